@@ -1,0 +1,20 @@
+#pragma once
+
+#include <istream>
+#include <optional>
+#include <string>
+
+// What came of reading the test count: the count when it is usable, otherwise
+// a message for the user saying what was expected and what was read.
+struct CountReading {
+    std::optional<int> count;
+    std::string problem;
+};
+
+// Reads the test count the way formatted extraction of an int reads it in the
+// classic locale: leading white space is skipped, one "+" or "-" may come
+// first, then decimal digits up to the first character that cannot continue
+// the number, which is left unread. The count is usable only when the digits
+// are there and the value lies in 1..2147483647; a count names the pairs
+// including the sample pair, so it is at least 1.
+CountReading read_count(std::istream& in);

@@ -1,0 +1,48 @@
+// ren: puts a folder of test cases into the judge's numbered layout.
+//
+// Reads the test count N from standard input, writes ".info" (N, then
+// "1000"), and renames sample.in/sample.out to .1.in/.1.out and testK.in/
+// testK.out to .K.in/.K.out for K = 2..N, one "ren" command per file.
+//
+// Exit status: 0 every file renamed; 1 the run went through but at least one
+// file was not renamed; 2 nothing was done (no usable count, or ".info" could
+// not be written).
+
+#include "count.hpp"
+#include "info_file.hpp"
+#include "platform/interpreter.hpp"
+#include "renames.hpp"
+
+#include <iostream>
+
+namespace {
+
+constexpr int exit_all_renamed = 0;
+constexpr int exit_some_not_renamed = 1;
+constexpr int exit_nothing_done = 2;
+
+} // namespace
+
+int main()
+{
+    const CountReading reading = read_count(std::cin);
+    if (!reading.count) {
+        std::cerr << "ren: " << reading.problem << "; nothing was changed\n";
+        return exit_nothing_done;
+    }
+    const int count = *reading.count;
+
+    const std::string info_problem = write_info_file(count);
+    if (!info_problem.empty()) {
+        std::cerr << info_problem << "; no file was renamed\n";
+        return exit_nothing_done;
+    }
+
+    const RenameTally tally = run_renames(count, platform_interpreter(), std::cerr);
+    if (tally.failed != 0) {
+        std::cerr << "ren: " << tally.failed << " of " << tally.commands
+                  << " files were not renamed\n";
+        return exit_some_not_renamed;
+    }
+    return exit_all_renamed;
+}

@@ -1,0 +1,17 @@
+#pragma once
+
+// The stand-in for a command interpreter on systems whose shell has no "ren".
+// It starts no shell: it understands one command, "ren OLD NEW", and renames
+// OLD to NEW in the current folder without ever replacing an existing NEW.
+
+// Runs one command line. Returns 0 when the file was renamed; otherwise says
+// why on standard error and returns 1.
+int run_standin_command(const char* command);
+
+// Renames from to to, failing when to exists. Returns 0 or an errno value.
+int rename_no_replace(const char* from, const char* to);
+
+// The same by a hard link to the new name and removal of the old one; used
+// where the file system refuses an atomic no-replace rename. Returns 0 or an
+// errno value.
+int rename_by_link(const char* from, const char* to);

@@ -1,0 +1,110 @@
+#include "renames.hpp"
+
+#include <cstdio>
+
+int format_rename_command(char (&buffer)[command_buffer_size], int k, PairFile file)
+{
+    if (k == 1) {
+        return std::snprintf(buffer, sizeof buffer, "%s",
+                             file == PairFile::input ? "ren sample.in .1.in"
+                                                     : "ren sample.out .1.out");
+    }
+    if (file == PairFile::input) {
+        return std::snprintf(buffer, sizeof buffer, "ren test%d.in .%d.in", k, k);
+    }
+    return std::snprintf(buffer, sizeof buffer, "ren test%d.out .%d.out", k, k);
+}
+
+bool parse_rename_command(std::string_view command, RenameNames& names)
+{
+    constexpr std::string_view verb = "ren ";
+    if (command.substr(0, verb.size()) != verb) {
+        return false;
+    }
+    const std::string_view rest = command.substr(verb.size());
+    const std::size_t space = rest.find(' ');
+    if (space == std::string_view::npos || space == 0) {
+        return false;
+    }
+    const std::string_view from = rest.substr(0, space);
+    const std::string_view to = rest.substr(space + 1);
+    if (to.empty() || to.find(' ') != std::string_view::npos) {
+        return false;
+    }
+    names = RenameNames{from, to};
+    return true;
+}
+
+namespace {
+
+// Why a rename judged by the names before and after it did not happen, or
+// nullptr when the interpreter's status is all there is to go by.
+const char* checked_rename(const Interpreter& shell, const char* command,
+                           const std::string& from, const std::string& to, bool& renamed)
+{
+    if (!shell.name_exists) {
+        renamed = shell.run(command) == 0;
+        return nullptr;
+    }
+    const bool from_before = shell.name_exists(from.c_str());
+    const bool to_before = shell.name_exists(to.c_str());
+    const int status = shell.run(command);
+    const bool from_after = shell.name_exists(from.c_str());
+    const bool to_after = shell.name_exists(to.c_str());
+    renamed = from_before && !to_before && status == 0 && !from_after && to_after;
+    if (renamed) {
+        return nullptr;
+    }
+    if (!from_before) {
+        return "there is no such file";
+    }
+    if (to_before) {
+        return "the new name is already taken";
+    }
+    if (status != 0) {
+        return "the command interpreter reported a failure";
+    }
+    return "the files do not show the rename";
+}
+
+bool rename_one(const Interpreter& shell, int k, PairFile file, std::ostream& errors)
+{
+    char command[command_buffer_size];
+    format_rename_command(command, k, file);
+    RenameNames names;
+    parse_rename_command(command, names);
+    const std::string from(names.from);
+    const std::string to(names.to);
+
+    bool renamed = false;
+    const char* why = checked_rename(shell, command, from, to, renamed);
+    if (!renamed) {
+        errors << "ren: " << from << " was not renamed to " << to;
+        if (why != nullptr) {
+            errors << ": " << why;
+        }
+        errors << '\n';
+    }
+    return renamed;
+}
+
+} // namespace
+
+RenameTally run_renames(int count, const Interpreter& shell, std::ostream& errors)
+{
+    RenameTally tally;
+    auto rename_pair = [&](int k) {
+        for (const PairFile file : {PairFile::input, PairFile::output}) {
+            ++tally.commands;
+            if (!rename_one(shell, k, file, errors)) {
+                ++tally.failed;
+            }
+        }
+    };
+    rename_pair(1);
+    // A 64-bit counter, so the loop ends after 2147483647 without overflow.
+    for (std::int64_t k = 2; k <= count; ++k) {
+        rename_pair(static_cast<int>(k));
+    }
+    return tally;
+}

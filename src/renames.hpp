@@ -1,0 +1,39 @@
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <ostream>
+#include <string_view>
+
+#include "platform/interpreter.hpp"
+
+// Room for one command line. The longest, for the output file of pair
+// 2147483647, takes 38 characters.
+constexpr std::size_t command_buffer_size = 100;
+
+enum class PairFile { input, output };
+
+// Writes the rename command for one file of pair k (1 is the sample pair) into
+// buffer and returns its length.
+int format_rename_command(char (&buffer)[command_buffer_size], int k, PairFile file);
+
+// The two names of a "ren OLD NEW" command line.
+struct RenameNames {
+    std::string_view from;
+    std::string_view to;
+};
+
+// Splits a command line of exactly the form "ren OLD NEW" (single spaces, two
+// non-empty names). Returns false for anything else.
+bool parse_rename_command(std::string_view command, RenameNames& names);
+
+// What a renaming run did.
+struct RenameTally {
+    std::int64_t commands = 0;
+    std::int64_t failed = 0;
+};
+
+// Renames the sample pair and pairs 2..count, input before output, one command
+// at a time and in that order; a failed rename does not stop the ones after
+// it. Each file that did not get its new name is named on errors.
+RenameTally run_renames(int count, const Interpreter& shell, std::ostream& errors);

@@ -1,0 +1,142 @@
+// The stand-in interpreter, on real files in a temporary folder.
+
+#include "platform/standin.hpp"
+
+#include <gtest/gtest.h>
+
+#include <cerrno>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <map>
+#include <string>
+
+#include <unistd.h>
+
+namespace fs = std::filesystem;
+
+namespace {
+
+class StandIn : public testing::Test {
+protected:
+    void SetUp() override
+    {
+        home_ = fs::current_path();
+        std::string pattern = (fs::temp_directory_path() / "ren-standin-XXXXXX").string();
+        ASSERT_NE(mkdtemp(pattern.data()), nullptr);
+        folder_ = pattern;
+        fs::current_path(folder_);
+    }
+
+    void TearDown() override
+    {
+        fs::current_path(home_);
+        fs::remove_all(folder_);
+    }
+
+    static void write(const std::string& name, const std::string& content)
+    {
+        std::ofstream(name, std::ios::binary) << content;
+    }
+
+    // Every entry of the folder with its content; links show their target.
+    static std::map<std::string, std::string> folder()
+    {
+        std::map<std::string, std::string> entries;
+        for (const auto& entry : fs::directory_iterator(".")) {
+            const std::string name = entry.path().filename().string();
+            if (entry.is_symlink()) {
+                entries[name] = "-> " + fs::read_symlink(entry.path()).string();
+            } else if (entry.is_directory()) {
+                entries[name] = "folder";
+            } else {
+                std::ifstream in(entry.path(), std::ios::binary);
+                entries[name] = std::string(std::istreambuf_iterator<char>(in), {});
+            }
+        }
+        return entries;
+    }
+
+    static int run_quietly(const char* command, std::string& said)
+    {
+        testing::internal::CaptureStderr();
+        const int status = run_standin_command(command);
+        said = testing::internal::GetCapturedStderr();
+        return status;
+    }
+
+private:
+    fs::path home_;
+    fs::path folder_;
+};
+
+TEST_F(StandIn, RenamesAFileAndKeepsItsContent)
+{
+    write("sample.in", "first input");
+    std::string said;
+    EXPECT_EQ(run_quietly("ren sample.in .1.in", said), 0);
+    EXPECT_EQ(said, "");
+    EXPECT_EQ(folder(), (std::map<std::string, std::string>{{".1.in", "first input"}}));
+}
+
+TEST_F(StandIn, NeverReplacesAnExistingFile)
+{
+    write("sample.in", "new input");
+    write(".1.in", "renamed earlier");
+    std::string said;
+    EXPECT_EQ(run_quietly("ren sample.in .1.in", said), 1);
+    EXPECT_EQ(said, "A file of the new name already exists.\n");
+    EXPECT_EQ(folder(), (std::map<std::string, std::string>{{"sample.in", "new input"},
+                                                            {".1.in", "renamed earlier"}}));
+}
+
+TEST_F(StandIn, SaysSoWhenTheFileIsMissing)
+{
+    std::string said;
+    EXPECT_EQ(run_quietly("ren test2.out .2.out", said), 1);
+    EXPECT_EQ(said, "The file to rename does not exist.\n");
+    EXPECT_TRUE(folder().empty());
+}
+
+TEST_F(StandIn, RefusesCommandsItDoesNotUnderstandAndNamesOutsideTheFolder)
+{
+    fs::create_directory("sub");
+    write("a", "a");
+    const std::map<std::string, std::string> before = folder();
+    for (const char* command : {"ren a", "ren a b c", "del a", "ren a sub/b", "ren sub/../a b",
+                                "ren a ..", "ren a .", "ren /etc/hostname b", "mv a b"}) {
+        std::string said;
+        EXPECT_EQ(run_quietly(command, said), 1) << command;
+        EXPECT_NE(said.find(command), std::string::npos) << said;
+        EXPECT_EQ(folder(), before) << command;
+    }
+}
+
+TEST_F(StandIn, MovesASymbolicLinkItselfNotWhatItPointsTo)
+{
+    write("target", "data");
+    fs::create_symlink("target", "sample.in");
+    ASSERT_EQ(rename_no_replace("sample.in", ".1.in"), 0);
+    EXPECT_EQ(folder(), (std::map<std::string, std::string>{{"target", "data"},
+                                                            {".1.in", "-> target"}}));
+}
+
+// The way taken where the file system has no atomic no-replace rename.
+TEST_F(StandIn, RenameByLinkRenamesAndNeverReplaces)
+{
+    write("test2.in", "two");
+    write("test3.in", "three");
+    write(".3.in", "kept");
+    fs::create_symlink("nowhere", "test4.in");
+
+    EXPECT_EQ(rename_by_link("test2.in", ".2.in"), 0);
+    EXPECT_EQ(rename_by_link("test3.in", ".3.in"), EEXIST);
+    EXPECT_EQ(rename_by_link("test5.in", ".5.in"), ENOENT);
+    EXPECT_EQ(rename_by_link("test4.in", ".4.in"), 0);
+    EXPECT_EQ(folder(), (std::map<std::string, std::string>{{".2.in", "two"},
+                                                            {"test3.in", "three"},
+                                                            {".3.in", "kept"},
+                                                            {".4.in", "-> nowhere"}}));
+}
+
+} // namespace
