@@ -13,6 +13,8 @@ struct Accepted {
     const char* left_unread; // what the next read from the stream gets
 };
 
+void PrintTo(const Accepted& c, std::ostream* os) { *os << testing::PrintToString(c.input); }
+
 class AcceptedCount : public testing::TestWithParam<Accepted> {};
 
 TEST_P(AcceptedCount, ReadsTheNumberAndLeavesTheRest)
@@ -45,6 +47,8 @@ struct Refused {
     const char* input;
     const char* says; // part of the message
 };
+
+void PrintTo(const Refused& c, std::ostream* os) { *os << testing::PrintToString(c.input); }
 
 class RefusedCount : public testing::TestWithParam<Refused> {};
 

@@ -234,6 +234,8 @@ TEST_F(RenRun, ANewSampleIsNotRenamedOverTheNumberedOne)
     EXPECT_EQ(read_file(folder_ / ".1.in"), "input of 1");
     EXPECT_EQ(read_file(folder_ / "sample.in"), "a newer sample");
     EXPECT_EQ(read_file(folder_ / ".1.out"), "output of 1");
+    // Nothing the interpreter said went into the info file.
+    EXPECT_EQ(read_file(folder_ / ".info"), info_text("1"));
 }
 
 TEST_F(RenRun, PairsAboveTheCountAndOtherNamesAreLeftAlone)

@@ -84,6 +84,8 @@ struct ParseCase {
     const char* to;
 };
 
+void PrintTo(const ParseCase& c, std::ostream* os) { *os << testing::PrintToString(c.command); }
+
 class ParseRenameCommand : public testing::TestWithParam<ParseCase> {};
 
 TEST_P(ParseRenameCommand, AcceptsExactlyRenWithTwoNames)
@@ -162,6 +164,8 @@ struct CheckedCase {
     std::set<std::string> after;
     std::vector<std::string> reasons; // one line a failure, in order
 };
+
+void PrintTo(const CheckedCase& c, std::ostream* os) { *os << c.title; }
 
 class CheckedRenames : public testing::TestWithParam<CheckedCase> {};
 

@@ -1,0 +1,26 @@
+#!/usr/bin/env bash
+# Runs the end-to-end cases against the Windows build, under wine, with the
+# Windows command interpreter doing the renames.
+#   with-wine.sh E2E_TESTS REN_EXE [gtest options]
+set -euo pipefail
+
+e2e_tests=$1
+ren_exe=$(realpath "$2")
+shift 2
+
+# A prefix of its own, made once before the cases, so that no case pays for
+# wine's first start and nothing of the user's own prefix is touched.
+WINEPREFIX=$(mktemp -d "${TMPDIR:-/tmp}/ren-wine-XXXXXX")
+export WINEPREFIX WINEDEBUG=-all WINEDLLOVERRIDES="mscoree,mshtml="
+cleanup() {
+    wineserver -k >/dev/null 2>&1 || true
+    rm -rf "$WINEPREFIX"
+}
+trap cleanup EXIT
+
+# A server that stays up between runs makes each start far quicker.
+wineserver -p
+wineboot -i >/dev/null 2>&1
+
+quoted_exe=$(printf '%q' "$ren_exe")
+REN_PROGRAM="wine $quoted_exe" REN_TARGET=windows "$e2e_tests" "$@"
