@@ -142,27 +142,25 @@ bool says(const Outcome& outcome, const std::string& text)
     return outcome.errors.find(text) != std::string::npos;
 }
 
-TEST_F(RenRun, ThreePairsAreRenamedAndTheInfoFileWritten)
+TEST_F(RenRun, WholeFoldersAreRenamedAndTheInfoFileWritten)
 {
-    write_pairs(3);
-    const Outcome outcome = run("3\n");
-    EXPECT_EQ(outcome.status, 0);
-    EXPECT_EQ(outcome.errors, "");
-    Folder expected = numbered_pairs(3);
-    expected[".info"] = info_text("3");
-    EXPECT_EQ(folder(), expected);
-    EXPECT_EQ(read_file(folder_ / ".info").size(), on_windows() ? 9u : 7u);
-}
-
-TEST_F(RenRun, TwelvePairsAfterBlankLinesAndTrailingText)
-{
-    write_pairs(12);
-    const Outcome outcome = run("\n  \n 12abc\n");
-    EXPECT_EQ(outcome.status, 0);
-    EXPECT_EQ(outcome.errors, "");
-    Folder expected = numbered_pairs(12);
-    expected[".info"] = info_text("12");
-    EXPECT_EQ(folder(), expected);
+    struct Case {
+        const char* input;
+        int count;
+    };
+    for (const Case c : {Case{"3\n", 3}, Case{"\n  \n 12abc\n", 12}, Case{"+007", 7}}) {
+        fs::remove_all(folder_);
+        fs::create_directory(folder_);
+        write_pairs(c.count);
+        const Outcome outcome = run(c.input);
+        EXPECT_EQ(outcome.status, 0) << c.input;
+        EXPECT_EQ(outcome.errors, "") << c.input;
+        Folder expected = numbered_pairs(c.count);
+        expected[".info"] = info_text(std::to_string(c.count));
+        EXPECT_EQ(folder(), expected) << c.input;
+    }
+    // Line ends as the platform writes text: 9 bytes on Windows for 3.
+    EXPECT_EQ(info_text("3"), on_windows() ? "3\r\n1000\r\n" : "3\n1000\n");
 }
 
 TEST_F(RenRun, RefusedCountsChangeNothing)
