@@ -1,6 +1,7 @@
 #include "renames.hpp"
 
 #include <cstdio>
+#include <initializer_list>
 
 int format_rename_command(char (&buffer)[command_buffer_size], int k, PairFile file)
 {
