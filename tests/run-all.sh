@@ -1,8 +1,12 @@
 #!/usr/bin/env bash
 # Builds ren and runs the whole test suite:
 #   - the unit tests and the end-to-end cases against the native program;
+#   - the same suite built with clang under AddressSanitizer and
+#     UndefinedBehaviorSanitizer, with a bounded fuzz run of the count reader
+#     (REN_FUZZ_SECONDS, 30 by default), when clang is installed;
 #   - the same end-to-end cases against the 32-bit Windows build under wine,
-#     when the MinGW-w64 cross compiler and wine are installed.
+#     when the MinGW-w64 cross compiler and wine are installed;
+#   - clang-tidy on the program's sources, when it is installed.
 # With CI=true, warnings are errors and nothing may be skipped.
 set -euo pipefail
 
@@ -15,6 +19,27 @@ $in_ci && werror=ON
 
 step() { printf '\n== %s\n' "$*"; }
 
+# Says what is skipped and what would run it; in CI nothing may be skipped.
+skip() {
+    if $in_ci; then
+        echo "CI: $1 cannot be skipped; install $2" >&2
+        exit 1
+    fi
+    step "Skipping $1: install $2 to run it"
+}
+
+if command -v clang++ >/dev/null; then
+    step "Sanitizer build (clang, AddressSanitizer + UndefinedBehaviorSanitizer) and fuzzing"
+    cmake -S "$root" -B "$root/build-sanitize" -DCMAKE_CXX_COMPILER=clang++ \
+        -DCMAKE_BUILD_TYPE=RelWithDebInfo -DREN_SANITIZE=ON -DREN_FUZZ=ON \
+        -DREN_FUZZ_SECONDS="${REN_FUZZ_SECONDS:-30}" -DREN_WARNINGS_AS_ERRORS=$werror >/dev/null
+    cmake --build "$root/build-sanitize" -j "$jobs"
+    ctest --test-dir "$root/build-sanitize" --output-on-failure -j "$jobs" -E '^clang_tidy$'
+else
+    skip "the sanitizer and fuzz runs" "clang and libclang-rt-14-dev"
+fi
+command -v clang-tidy >/dev/null || skip "clang-tidy" "clang-tidy"
+
 windows_args=()
 if command -v i686-w64-mingw32-g++ >/dev/null && command -v wine >/dev/null; then
     step "Windows build (ren.exe, 32-bit)"
@@ -23,11 +48,7 @@ if command -v i686-w64-mingw32-g++ >/dev/null && command -v wine >/dev/null; the
     cmake --build "$root/build-windows" -j "$jobs"
     windows_args=(-DREN_WINDOWS_EXE="$root/build-windows/ren.exe")
 else
-    if $in_ci; then
-        echo "CI: the Windows cases need i686-w64-mingw32-g++ and wine; they may not be skipped" >&2
-        exit 1
-    fi
-    step "Skipping the Windows cases: install g++-mingw-w64-i686, wine and wine32:i386 to run them"
+    skip "the Windows cases" "g++-mingw-w64-i686, wine and wine32:i386"
 fi
 
 step "Native build and tests"

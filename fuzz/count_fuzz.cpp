@@ -1,0 +1,49 @@
+// Feeds arbitrary bytes to the count reader as its standard input and checks
+// it against the standard library's formatted extraction of a 32-bit int:
+// a count is accepted exactly when the extraction succeeds with a value of at
+// least 1, it is that value, and both leave the same bytes unread. A refused
+// input always comes with a message.
+
+#include "count.hpp"
+
+#include <cstdint>
+#include <cstdlib>
+#include <iterator>
+#include <locale>
+#include <sstream>
+#include <string>
+
+namespace {
+
+std::string unread(std::istream& in)
+{
+    in.clear();
+    return std::string(std::istreambuf_iterator<char>(in), {});
+}
+
+} // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size)
+{
+    const std::string bytes(reinterpret_cast<const char*>(data), size);
+
+    std::istringstream ours(bytes);
+    const CountReading reading = read_count(ours);
+
+    std::istringstream standard(bytes);
+    standard.imbue(std::locale::classic());
+    std::int32_t value = 0;
+    standard >> value;
+    const bool usable = !standard.fail() && value >= 1;
+
+    if (reading.count.has_value() != usable) {
+        std::abort();
+    }
+    if (usable && (*reading.count != value || unread(ours) != unread(standard))) {
+        std::abort();
+    }
+    if (!usable && reading.problem.empty()) {
+        std::abort();
+    }
+    return 0;
+}
