@@ -40,8 +40,8 @@ int main()
 
     const RenameTally tally = run_renames(count, platform_interpreter(), std::cerr);
     if (tally.failed != 0) {
-        std::cerr << "ren: " << tally.failed << " of " << tally.commands
-                  << " files were not renamed\n";
+        std::cerr << "ren: not renamed: " << tally.failed << " of " << tally.commands
+                  << " files\n";
         return exit_some_not_renamed;
     }
     return exit_all_renamed;

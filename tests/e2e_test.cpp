@@ -199,7 +199,7 @@ TEST_F(RenRun, AMissingMiddleFileIsReportedAndTheRestRenamed)
     const Outcome outcome = run("3");
     EXPECT_EQ(outcome.status, 1);
     EXPECT_TRUE(says(outcome, "test2.out was not renamed to .2.out")) << outcome.errors;
-    EXPECT_TRUE(says(outcome, "1 of 6 files were not renamed")) << outcome.errors;
+    EXPECT_TRUE(says(outcome, "not renamed: 1 of 6 files")) << outcome.errors;
     Folder expected = numbered_pairs(3);
     expected.erase(".2.out");
     expected[".info"] = info_text("3");
@@ -217,7 +217,7 @@ TEST_F(RenRun, ASecondRunChangesNothingAndSaysSo)
                              "test3.out"}) {
         EXPECT_TRUE(says(outcome, std::string(name) + " was not renamed")) << outcome.errors;
     }
-    EXPECT_TRUE(says(outcome, "6 of 6 files were not renamed")) << outcome.errors;
+    EXPECT_TRUE(says(outcome, "not renamed: 6 of 6 files")) << outcome.errors;
     EXPECT_EQ(folder(), after_first);
 }
 
