@@ -38,55 +38,58 @@ bool parse_rename_command(std::string_view command, RenameNames& names)
 
 namespace {
 
-// Why a rename judged by the names before and after it did not happen, or
-// nullptr when the interpreter's status is all there is to go by.
-const char* checked_rename(const Interpreter& shell, const char* command,
-                           const std::string& from, const std::string& to, bool& renamed)
+// Whether one file got its new name, and if not, why, where that is known.
+struct RenameOutcome {
+    bool renamed;
+    const char* why; // nullptr when the interpreter's status is all there is
+};
+
+RenameOutcome checked_rename(const Interpreter& shell, const char* command,
+                             const std::string& from, const std::string& to)
 {
     if (!shell.name_exists) {
-        renamed = shell.run(command) == 0;
-        return nullptr;
+        return {shell.run(command) == 0, nullptr};
     }
     const bool from_before = shell.name_exists(from.c_str());
     const bool to_before = shell.name_exists(to.c_str());
     const int status = shell.run(command);
     const bool from_after = shell.name_exists(from.c_str());
     const bool to_after = shell.name_exists(to.c_str());
-    renamed = from_before && !to_before && status == 0 && !from_after && to_after;
-    if (renamed) {
-        return nullptr;
-    }
     if (!from_before) {
-        return "there is no such file";
+        return {false, "there is no such file"};
     }
     if (to_before) {
-        return "the new name is already taken";
+        return {false, "the new name is already taken"};
     }
     if (status != 0) {
-        return "the command interpreter reported a failure";
+        return {false, "the command interpreter reported a failure"};
     }
-    return "the files do not show the rename";
+    if (from_after || !to_after) {
+        return {false, "the files do not show the rename"};
+    }
+    return {true, nullptr};
 }
 
 bool rename_one(const Interpreter& shell, int k, PairFile file, std::ostream& errors)
 {
     char command[command_buffer_size];
     format_rename_command(command, k, file);
+    // The names are taken from the command itself, so the checks and the
+    // report name exactly what the interpreter was told.
     RenameNames names;
     parse_rename_command(command, names);
     const std::string from(names.from);
     const std::string to(names.to);
 
-    bool renamed = false;
-    const char* why = checked_rename(shell, command, from, to, renamed);
-    if (!renamed) {
+    const RenameOutcome outcome = checked_rename(shell, command, from, to);
+    if (!outcome.renamed) {
         errors << "ren: " << from << " was not renamed to " << to;
-        if (why != nullptr) {
-            errors << ": " << why;
+        if (outcome.why != nullptr) {
+            errors << ": " << outcome.why;
         }
         errors << '\n';
     }
-    return renamed;
+    return outcome.renamed;
 }
 
 } // namespace
