@@ -92,15 +92,14 @@ awk -v r="$m_ren" -v f="$m_floor" -v m="$m_mv" \
 # start of the command interpreter.
 exe="$root/build-windows/ren.exe"
 if [ -f "$exe" ] && command -v wine >/dev/null; then
-    export WINEPREFIX="$work/wine" WINEDEBUG=-all WINEDLLOVERRIDES="mscoree,mshtml="
-    mkdir -p "$WINEPREFIX"
-    wineserver -p
-    wineboot -i >/dev/null 2>&1
+    # shellcheck source=../tests/wine-prefix.sh
+    . "$root/tests/wine-prefix.sh"
+    start_wine_prefix "$work/wine"
     wine_pairs=200
     prepare "$wine_pairs"
     start=$(now); (cd "$work/f" && echo "$wine_pairs" | wine "$exe"); t_wine=$(($(now) - start))
     check "$wine_pairs" "ren.exe under wine"
-    wineserver -k
+    stop_wine_prefix
     awk -v ns="$t_wine" -v files=$((2 * wine_pairs)) \
         'BEGIN { printf "  ren.exe under wine  %.1f ms per file (%d pairs, one run)\n", ns / 1e6 / files, files / 2 }'
 else

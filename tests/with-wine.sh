@@ -8,19 +8,18 @@ e2e_tests=$1
 ren_exe=$(realpath "$2")
 shift 2
 
+# shellcheck source=wine-prefix.sh
+. "$(dirname "$0")/wine-prefix.sh"
+
 # A prefix of its own, made once before the cases, so that no case pays for
 # wine's first start and nothing of the user's own prefix is touched.
-WINEPREFIX=$(mktemp -d "${TMPDIR:-/tmp}/ren-wine-XXXXXX")
-export WINEPREFIX WINEDEBUG=-all WINEDLLOVERRIDES="mscoree,mshtml="
+prefix=$(mktemp -d "${TMPDIR:-/tmp}/ren-wine-XXXXXX")
 cleanup() {
-    wineserver -k >/dev/null 2>&1 || true
-    rm -rf "$WINEPREFIX"
+    stop_wine_prefix
+    rm -rf "$prefix"
 }
 trap cleanup EXIT
-
-# A server that stays up between runs makes each start far quicker.
-wineserver -p
-wineboot -i >/dev/null 2>&1
+start_wine_prefix "$prefix"
 
 quoted_exe=$(printf '%q' "$ren_exe")
 REN_PROGRAM="wine $quoted_exe" REN_TARGET=windows "$e2e_tests" "$@"

@@ -1,0 +1,15 @@
+# Sourced by the scripts that run ren.exe under wine.
+#   start_wine_prefix DIR   makes DIR a fresh wine prefix and exports it, with
+#                           wine's debug output off and a server that stays up
+#                           between runs, which makes each start far quicker.
+#   stop_wine_prefix        ends that server.
+start_wine_prefix() {
+    export WINEPREFIX=$1 WINEDEBUG=-all WINEDLLOVERRIDES="mscoree,mshtml="
+    mkdir -p "$WINEPREFIX"
+    wineserver -p
+    wineboot -i >/dev/null 2>&1
+}
+
+stop_wine_prefix() {
+    wineserver -k >/dev/null 2>&1 || true
+}
