@@ -2,9 +2,13 @@
 
 #include <string>
 
-// Re-points standard output to ".info" (created, or emptied if it exists) and
-// writes the test count and "1000" to it, one line each, each flushed before
-// the next. Standard output stays on the file until the program exits.
-// Returns an empty string when both lines are in the file, otherwise a
-// message naming the file and the reason.
+// Writes ".info" in the current folder: the test count and "1000", one line
+// each, with the platform's line ends. The lines go into a new hidden file of
+// the folder (".info.N.tmp", N a number), which then takes the name ".info" in
+// one step. Whatever ".info" was before (a file, a link, a pipe) is replaced,
+// never written through, and stays exactly as it was when any step fails; a
+// folder named ".info", or a file there that the user may not write, is
+// refused. Returns an empty string when ".info" holds both lines, otherwise a
+// message naming the file and the reason; nothing of the new file is left
+// behind then.
 std::string write_info_file(int count);

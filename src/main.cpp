@@ -10,9 +10,11 @@
 
 #include "count.hpp"
 #include "info_file.hpp"
+#include "platform/files.hpp"
 #include "platform/interpreter.hpp"
 #include "renames.hpp"
 
+#include <cstdio>
 #include <iostream>
 
 namespace {
@@ -21,10 +23,26 @@ constexpr int exit_all_renamed = 0;
 constexpr int exit_some_not_renamed = 1;
 constexpr int exit_nothing_done = 2;
 
+// Reports go through one buffer, so a run with many failures does not pay a
+// write for every piece of every line. The stand-in's lines (written to the
+// C stream) and the program's own (written to std::cerr, which hands its
+// text to the C stream) share that buffer and keep their order. It is
+// written out when full, at exit, and before each command that goes to an
+// external interpreter.
+void buffer_reports()
+{
+    static char buffer[1 << 16];
+    std::setvbuf(stderr, buffer, _IOFBF, sizeof buffer);
+    std::cerr.unsetf(std::ios::unitbuf);
+}
+
 } // namespace
 
 int main()
 {
+    protect_standard_streams();
+    buffer_reports();
+
     const CountReading reading = read_count(std::cin);
     if (!reading.count) {
         std::cerr << "ren: " << reading.problem << "; nothing was changed\n";

@@ -6,6 +6,7 @@
 #include <string_view>
 
 #include "platform/interpreter.hpp"
+#include "rename_command.hpp"
 
 // Room for one command line. The longest, for the output file of pair
 // 2147483647, takes 38 characters.
@@ -16,16 +17,6 @@ enum class PairFile { input, output };
 // Writes the rename command for one file of pair k (1 is the sample pair) into
 // buffer and returns its length.
 int format_rename_command(char (&buffer)[command_buffer_size], int k, PairFile file);
-
-// The two names of a "ren OLD NEW" command line.
-struct RenameNames {
-    std::string_view from;
-    std::string_view to;
-};
-
-// Splits a command line of exactly the form "ren OLD NEW" (single spaces, two
-// non-empty names). Returns false for anything else.
-bool parse_rename_command(std::string_view command, RenameNames& names);
 
 // What a renaming run did.
 struct RenameTally {

@@ -6,13 +6,16 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
 #include <map>
+#include <sstream>
 #include <string>
 
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -58,6 +61,23 @@ struct Outcome {
     std::string errors;
 };
 
+// Where the program's reports go, and how it is started.
+enum class Reports {
+    to_file,          // standard error is a file, read afterwards
+    closed,           // standard error is closed
+    first_line_only,  // a pipe whose reader takes one line and goes away
+    size_limited,     // a pipe, while no file may grow past 0 bytes
+};
+
+struct RunOptions {
+    Reports reports = Reports::to_file;
+    bool unprivileged = false; // as an ordinary user, even when the tests run as root
+};
+
+// Every run is bounded in time, so a program that blocks fails the case
+// instead of hanging the suite.
+constexpr const char* time_bound = "timeout -k 5 120 ";
+
 class RenRun : public testing::Test {
 protected:
     void SetUp() override
@@ -70,7 +90,13 @@ protected:
         fs::create_directory(folder_);
     }
 
-    void TearDown() override { fs::remove_all(scratch_); }
+    void TearDown() override
+    {
+        // A case may leave the folder read-only.
+        std::error_code ignored;
+        fs::permissions(folder_, fs::perms::owner_all, fs::perm_options::add, ignored);
+        fs::remove_all(scratch_);
+    }
 
     void write(const std::string& name, const std::string& content) const
     {
@@ -78,28 +104,30 @@ protected:
     }
 
     // sample.in/sample.out and test2..testN, each file with its own content.
-    void write_pairs(int count) const
+    void write_pairs(int count, int first = 1) const
     {
-        write("sample.in", "input of 1");
-        write("sample.out", "output of 1");
-        for (int k = 2; k <= count; ++k) {
+        if (first <= 1) {
+            write("sample.in", "input of 1");
+            write("sample.out", "output of 1");
+        }
+        for (int k = std::max(first, 2); k <= count; ++k) {
             write("test" + std::to_string(k) + ".in", "input of " + std::to_string(k));
             write("test" + std::to_string(k) + ".out", "output of " + std::to_string(k));
         }
     }
 
-    // The folder as it would be once pairs 1..count have their numbered names.
-    static Folder numbered_pairs(int count)
+    // The folder as it would be once pairs first..count have their numbered names.
+    static Folder numbered_pairs(int count, int first = 1)
     {
         Folder folder;
-        for (int k = 1; k <= count; ++k) {
+        for (int k = first; k <= count; ++k) {
             folder["." + std::to_string(k) + ".in"] = "input of " + std::to_string(k);
             folder["." + std::to_string(k) + ".out"] = "output of " + std::to_string(k);
         }
         return folder;
     }
 
-    // Every entry with its content; folders and links are marked as such.
+    // Every entry with its content; folders, links and pipes are marked as such.
     Folder folder() const
     {
         Folder entries;
@@ -109,6 +137,8 @@ protected:
                 entries[name] = "link to " + fs::read_symlink(entry.path()).string();
             } else if (entry.is_directory()) {
                 entries[name] = "folder";
+            } else if (entry.is_fifo()) {
+                entries[name] = "pipe";
             } else {
                 entries[name] = read_file(entry.path());
             }
@@ -116,22 +146,90 @@ protected:
         return entries;
     }
 
+    // The command that starts the program as an ordinary user. Run as such a
+    // user, the tests need nothing more; as root they need a way down to one,
+    // which REN_UNPRIVILEGED_PROGRAM gives (the wine runner sets it up), or,
+    // for the native program, setpriv with a copy of the program that user
+    // may run. Empty when there is none.
+    std::string unprivileged_program() const
+    {
+        if (geteuid() != 0) {
+            return setting("REN_PROGRAM");
+        }
+        if (!setting("REN_UNPRIVILEGED_PROGRAM").empty()) {
+            return setting("REN_UNPRIVILEGED_PROGRAM");
+        }
+        if (on_windows() || std::system("command -v setpriv >/dev/null") != 0) {
+            return {};
+        }
+        const fs::path copy = scratch_ / "ren";
+        fs::copy_file(setting("REN_PROGRAM"), copy, fs::copy_options::overwrite_existing);
+        return "setpriv --reuid=" + std::to_string(nobody) + " --regid=" +
+               std::to_string(nobody) + " --clear-groups -- " + quoted_for_shell(copy.string());
+    }
+
+    // Hands the folder and its files to the ordinary user the unprivileged
+    // runs use, when the tests run as root.
+    void give_folder_to_ordinary_user() const
+    {
+        if (geteuid() != 0) {
+            return;
+        }
+        fs::permissions(scratch_, fs::perms::owner_all | fs::perms::group_exec |
+                                      fs::perms::others_exec);
+        ASSERT_EQ(lchown(folder_.c_str(), nobody, nobody), 0);
+        for (const auto& entry : fs::directory_iterator(folder_)) {
+            ASSERT_EQ(lchown(entry.path().c_str(), nobody, nobody), 0);
+        }
+    }
+
     // Runs the program in the folder with input on standard input.
-    Outcome run(const std::string& input) const
+    Outcome run(const std::string& input, const RunOptions& options = {}) const
     {
         const fs::path in = scratch_ / "stdin";
         const fs::path err = scratch_ / "stderr";
+        const fs::path status = scratch_ / "status";
         std::ofstream(in, std::ios::binary) << input;
-        const std::string command = "cd " + quoted_for_shell(folder_.string()) + " && " +
-                                    setting("REN_PROGRAM") + " < " +
-                                    quoted_for_shell(in.string()) + " 2> " +
-                                    quoted_for_shell(err.string());
+        fs::remove(err);
+        fs::remove(status);
+
+        std::string program = setting("REN_PROGRAM");
+        if (options.unprivileged) {
+            program = unprivileged_program();
+            EXPECT_FALSE(program.empty()) << "no way to run the program as an ordinary user";
+        }
+        const std::string started = "cd " + quoted_for_shell(folder_.string()) + " && " +
+                                    time_bound + program + " < " +
+                                    quoted_for_shell(in.string());
+        const std::string status_to = "; echo $? > " + quoted_for_shell(status.string());
+        std::string command;
+        switch (options.reports) {
+        case Reports::to_file:
+            command = started + " 2> " + quoted_for_shell(err.string()) + status_to;
+            break;
+        case Reports::closed:
+            command = started + " 2>&-" + status_to;
+            break;
+        case Reports::first_line_only:
+            command = "{ " + started + " 2>&1 >/dev/null" + status_to + "; } | head -n 1 > " +
+                      quoted_for_shell(err.string());
+            break;
+        case Reports::size_limited:
+            // SIGXFSZ ignored, so a write past the limit fails with an error
+            // that the program must handle, instead of killing it.
+            command = "{ (ulimit -f 0; trap '' XFSZ; " + started + " 2>&1 >/dev/null)" +
+                      status_to + "; } | cat > " + quoted_for_shell(err.string());
+            break;
+        }
         const int raw = std::system(command.c_str());
+        EXPECT_TRUE(WIFEXITED(raw) && WEXITSTATUS(raw) == 0) << command;
         Outcome outcome;
-        outcome.status = WIFEXITED(raw) ? WEXITSTATUS(raw) : -1;
+        std::istringstream(read_file(status)) >> outcome.status;
         outcome.errors = read_file(err);
         return outcome;
     }
+
+    static constexpr uid_t nobody = 65534;
 
     fs::path scratch_;
     fs::path folder_;
@@ -265,19 +363,172 @@ TEST_F(RenRun, AnInfoFileThatCannotBeCreatedStopsTheRunBeforeAnyRename)
     EXPECT_EQ(folder(), before);
 }
 
-TEST_F(RenRun, AnInfoFileThatCannotBeWrittenStopsTheRunBeforeAnyRename)
+// Whatever stands at ".info" is replaced by a new file; nothing it points to
+// or shares its content with is written, and nothing appears where it points.
+TEST_F(RenRun, WhateverStandsAtTheInfoFileIsReplacedNeverWrittenThrough)
 {
-    if (on_windows()) {
-        GTEST_SKIP() << "a link to /dev/full exists only on the native system";
+    struct Case {
+        const char* title;
+        void (*make)(const fs::path& folder, const fs::path& outside);
+        bool native_only;
+    };
+    const Case cases[] = {
+        {"a link to a file outside",
+         [](const fs::path& folder, const fs::path& outside) {
+             fs::create_symlink(outside / "victim", folder / ".info");
+         },
+         false},
+        {"a link that leads nowhere",
+         [](const fs::path& folder, const fs::path& outside) {
+             fs::create_symlink(outside / "nowhere", folder / ".info");
+         },
+         false},
+        {"a hard link to a file outside",
+         [](const fs::path& folder, const fs::path& outside) {
+             fs::create_hard_link(outside / "victim", folder / ".info");
+         },
+         false},
+        {"a link to a device that is always full",
+         [](const fs::path& folder, const fs::path&) {
+             fs::create_symlink("/dev/full", folder / ".info");
+         },
+         true},
+    };
+    const fs::path outside = scratch_ / "outside";
+    for (const Case& c : cases) {
+        if (c.native_only && on_windows()) {
+            continue;
+        }
+        fs::remove_all(folder_);
+        fs::remove_all(outside);
+        fs::create_directory(folder_);
+        fs::create_directory(outside);
+        std::ofstream(outside / "victim", std::ios::binary) << "someone else's file";
+        write_pairs(2);
+        c.make(folder_, outside);
+
+        const Outcome outcome = run("2");
+        EXPECT_EQ(outcome.status, 0) << c.title << ": " << outcome.errors;
+        Folder expected = numbered_pairs(2);
+        expected[".info"] = info_text("2"); // a file of its own: a link would show as one
+        EXPECT_EQ(folder(), expected) << c.title;
+        EXPECT_EQ(read_file(outside / "victim"), "someone else's file") << c.title;
+        EXPECT_FALSE(fs::exists(fs::symlink_status(outside / "nowhere"))) << c.title;
     }
+}
+
+TEST_F(RenRun, ANamedPipeAtTheInfoFileNeitherBlocksNorIsWrittenTo)
+{
     write_pairs(2);
-    fs::create_symlink("/dev/full", folder_ / ".info");
+    ASSERT_EQ(mkfifo((folder_ / ".info").c_str(), 0644), 0);
     const Folder before = folder();
     const Outcome outcome = run("2");
-    EXPECT_EQ(outcome.status, 2);
-    EXPECT_TRUE(says(outcome, "could not write the info file .info: No space left on device"))
+    if (on_windows() && outcome.status == 2) {
+        // Under wine, refusing the pipe is sound too, as long as nothing changed.
+        EXPECT_EQ(folder(), before);
+        return;
+    }
+    EXPECT_EQ(outcome.status, 0) << outcome.errors;
+    Folder expected = numbered_pairs(2);
+    expected[".info"] = info_text("2");
+    EXPECT_EQ(folder(), expected);
+}
+
+TEST_F(RenRun, TheNewInfoFileKeepsTheOldOnesPermissions)
+{
+    if (on_windows()) {
+        GTEST_SKIP() << "permission bits are a POSIX matter";
+    }
+    write_pairs(1);
+    write(".info", "old");
+    const auto mode = fs::perms::owner_read | fs::perms::owner_write | fs::perms::group_read;
+    fs::permissions(folder_ / ".info", mode);
+    ASSERT_EQ(run("1").status, 0);
+    EXPECT_EQ(read_file(folder_ / ".info"), info_text("1"));
+    EXPECT_EQ(fs::status(folder_ / ".info").permissions(), mode);
+}
+
+// An info file the user may not write, or a folder the user may not write,
+// is refused as before, and the folder is left exactly as it was.
+TEST_F(RenRun, AnInfoFileTheUserMayNotReplaceStopsTheRunBeforeAnyRename)
+{
+    struct Case {
+        const char* title;
+        bool has_info;
+        bool info_read_only;
+        bool folder_read_only;
+    };
+    for (const Case c : {Case{"a read-only info file", true, true, false},
+                         Case{"a read-only folder", true, false, true},
+                         Case{"a read-only folder with no info file", false, false, true}}) {
+        fs::permissions(folder_, fs::perms::owner_all, fs::perm_options::add);
+        fs::remove_all(folder_);
+        fs::create_directory(folder_);
+        write_pairs(2);
+        if (c.has_info) {
+            write(".info", "old info");
+        }
+        give_folder_to_ordinary_user();
+        if (c.info_read_only) {
+            fs::permissions(folder_ / ".info", fs::perms::owner_read | fs::perms::group_read);
+        }
+        if (c.folder_read_only) {
+            fs::permissions(folder_, fs::perms::owner_read | fs::perms::owner_exec |
+                                         fs::perms::group_read | fs::perms::group_exec |
+                                         fs::perms::others_read | fs::perms::others_exec);
+        }
+        const Folder before = folder();
+        RunOptions options;
+        options.unprivileged = true;
+        const Outcome outcome = run("2", options);
+        EXPECT_EQ(outcome.status, 2) << c.title;
+        EXPECT_TRUE(says(outcome, "could not create the info file .info: Permission denied"))
+            << c.title << ": " << outcome.errors;
+        EXPECT_TRUE(says(outcome, "no file was renamed")) << outcome.errors;
+        EXPECT_EQ(folder(), before) << c.title;
+    }
+}
+
+TEST_F(RenRun, AWriteThatFailsLeavesTheOldInfoFileAndRenamesNothing)
+{
+    write_pairs(2);
+    write(".info", "old info");
+    const Folder before = folder();
+    RunOptions options;
+    options.reports = Reports::size_limited;
+    const Outcome outcome = run("2", options);
+    EXPECT_EQ(outcome.status, 2) << outcome.errors;
+    EXPECT_TRUE(says(outcome, "could not write the info file .info: File too large"))
         << outcome.errors;
+    EXPECT_TRUE(says(outcome, "no file was renamed")) << outcome.errors;
     EXPECT_EQ(folder(), before);
+}
+
+// Reports that cannot be written never cut the run short, and the exit
+// status still tells.
+TEST_F(RenRun, ReportsWithNowhereToGoDoNotStopTheRun)
+{
+    // Enough failures that the reports overflow any buffer before the pairs
+    // that exist come up; fewer under wine, where each file costs a start of
+    // the command interpreter.
+    const int count = on_windows() ? 150 : 2000;
+    const int first_existing = count - 10;
+    for (const Reports reports : {Reports::closed, Reports::first_line_only}) {
+        fs::remove_all(folder_);
+        fs::create_directory(folder_);
+        write_pairs(count, first_existing);
+        RunOptions options;
+        options.reports = reports;
+        const Outcome outcome = run(std::to_string(count), options);
+        EXPECT_EQ(outcome.status, 1) << outcome.errors;
+        Folder expected = numbered_pairs(count, first_existing);
+        expected[".info"] = info_text(std::to_string(count));
+        EXPECT_EQ(folder(), expected);
+        if (reports == Reports::first_line_only) {
+            EXPECT_EQ(std::count(outcome.errors.begin(), outcome.errors.end(), '\n'), 1)
+                << outcome.errors;
+        }
+    }
 }
 
 } // namespace

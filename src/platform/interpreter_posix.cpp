@@ -8,7 +8,7 @@
 #include "interpreter.hpp"
 #include "standin.hpp"
 
-#include "../renames.hpp"
+#include "../rename_command.hpp"
 
 #include <cerrno>
 #include <cstdio>

@@ -4,6 +4,7 @@
 
 #include "interpreter.hpp"
 
+#include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <system_error>
@@ -12,6 +13,8 @@ namespace {
 
 int run_system_command(const char* command)
 {
+    // What the run has reported so far comes before what the interpreter says.
+    std::fflush(stderr);
     return std::system(command);
 }
 

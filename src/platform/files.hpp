@@ -1,0 +1,41 @@
+#pragma once
+
+#include <string_view>
+
+// The few file and stream operations that differ by platform: what writing
+// ".info" in one step needs, and keeping the standard streams safe to use.
+// Errors are errno values (0 for success), so the caller can name the reason.
+
+// Makes the process safe for a run whose reports may have nowhere to go: a
+// reader that has gone away does not end the process (writes then fail, and
+// the run goes on), and a standard stream that was closed is opened on the
+// null device, so a file the program opens never takes its place.
+void protect_standard_streams();
+
+// What replacing an entry of the current folder with a new file must know of
+// it before it starts.
+struct ReplaceCheck {
+    int error = 0;          // EISDIR for a folder, EACCES for a file the user may not write
+    bool keep_mode = false; // it is a regular file whose permission bits the new one keeps
+    unsigned mode = 0;
+};
+
+// Looks at the entry itself, never at what a link points to.
+ReplaceCheck check_replaceable(const char* name);
+
+// What came of writing a new file.
+struct NewFileResult {
+    int error = 0;
+    bool created = false; // false: it could not be created, and EEXIST means the name is taken
+};
+
+// Creates name as a new file, never opening, following or replacing an entry
+// that is already there, writes text to it as the platform writes text (line
+// ends become CR LF on Windows), and closes it, checking every step. With
+// check.keep_mode it gets check.mode. When a step after the creation fails,
+// the new file is removed again.
+NewFileResult write_new_file(const char* name, std::string_view text, const ReplaceCheck& check);
+
+// Moves the file from onto the name to in one step, replacing the entry of
+// that name (a link itself, never what it points to).
+int replace_entry(const char* from, const char* to);

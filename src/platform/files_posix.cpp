@@ -1,0 +1,89 @@
+// POSIX systems: the file operations behind writing ".info".
+
+#include "files.hpp"
+
+#include <cerrno>
+#include <csignal>
+#include <cstdio>
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+void protect_standard_streams()
+{
+    std::signal(SIGPIPE, SIG_IGN);
+    for (int fd = 0; fd <= 2; ++fd) {
+        if (fcntl(fd, F_GETFD) == -1 && errno == EBADF) {
+            // open takes the lowest free descriptor, which is this one.
+            open("/dev/null", fd == 0 ? O_RDONLY : O_WRONLY);
+        }
+    }
+}
+
+ReplaceCheck check_replaceable(const char* name)
+{
+    ReplaceCheck check;
+    struct stat entry {};
+    if (lstat(name, &entry) != 0) {
+        return check; // nothing there yet, or nothing to learn: creating will tell
+    }
+    if (S_ISDIR(entry.st_mode)) {
+        check.error = EISDIR;
+    } else if (S_ISREG(entry.st_mode)) {
+        // A file the user may not write stays refused, as opening it would be.
+        if (faccessat(AT_FDCWD, name, W_OK, AT_EACCESS) != 0 && errno == EACCES) {
+            check.error = EACCES;
+        }
+        check.keep_mode = true;
+        check.mode = entry.st_mode & 0777;
+    }
+    return check;
+}
+
+namespace {
+
+int write_all(int fd, std::string_view text)
+{
+    while (!text.empty()) {
+        const ssize_t written = write(fd, text.data(), text.size());
+        if (written < 0) {
+            if (errno == EINTR) {
+                continue;
+            }
+            return errno;
+        }
+        text.remove_prefix(static_cast<std::size_t>(written));
+    }
+    return 0;
+}
+
+} // namespace
+
+NewFileResult write_new_file(const char* name, std::string_view text, const ReplaceCheck& check)
+{
+    // O_EXCL with O_CREAT fails on any entry of that name, a link included.
+    const int fd = open(name, O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0666);
+    if (fd < 0) {
+        return {errno, false};
+    }
+    int error = 0;
+    if (check.keep_mode && fchmod(fd, static_cast<mode_t>(check.mode)) != 0) {
+        error = errno;
+    }
+    if (error == 0) {
+        error = write_all(fd, text);
+    }
+    if (close(fd) != 0 && error == 0) {
+        error = errno;
+    }
+    if (error != 0) {
+        unlink(name);
+    }
+    return {error, true};
+}
+
+int replace_entry(const char* from, const char* to)
+{
+    return std::rename(from, to) == 0 ? 0 : errno;
+}

@@ -1,0 +1,94 @@
+// Windows: the file operations behind writing ".info".
+
+#include "files.hpp"
+
+#include <cerrno>
+
+#include <fcntl.h>
+#include <io.h>
+#include <sys/stat.h>
+#include <windows.h>
+
+void protect_standard_streams()
+{
+    // Writing to a pipe whose reader has gone fails with an error here and
+    // raises no signal, and a command interpreter started without standard
+    // streams gets none: nothing to do.
+}
+
+ReplaceCheck check_replaceable(const char* name)
+{
+    ReplaceCheck check;
+    const DWORD attributes = GetFileAttributesA(name);
+    if (attributes == INVALID_FILE_ATTRIBUTES) {
+        return check; // nothing there yet, or nothing to learn: creating will tell
+    }
+    if ((attributes & FILE_ATTRIBUTE_DIRECTORY) != 0) {
+        check.error = EISDIR;
+    } else if ((attributes & FILE_ATTRIBUTE_READONLY) != 0) {
+        // A read-only file stays refused, as opening it would be.
+        check.error = EACCES;
+    }
+    return check;
+}
+
+NewFileResult write_new_file(const char* name, std::string_view text, const ReplaceCheck&)
+{
+    // _O_EXCL with _O_CREAT fails on any entry of that name; _O_TEXT writes
+    // each line end as CR LF.
+    const int fd = _open(name, _O_WRONLY | _O_CREAT | _O_EXCL | _O_TEXT, _S_IREAD | _S_IWRITE);
+    if (fd < 0) {
+        return {errno, false};
+    }
+    int error = 0;
+    while (error == 0 && !text.empty()) {
+        const int chunk = static_cast<int>(text.size() < 4096 ? text.size() : 4096);
+        const int written = _write(fd, text.data(), static_cast<unsigned>(chunk));
+        if (written < 0) {
+            error = errno;
+        } else {
+            text.remove_prefix(static_cast<std::size_t>(written));
+        }
+    }
+    if (_close(fd) != 0 && error == 0) {
+        error = errno;
+    }
+    if (error != 0) {
+        _unlink(name);
+    }
+    return {error, true};
+}
+
+namespace {
+
+int errno_for(DWORD error)
+{
+    switch (error) {
+    case ERROR_FILE_NOT_FOUND:
+    case ERROR_PATH_NOT_FOUND:
+        return ENOENT;
+    case ERROR_ACCESS_DENIED:
+    case ERROR_SHARING_VIOLATION:
+    case ERROR_LOCK_VIOLATION:
+        return EACCES;
+    case ERROR_DISK_FULL:
+    case ERROR_HANDLE_DISK_FULL:
+        return ENOSPC;
+    case ERROR_WRITE_PROTECT:
+        return EROFS;
+    default:
+        return EIO;
+    }
+}
+
+} // namespace
+
+int replace_entry(const char* from, const char* to)
+{
+    // Without MOVEFILE_COPY_ALLOWED this is a rename within the volume, never
+    // a copy; the folder is the same for both names.
+    if (MoveFileExA(from, to, MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH) != 0) {
+        return 0;
+    }
+    return errno_for(GetLastError());
+}
