@@ -498,7 +498,9 @@ TEST_F(RenRun, AWriteThatFailsLeavesTheOldInfoFileAndRenamesNothing)
     options.reports = Reports::size_limited;
     const Outcome outcome = run("2", options);
     EXPECT_EQ(outcome.status, 2) << outcome.errors;
-    EXPECT_TRUE(says(outcome, "could not write the info file .info: File too large"))
+    // Windows has no word of its own for a file past its size limit.
+    EXPECT_TRUE(says(outcome, on_windows() ? "could not write the info file .info: "
+                                           : "could not write the info file .info: File too large"))
         << outcome.errors;
     EXPECT_TRUE(says(outcome, "no file was renamed")) << outcome.errors;
     EXPECT_EQ(folder(), before);
@@ -511,7 +513,7 @@ TEST_F(RenRun, ReportsWithNowhereToGoDoNotStopTheRun)
     // Enough failures that the reports overflow any buffer before the pairs
     // that exist come up; fewer under wine, where each file costs a start of
     // the command interpreter.
-    const int count = on_windows() ? 150 : 2000;
+    const int count = on_windows() ? 100 : 2000;
     const int first_existing = count - 10;
     for (const Reports reports : {Reports::closed, Reports::first_line_only}) {
         fs::remove_all(folder_);

@@ -14,12 +14,36 @@ shift 2
 # A prefix of its own, made once before the cases, so that no case pays for
 # wine's first start and nothing of the user's own prefix is touched.
 prefix=$(mktemp -d "${TMPDIR:-/tmp}/ren-wine-XXXXXX")
+user_home=
 cleanup() {
     stop_wine_prefix
+    if [ -n "$user_home" ]; then
+        as_ordinary_user wineserver -k >/dev/null 2>&1 || true
+        rm -rf "$user_home"
+    fi
     rm -rf "$prefix"
 }
 trap cleanup EXIT
 start_wine_prefix "$prefix"
+
+# Run as root, the cases that need an ordinary user get one: nobody, with a
+# prefix, a wine server and a copy of ren.exe of its own, since wine serves
+# only the owner of a prefix.
+if [ "$(id -u)" = 0 ] && command -v setpriv >/dev/null; then
+    user_home=$(mktemp -d "${TMPDIR:-/tmp}/ren-wine-user-XXXXXX")
+    cp "$ren_exe" "$user_home/ren.exe"
+    mkdir "$user_home/prefix"
+    chown -R 65534:65534 "$user_home"
+    chmod 755 "$user_home"
+    as_ordinary_user() {
+        setpriv --reuid=65534 --regid=65534 --clear-groups -- \
+            env HOME="$user_home" WINEPREFIX="$user_home/prefix" WINEDEBUG=-all \
+            WINEDLLOVERRIDES="mscoree,mshtml=" "$@"
+    }
+    as_ordinary_user wineserver -p
+    as_ordinary_user wineboot -i >/dev/null 2>&1
+    export REN_UNPRIVILEGED_PROGRAM="setpriv --reuid=65534 --regid=65534 --clear-groups -- env HOME=$user_home WINEPREFIX=$user_home/prefix WINEDEBUG=-all wine $user_home/ren.exe"
+fi
 
 quoted_exe=$(printf '%q' "$ren_exe")
 REN_PROGRAM="wine $quoted_exe" REN_TARGET=windows "$e2e_tests" "$@"
