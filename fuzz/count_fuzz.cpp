@@ -7,6 +7,7 @@
 #include "count.hpp"
 
 #include <cstdint>
+#include <cstdio>
 #include <cstdlib>
 #include <iterator>
 #include <locale>
@@ -27,8 +28,14 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
 {
     const std::string bytes(reinterpret_cast<const char*>(data), size);
 
-    std::istringstream ours(bytes);
+    std::string copy = bytes;
+    std::FILE* ours = fmemopen(copy.data(), copy.size(), "r");
     const CountReading reading = read_count(ours);
+    std::string ours_unread;
+    for (int c = std::getc(ours); c != EOF; c = std::getc(ours)) {
+        ours_unread += static_cast<char>(c);
+    }
+    std::fclose(ours);
 
     std::istringstream standard(bytes);
     standard.imbue(std::locale::classic());
@@ -39,7 +46,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     if (reading.count.has_value() != usable) {
         std::abort();
     }
-    if (usable && (*reading.count != value || unread(ours) != unread(standard))) {
+    if (usable && (*reading.count != value || ours_unread != unread(standard))) {
         std::abort();
     }
     if (!usable && reading.problem.empty()) {

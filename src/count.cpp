@@ -16,6 +16,18 @@ bool is_classic_space(int c)
 
 bool is_digit(int c) { return c >= '0' && c <= '9'; }
 
+// The next byte, left unread; EOF at the end.
+int peek(std::FILE* in)
+{
+    const int c = std::getc(in);
+    if (c != EOF) {
+        std::ungetc(c, in);
+    }
+    return c;
+}
+
+void skip(std::FILE* in) { std::getc(in); }
+
 // A short, printable copy of what was read, for the message.
 struct Shown {
     std::string text;
@@ -52,12 +64,11 @@ CountReading refuse(const std::string& what)
 
 // Copies the rest of a token that is not a number into the message, without
 // reading far: standard input may be endless.
-void keep_rest_of_token(std::istream& in, Shown& shown)
+void keep_rest_of_token(std::FILE* in, Shown& shown)
 {
-    using traits = std::istream::traits_type;
     for (;;) {
-        const int c = in.peek();
-        if (c == traits::eof() || is_classic_space(c)) {
+        const int c = peek(in);
+        if (c == EOF || is_classic_space(c)) {
             return;
         }
         if (shown.text.size() >= shown_limit) {
@@ -65,22 +76,20 @@ void keep_rest_of_token(std::istream& in, Shown& shown)
             return;
         }
         keep_for_message(shown, c);
-        in.get();
+        skip(in);
     }
 }
 
 } // namespace
 
-CountReading read_count(std::istream& in)
+CountReading read_count(std::FILE* in)
 {
-    using traits = std::istream::traits_type;
-
-    int c = in.peek();
-    while (c != traits::eof() && is_classic_space(c)) {
-        in.get();
-        c = in.peek();
+    int c = peek(in);
+    while (c != EOF && is_classic_space(c)) {
+        skip(in);
+        c = peek(in);
     }
-    if (c == traits::eof()) {
+    if (c == EOF) {
         return refuse("standard input holds no number");
     }
 
@@ -89,8 +98,8 @@ CountReading read_count(std::istream& in)
     if (c == '+' || c == '-') {
         negative = c == '-';
         keep_for_message(shown, c);
-        in.get();
-        c = in.peek();
+        skip(in);
+        c = peek(in);
     }
 
     // The magnitude saturates just above what an int can hold, so a number of
@@ -98,15 +107,15 @@ CountReading read_count(std::istream& in)
     constexpr std::uint64_t beyond_int = std::uint64_t{INT_MAX} + 2;
     std::uint64_t magnitude = 0;
     bool any_digit = false;
-    while (c != traits::eof() && is_digit(c)) {
+    while (c != EOF && is_digit(c)) {
         any_digit = true;
         keep_for_message(shown, c);
         magnitude = magnitude * 10 + static_cast<std::uint64_t>(c - '0');
         if (magnitude > beyond_int) {
             magnitude = beyond_int;
         }
-        in.get();
-        c = in.peek();
+        skip(in);
+        c = peek(in);
     }
 
     if (!any_digit) {

@@ -1,6 +1,6 @@
 #pragma once
 
-#include <istream>
+#include <cstdio>
 #include <optional>
 #include <string>
 
@@ -11,10 +11,10 @@ struct CountReading {
     std::string problem;
 };
 
-// Reads the test count the way formatted extraction of an int reads it in the
-// classic locale: leading white space is skipped, one "+" or "-" may come
+// Reads the test count from in the way formatted extraction of an int reads
+// it in the classic locale: leading white space is skipped, one "+" or "-" may come
 // first, then decimal digits up to the first character that cannot continue
 // the number, which is left unread. The count is usable only when the digits
 // are there and the value lies in 1..2147483647; a count names the pairs
 // including the sample pair, so it is at least 1.
-CountReading read_count(std::istream& in);
+CountReading read_count(std::FILE* in);

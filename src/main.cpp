@@ -15,7 +15,6 @@
 #include "renames.hpp"
 
 #include <cstdio>
-#include <iostream>
 
 namespace {
 
@@ -23,17 +22,16 @@ constexpr int exit_all_renamed = 0;
 constexpr int exit_some_not_renamed = 1;
 constexpr int exit_nothing_done = 2;
 
-// Reports go through one buffer, so a run with many failures does not pay a
-// write for every piece of every line. The stand-in's lines (written to the
-// C stream) and the program's own (written to std::cerr, which hands its
-// text to the C stream) share that buffer and keep their order. It is
-// written out when full, at exit, and before each command that goes to an
-// external interpreter.
+// Reports go through one buffer on standard error, so a run with many
+// failures does not pay a write for every line. The stand-in's lines and the
+// program's own share it and keep their order. It is written out when full,
+// at exit, and before each command that goes to an external interpreter.
+// The program uses C streams only: C++ streams would cost every run their
+// start-up, which is a good part of a small run.
 void buffer_reports()
 {
     static char buffer[1 << 16];
     std::setvbuf(stderr, buffer, _IOFBF, sizeof buffer);
-    std::cerr.unsetf(std::ios::unitbuf);
 }
 
 } // namespace
@@ -43,23 +41,23 @@ int main()
     protect_standard_streams();
     buffer_reports();
 
-    const CountReading reading = read_count(std::cin);
+    const CountReading reading = read_count(stdin);
     if (!reading.count) {
-        std::cerr << "ren: " << reading.problem << "; nothing was changed\n";
+        std::fprintf(stderr, "ren: %s; nothing was changed\n", reading.problem.c_str());
         return exit_nothing_done;
     }
     const int count = *reading.count;
 
     const std::string info_problem = write_info_file(count);
     if (!info_problem.empty()) {
-        std::cerr << info_problem << "; no file was renamed\n";
+        std::fprintf(stderr, "%s; no file was renamed\n", info_problem.c_str());
         return exit_nothing_done;
     }
 
-    const RenameTally tally = run_renames(count, platform_interpreter(), std::cerr);
+    const RenameTally tally = run_renames(count, platform_interpreter(), stderr);
     if (tally.failed != 0) {
-        std::cerr << "ren: not renamed: " << tally.failed << " of " << tally.commands
-                  << " files\n";
+        std::fprintf(stderr, "ren: not renamed: %lld of %lld files\n",
+                     static_cast<long long>(tally.failed), static_cast<long long>(tally.commands));
         return exit_some_not_renamed;
     }
     return exit_all_renamed;

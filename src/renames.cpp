@@ -2,6 +2,8 @@
 
 #include <cstdio>
 #include <initializer_list>
+#include <string>
+#include <string_view>
 
 int format_rename_command(char (&buffer)[command_buffer_size], int k, PairFile file)
 {
@@ -25,11 +27,13 @@ struct RenameOutcome {
 };
 
 RenameOutcome checked_rename(const Interpreter& shell, const char* command,
-                             const std::string& from, const std::string& to)
+                             const RenameNames& names)
 {
     if (!shell.name_exists) {
         return {shell.run(command) == 0, nullptr};
     }
+    const std::string from(names.from);
+    const std::string to(names.to);
     const bool from_before = shell.name_exists(from.c_str());
     const bool to_before = shell.name_exists(to.c_str());
     const int status = shell.run(command);
@@ -50,7 +54,9 @@ RenameOutcome checked_rename(const Interpreter& shell, const char* command,
     return {true, nullptr};
 }
 
-bool rename_one(const Interpreter& shell, int k, PairFile file, std::ostream& errors)
+int length_of(std::string_view text) { return static_cast<int>(text.size()); }
+
+bool rename_one(const Interpreter& shell, int k, PairFile file, std::FILE* errors)
 {
     char command[command_buffer_size];
     format_rename_command(command, k, file);
@@ -58,23 +64,20 @@ bool rename_one(const Interpreter& shell, int k, PairFile file, std::ostream& er
     // report name exactly what the interpreter was told.
     RenameNames names;
     parse_rename_command(command, names);
-    const std::string from(names.from);
-    const std::string to(names.to);
 
-    const RenameOutcome outcome = checked_rename(shell, command, from, to);
+    const RenameOutcome outcome = checked_rename(shell, command, names);
     if (!outcome.renamed) {
-        errors << "ren: " << from << " was not renamed to " << to;
-        if (outcome.why != nullptr) {
-            errors << ": " << outcome.why;
-        }
-        errors << '\n';
+        std::fprintf(errors, "ren: %.*s was not renamed to %.*s%s%s\n", length_of(names.from),
+                     names.from.data(), length_of(names.to), names.to.data(),
+                     outcome.why != nullptr ? ": " : "",
+                     outcome.why != nullptr ? outcome.why : "");
     }
     return outcome.renamed;
 }
 
 } // namespace
 
-RenameTally run_renames(int count, const Interpreter& shell, std::ostream& errors)
+RenameTally run_renames(int count, const Interpreter& shell, std::FILE* errors)
 {
     RenameTally tally;
     auto rename_pair = [&](int k) {

@@ -2,8 +2,7 @@
 
 #include <cstddef>
 #include <cstdint>
-#include <ostream>
-#include <string_view>
+#include <cstdio>
 
 #include "platform/interpreter.hpp"
 #include "rename_command.hpp"
@@ -27,4 +26,4 @@ struct RenameTally {
 // Renames the sample pair and pairs 2..count, input before output, one command
 // at a time and in that order; a failed rename does not stop the ones after
 // it. Each file that did not get its new name is named on errors.
-RenameTally run_renames(int count, const Interpreter& shell, std::ostream& errors);
+RenameTally run_renames(int count, const Interpreter& shell, std::FILE* errors);

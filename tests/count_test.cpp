@@ -2,10 +2,35 @@
 
 #include <gtest/gtest.h>
 
-#include <sstream>
+#include <cstdio>
+#include <utility>
 #include <string>
 
 namespace {
+
+// A C stream that reads the given bytes, as standard input would.
+struct Input {
+    explicit Input(std::string text) : bytes(std::move(text))
+    {
+        file = fmemopen(bytes.data(), bytes.size(), "r");
+    }
+    ~Input() { std::fclose(file); }
+    Input(const Input&) = delete;
+    Input& operator=(const Input&) = delete;
+
+    // What the next reads get.
+    std::string rest() const
+    {
+        std::string left;
+        for (int c = std::getc(file); c != EOF; c = std::getc(file)) {
+            left += static_cast<char>(c);
+        }
+        return left;
+    }
+
+    std::string bytes;
+    std::FILE* file;
+};
 
 struct Accepted {
     const char* input;
@@ -20,13 +45,12 @@ class AcceptedCount : public testing::TestWithParam<Accepted> {};
 TEST_P(AcceptedCount, ReadsTheNumberAndLeavesTheRest)
 {
     const Accepted& c = GetParam();
-    std::istringstream in(c.input);
-    const CountReading reading = read_count(in);
+    const Input in(c.input);
+    const CountReading reading = read_count(in.file);
     ASSERT_TRUE(reading.count.has_value()) << reading.problem;
     EXPECT_EQ(*reading.count, c.count);
     EXPECT_TRUE(reading.problem.empty());
-    std::string rest((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-    EXPECT_EQ(rest, c.left_unread);
+    EXPECT_EQ(in.rest(), c.left_unread);
 }
 
 INSTANTIATE_TEST_SUITE_P(Spellings, AcceptedCount, testing::Values(
@@ -55,8 +79,8 @@ class RefusedCount : public testing::TestWithParam<Refused> {};
 TEST_P(RefusedCount, SaysWhatWasExpectedAndWhatWasRead)
 {
     const Refused& c = GetParam();
-    std::istringstream in(c.input);
-    const CountReading reading = read_count(in);
+    const Input in(c.input);
+    const CountReading reading = read_count(in.file);
     EXPECT_FALSE(reading.count.has_value());
     EXPECT_NE(reading.problem.find("a whole number from 1 to 2147483647"), std::string::npos)
         << reading.problem;
@@ -83,8 +107,8 @@ INSTANTIATE_TEST_SUITE_P(Inputs, RefusedCount, testing::Values(
 
 TEST(CountMessage, ShowsUnprintableBytesEscapedAndLongInputShortened)
 {
-    std::istringstream in(std::string("\x01\xff\"x") + std::string(100, 'y'));
-    const CountReading reading = read_count(in);
+    const Input in(std::string("\x01\xff\"x") + std::string(100, 'y'));
+    const CountReading reading = read_count(in.file);
     ASSERT_FALSE(reading.count.has_value());
     EXPECT_NE(reading.problem.find("read \"\\x01\\xff\\x22xyyy"), std::string::npos)
         << reading.problem;
@@ -96,9 +120,9 @@ TEST(CountMessage, ShowsUnprintableBytesEscapedAndLongInputShortened)
 TEST(CountMessage, ReadsNoFurtherThanItShowsFromEndlessInput)
 {
     // Stands for a device that never ends, such as /dev/zero.
-    std::istringstream in(std::string(1 << 20, '\0'));
-    EXPECT_FALSE(read_count(in).count.has_value());
-    EXPECT_GT(in.rdbuf()->in_avail(), (1 << 20) - 100);
+    const Input in(std::string(1 << 20, '\0'));
+    EXPECT_FALSE(read_count(in.file).count.has_value());
+    EXPECT_LT(std::ftell(in.file), 100);
 }
 
 } // namespace

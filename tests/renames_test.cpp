@@ -3,6 +3,8 @@
 #include <gtest/gtest.h>
 
 #include <climits>
+#include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <set>
 #include <sstream>
@@ -10,6 +12,28 @@
 #include <vector>
 
 namespace {
+
+// A C stream that keeps what is written to it, as the run's reports.
+struct Reports {
+    Reports() { file = open_memstream(&data, &size); }
+    ~Reports()
+    {
+        std::fclose(file);
+        std::free(data);
+    }
+    Reports(const Reports&) = delete;
+    Reports& operator=(const Reports&) = delete;
+
+    std::string str()
+    {
+        std::fflush(file);
+        return std::string(data, size);
+    }
+
+    char* data = nullptr;
+    std::size_t size = 0;
+    std::FILE* file;
+};
 
 // A command interpreter that records the commands it is given and answers
 // with a status the test chooses.
@@ -30,8 +54,8 @@ struct RecordingShell {
 std::vector<std::string> commands_for(int count)
 {
     RecordingShell shell;
-    std::ostringstream errors;
-    const RenameTally tally = run_renames(count, shell.interpreter(), errors);
+    Reports errors;
+    const RenameTally tally = run_renames(count, shell.interpreter(), errors.file);
     EXPECT_EQ(tally.failed, 0);
     EXPECT_EQ(tally.commands, static_cast<std::int64_t>(shell.commands.size()));
     EXPECT_EQ(errors.str(), "");
@@ -146,8 +170,8 @@ TEST(RenameFailures, AReportedFailureIsCountedNamedAndTheRunGoesOn)
 {
     RecordingShell shell;
     shell.failing = {"ren test2.out .2.out"};
-    std::ostringstream errors;
-    const RenameTally tally = run_renames(3, shell.interpreter(), errors);
+    Reports errors;
+    const RenameTally tally = run_renames(3, shell.interpreter(), errors.file);
     EXPECT_EQ(tally.commands, 6);
     EXPECT_EQ(tally.failed, 1);
     EXPECT_EQ(shell.commands.size(), 6u);
@@ -176,8 +200,8 @@ TEST_P(CheckedRenames, AreJudgedByTheNamesNotTheStatus)
     shell.names = c.before;
     shell.always_zero = c.always_zero;
     shell.renames = c.renames;
-    std::ostringstream errors;
-    const RenameTally tally = run_renames(2, shell.interpreter(), errors);
+    Reports errors;
+    const RenameTally tally = run_renames(2, shell.interpreter(), errors.file);
     EXPECT_EQ(tally.commands, 4);
     EXPECT_EQ(tally.failed, c.failed);
     EXPECT_EQ(shell.names, c.after);
@@ -215,8 +239,8 @@ TEST(RenameFailures, ACheckedFailureReportedByTheInterpreterSaysSo)
     std::set<std::string> names{"sample.in", "sample.out"};
     const Interpreter shell{[](const char*) { return 1; },
                             [&names](const char* name) { return names.count(name) != 0; }};
-    std::ostringstream errors;
-    EXPECT_EQ(run_renames(1, shell, errors).failed, 2);
+    Reports errors;
+    EXPECT_EQ(run_renames(1, shell, errors.file).failed, 2);
     EXPECT_NE(errors.str().find("sample.in was not renamed to .1.in: the command interpreter "
                                 "reported a failure"),
               std::string::npos)

@@ -1,0 +1,64 @@
+/* The floor for the benchmark: the least work the job needs, in a minimal
+ * program. It reads the count from standard input, writes ".info" through a
+ * new file moved into place, makes one no-replace rename call per file in
+ * ren's order, and writes each failure's lines, the same lines ren writes,
+ * through one buffered stream. It checks nothing else and is linked
+ * statically, so it starts as fast as a program can.
+ *   floor < count */
+
+#define _GNU_SOURCE 1
+
+#include <errno.h>
+#include <fcntl.h>
+#include <stdio.h>
+#include <stdlib.h>
+#include <string.h>
+#include <unistd.h>
+
+static char report_buffer[1 << 16];
+
+int main(void)
+{
+    setvbuf(stderr, report_buffer, _IOFBF, sizeof report_buffer);
+
+    char input[32];
+    const ssize_t got = read(0, input, sizeof input - 1);
+    input[got > 0 ? got : 0] = '\0';
+    const long count = strtol(input, NULL, 10);
+
+    char info[32];
+    const int length = snprintf(info, sizeof info, "%ld\n1000\n", count);
+    const int fd = open(".info.0.tmp", O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0666);
+    if (fd < 0 || write(fd, info, (size_t)length) != length || close(fd) != 0 ||
+        rename(".info.0.tmp", ".info") != 0) {
+        return 2;
+    }
+
+    long failed = 0;
+    char from[32];
+    char to[32];
+    for (long k = 1; k <= count; ++k) {
+        for (int side = 0; side < 2; ++side) {
+            const char* ending = side == 0 ? "in" : "out";
+            if (k == 1) {
+                snprintf(from, sizeof from, "sample.%s", ending);
+            } else {
+                snprintf(from, sizeof from, "test%ld.%s", k, ending);
+            }
+            snprintf(to, sizeof to, ".%ld.%s", k, ending);
+            if (renameat2(AT_FDCWD, from, AT_FDCWD, to, RENAME_NOREPLACE) != 0) {
+                ++failed;
+                fprintf(stderr, "%s\nren: %s was not renamed to %s\n",
+                        errno == ENOENT ? "The file to rename does not exist."
+                                        : "A file of the new name already exists.",
+                        from, to);
+            }
+        }
+    }
+    if (failed != 0) {
+        fprintf(stderr, "ren: not renamed: %ld of %ld files\n", failed,
+                count < 2 ? 2 : 2 * count);
+        return 1;
+    }
+    return 0;
+}

@@ -1,0 +1,170 @@
+// Times whole processes of ren and of the floor, in turn, on fresh folders,
+// and prints a table of medians and their ratio for each size of folder.
+//   harness REN FLOOR WORK_DIR [SCALE]
+// SCALE multiplies the number of runs of every row (default 1). Every run's
+// outcome is checked: all renamed with exit status 0, or, where every rename
+// must fail, every file reported with exit status 1 and the same lines from
+// both programs.
+
+#include <algorithm>
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <string>
+#include <vector>
+
+#include <fcntl.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+namespace fs = std::filesystem;
+
+namespace {
+
+struct Row {
+    const char* title;
+    int pairs;
+    bool failing; // an empty folder: every rename fails
+    int runs;
+};
+
+[[noreturn]] void fail(const std::string& why)
+{
+    std::fprintf(stderr, "harness: %s\n", why.c_str());
+    std::exit(1);
+}
+
+void touch(const fs::path& path)
+{
+    const int fd = open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL, 0644);
+    if (fd < 0 || close(fd) != 0) {
+        fail("cannot create " + path.string());
+    }
+}
+
+void prepare(const fs::path& folder, const Row& row)
+{
+    fs::remove_all(folder);
+    fs::create_directory(folder);
+    if (row.failing) {
+        return;
+    }
+    touch(folder / "sample.in");
+    touch(folder / "sample.out");
+    for (int k = 2; k <= row.pairs; ++k) {
+        touch(folder / ("test" + std::to_string(k) + ".in"));
+        touch(folder / ("test" + std::to_string(k) + ".out"));
+    }
+}
+
+std::string read_file(const fs::path& path)
+{
+    std::ifstream in(path, std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(in), {});
+}
+
+// Runs program in folder with the count on standard input and its reports
+// in a file; returns the wall time in nanoseconds.
+double timed_run(const std::string& program, const fs::path& folder, const fs::path& input,
+                 const fs::path& reports, int& status)
+{
+    const auto start = std::chrono::steady_clock::now();
+    const pid_t child = fork();
+    if (child == 0) {
+        const int in = open(input.c_str(), O_RDONLY);
+        const int err = open(reports.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+        const int out = open("/dev/null", O_WRONLY);
+        if (in < 0 || err < 0 || out < 0 || chdir(folder.c_str()) != 0) {
+            _exit(127);
+        }
+        dup2(in, 0);
+        dup2(out, 1);
+        dup2(err, 2);
+        execl(program.c_str(), program.c_str(), static_cast<char*>(nullptr));
+        _exit(127);
+    }
+    int raw = 0;
+    waitpid(child, &raw, 0);
+    const auto end = std::chrono::steady_clock::now();
+    status = WIFEXITED(raw) ? WEXITSTATUS(raw) : -1;
+    return std::chrono::duration<double, std::nano>(end - start).count();
+}
+
+void check(const fs::path& folder, const Row& row, int status, const std::string& who)
+{
+    std::size_t entries = 0;
+    for (const auto& entry : fs::directory_iterator(folder)) {
+        const std::string name = entry.path().filename().string();
+        if (name.rfind("sample", 0) == 0 || name.rfind("test", 0) == 0) {
+            fail(who + " left " + name + " unrenamed");
+        }
+        ++entries;
+    }
+    const std::size_t wanted = row.failing ? 1 : 2 * static_cast<std::size_t>(row.pairs) + 1;
+    if (entries != wanted || status != (row.failing ? 1 : 0)) {
+        fail(who + ": " + std::to_string(entries) + " entries, exit status " +
+             std::to_string(status) + " in " + row.title);
+    }
+}
+
+double median(std::vector<double> values)
+{
+    std::sort(values.begin(), values.end());
+    return values[values.size() / 2];
+}
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    if (argc < 4) {
+        fail("usage: harness REN FLOOR WORK_DIR [SCALE]");
+    }
+    const std::string programs[2] = {argv[1], argv[2]};
+    const fs::path work = argv[3];
+    const double scale = argc > 4 ? std::atof(argv[4]) : 1.0;
+    const Row rows[] = {
+        {"3 pairs", 3, false, 400},
+        {"50 pairs", 50, false, 300},
+        {"1,000 pairs", 1000, false, 40},
+        {"10,000 pairs", 10000, false, 9},
+        {"10,000 pairs, every rename fails", 10000, true, 9},
+    };
+
+    const fs::path folder = work / "folder";
+    const fs::path input = work / "count";
+    const fs::path reports[2] = {work / "reports-ren", work / "reports-floor"};
+
+    std::printf("| work | ren | floor | ren / floor |\n| --- | --- | --- | --- |\n");
+    for (const Row& row : rows) {
+        std::ofstream(input) << row.pairs << '\n';
+        const int runs = std::max(3, static_cast<int>(row.runs * scale));
+        std::vector<double> times[2];
+        std::vector<double> ratios;
+        for (int run = 0; run < runs; ++run) {
+            double pair[2] = {0, 0};
+            // Each takes the first turn in every other round.
+            for (int turn = 0; turn < 2; ++turn) {
+                const int which = (run + turn) % 2;
+                prepare(folder, row);
+                int status = -1;
+                pair[which] = timed_run(programs[which], folder, input, reports[which], status);
+                check(folder, row, status, programs[which]);
+                times[which].push_back(pair[which]);
+            }
+            ratios.push_back(pair[0] / pair[1]);
+            if (row.failing && run == 0 && read_file(reports[0]) != read_file(reports[1])) {
+                fail("ren and the floor report the failures differently");
+            }
+        }
+        const double ren = median(times[0]);
+        const double floor = median(times[1]);
+        std::printf("| %s | %.3f ms | %.3f ms | %.3f |\n", row.title, ren / 1e6, floor / 1e6,
+                    ren / floor);
+        std::fflush(stdout);
+    }
+    return 0;
+}
