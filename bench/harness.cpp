@@ -130,8 +130,8 @@ int main(int argc, char** argv)
         {"3 pairs", 3, false, 400},
         {"50 pairs", 50, false, 300},
         {"1,000 pairs", 1000, false, 40},
-        {"10,000 pairs", 10000, false, 9},
-        {"10,000 pairs, every rename fails", 10000, true, 9},
+        {"10,000 pairs", 10000, false, 11},
+        {"10,000 pairs, every rename fails", 10000, true, 11},
     };
 
     const fs::path folder = work / "folder";

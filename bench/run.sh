@@ -1,27 +1,30 @@
 #!/usr/bin/env bash
-# Times renaming a folder of test pairs three ways, interleaved, on fresh
-# folders of empty files:
-#   ren      the native program, the whole process, fed the count on stdin;
-#   floor    bench/floor.cpp: one no-replace rename call per file, nothing else;
-#   mv loop  a shell loop of `mv -n` per file, as one would write by hand, on
-#            a tenth of the pairs and scaled up.
-# Prints the median of each and the ratios ren/floor and mv-loop/ren, and
-# checks after every run that every file was renamed.
-#   bench/run.sh [PAIRS] [RUNS]        (defaults: 10000 pairs, 9 runs)
-# Needs a built ren in build/ (cmake -S . -B build && cmake --build build).
+# Times ren as a whole process against the floor, bench/floor.c: a minimal,
+# statically linked C program that does the least work the job needs (reads
+# the count, writes .info through a new file moved into place, makes one
+# no-replace rename call per file, writes each failure's lines through one
+# buffered stream). bench/harness.cpp runs the two in turn on fresh folders
+# of empty files, checks every run's outcome, and prints a table of medians
+# for 3, 50, 1,000 and 10,000 pairs and for 10,000 pairs where every rename
+# fails. Then, for comparison: a shell loop of `mv -n` per file, and ren.exe
+# under wine.
+#   bench/run.sh [SCALE]     SCALE multiplies the number of runs (default 1)
+# Needs a built ren in build/ (cmake -S . -B build && cmake --build build),
+# and gcc with the static C library.
 set -euo pipefail
 
 root=$(cd "$(dirname "$0")/.." && pwd)
-pairs=${1:-10000}
-runs=${2:-9}
-mv_pairs=$((pairs / 10))
+scale=${1:-1}
 ren="$root/build/ren"
 [ -x "$ren" ] || { echo "build ren first: $ren is missing" >&2; exit 2; }
 
 work=$(mktemp -d "${TMPDIR:-/tmp}/ren-bench-XXXXXX")
 trap 'rm -rf "$work"' EXIT
-floor="$work/floor"
-g++ -std=c++17 -O2 -o "$floor" "$root/bench/floor.cpp"
+gcc -std=c11 -O2 -static -o "$work/floor" "$root/bench/floor.c"
+g++ -std=c++17 -O2 -o "$work/harness" "$root/bench/harness.cpp"
+
+echo "ren against the floor: whole processes, medians, runs in turn on fresh folders"
+"$work/harness" "$ren" "$work/floor" "$work" "$scale"
 
 # A fresh folder of PAIRS pairs of empty files.
 prepare() {
@@ -57,36 +60,19 @@ mv_loop() {
     done
 }
 
-declare -a t_ren t_floor t_mv
-for ((run = 0; run < runs; ++run)); do
-    prepare "$pairs"
-    sync
-    start=$(now); (cd "$work/f" && echo "$pairs" | "$ren"); t_ren+=($(($(now) - start)))
-    check "$pairs" ren
-
-    prepare "$pairs"
-    sync
-    start=$(now); (cd "$work/f" && "$floor" "$pairs"); t_floor+=($(($(now) - start)))
-    check "$pairs" floor
-
-    prepare "$mv_pairs"
-    sync
-    start=$(now); (cd "$work/f" && mv_loop "$mv_pairs"); t_mv+=($(( ($(now) - start) * 10 )))
-    check "$mv_pairs" "the mv loop"
+# The mv loop on 1,000 pairs against ren on the same, three runs each.
+declare -a t_ren t_mv
+for run in 1 2 3; do
+    prepare 1000
+    start=$(now); (cd "$work/f" && echo 1000 | "$ren"); t_ren+=($(($(now) - start)))
+    check 1000 ren
+    prepare 1000
+    start=$(now); (cd "$work/f" && mv_loop 1000); t_mv+=($(($(now) - start)))
+    check 1000 "the mv loop"
 done
-
 median() { printf '%s\n' "$@" | sort -n | awk '{ v[NR] = $1 } END { print v[int((NR + 1) / 2)] }'; }
-m_ren=$(median "${t_ren[@]}")
-m_floor=$(median "${t_floor[@]}")
-m_mv=$(median "${t_mv[@]}")
-
-ms() { awk -v ns="$1" 'BEGIN { printf "%.1f ms", ns / 1e6 }'; }
-echo "renaming $pairs pairs ($((2 * pairs)) files), median of $runs runs:"
-echo "  ren      $(ms "$m_ren")"
-echo "  floor    $(ms "$m_floor")"
-echo "  mv loop  $(ms "$m_mv")  (timed on $mv_pairs pairs, times 10)"
-awk -v r="$m_ren" -v f="$m_floor" -v m="$m_mv" \
-    'BEGIN { printf "  ren/floor    %.3f  (target: at most 1.15)\n  mv loop/ren  %.0f  (target: at least 50)\n", r / f, m / r }'
+awk -v r="$(median "${t_ren[@]}")" -v m="$(median "${t_mv[@]}")" \
+    'BEGIN { printf "\nmv -n loop on 1,000 pairs: %.1f ms, %.0f times ren\n", m / 1e6, m / r }'
 
 # For information: the Windows build under wine, where every file costs a
 # start of the command interpreter.
@@ -101,7 +87,7 @@ if [ -f "$exe" ] && command -v wine >/dev/null; then
     check "$wine_pairs" "ren.exe under wine"
     stop_wine_prefix
     awk -v ns="$t_wine" -v files=$((2 * wine_pairs)) \
-        'BEGIN { printf "  ren.exe under wine  %.1f ms per file (%d pairs, one run)\n", ns / 1e6 / files, files / 2 }'
+        'BEGIN { printf "ren.exe under wine: %.1f ms per file (%d pairs, one run)\n", ns / 1e6 / files, files / 2 }'
 else
-    echo "  (ren.exe under wine not timed: build it into build-windows/ and install wine)"
+    echo "(ren.exe under wine not timed: build it into build-windows/ and install wine)"
 fi
