@@ -5,8 +5,10 @@
 #     UndefinedBehaviorSanitizer, with a bounded fuzz run of the count reader
 #     (REN_FUZZ_SECONDS, 30 by default), when clang is installed;
 #   - the same end-to-end cases against the 32-bit Windows build under wine,
-#     when the MinGW-w64 cross compiler and wine are installed;
-#   - clang-tidy on the program's sources, when it is installed.
+#     as a user gets it: ren.exe unpacked from the zip that cpack makes, when
+#     the MinGW-w64 cross compiler and wine are installed;
+#   - clang-tidy on the program's sources, when it is installed;
+#   - the packages and a build without GoogleTest (tests/packages.sh).
 # With CI=true, warnings are errors and nothing may be skipped.
 set -euo pipefail
 
@@ -46,7 +48,22 @@ if command -v i686-w64-mingw32-g++ >/dev/null && command -v wine >/dev/null; the
     cmake -S "$root" -B "$root/build-windows" -DCMAKE_TOOLCHAIN_FILE="$root/cmake/mingw-i686.cmake" \
         -DREN_WARNINGS_AS_ERRORS=$werror >/dev/null
     cmake --build "$root/build-windows" -j "$jobs"
-    windows_args=(-DREN_WINDOWS_EXE="$root/build-windows/ren.exe")
+    (cd "$root/build-windows" && cpack -G ZIP >/dev/null)
+    zip=$(ls "$root"/build-windows/ren-*-win32.zip)
+    echo "$zip"
+    rm -rf "$root/build-windows/unpacked"
+    mkdir "$root/build-windows/unpacked"
+    (cd "$root/build-windows/unpacked" && cmake -E tar xf "$zip")
+    unpacked=$(ls -d "$root"/build-windows/unpacked/ren-*-win32)
+    [ "$(ls "$unpacked" | tr '\n' ' ')" = "LICENSE.txt README.txt ren.exe " ] ||
+        { echo "the zip holds: $(ls "$unpacked")" >&2; exit 1; }
+    for text in "$unpacked/README.txt" "$unpacked/LICENSE.txt"; do
+        if [ "$(grep -c $'\r$' "$text")" != "$(wc -l < "$text")" ]; then
+            echo "$text has lines without CR LF" >&2
+            exit 1
+        fi
+    done
+    windows_args=(-DREN_WINDOWS_EXE="$unpacked/ren.exe")
 else
     skip "the Windows cases" "g++-mingw-w64-i686, wine and wine32:i386"
 fi
@@ -56,3 +73,6 @@ cmake -S "$root" -B "$root/build" -DREN_WARNINGS_AS_ERRORS=$werror -DREN_WINDOWS
     "${windows_args[@]}" >/dev/null
 cmake --build "$root/build" -j "$jobs"
 ctest --test-dir "$root/build" --output-on-failure -j "$jobs"
+
+step "Packages and a build without GoogleTest"
+bash "$root/tests/packages.sh" "$root"

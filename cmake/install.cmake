@@ -1,0 +1,66 @@
+# What `cmake --install` puts where, and the package CPack makes of it:
+#   native build:   cpack -G DEB  ->  ren_<version>_<arch>.deb
+#   Windows build:  cpack -G ZIP  ->  ren-<version>-win32.zip
+
+configure_file(${PROJECT_SOURCE_DIR}/ren.1.in ${PROJECT_BINARY_DIR}/ren.1 @ONLY)
+
+set(CPACK_PACKAGE_NAME ren)
+set(CPACK_PACKAGE_VENDOR "the ren authors")
+set(CPACK_PACKAGE_DESCRIPTION_SUMMARY "${PROJECT_DESCRIPTION}")
+set(CPACK_RESOURCE_FILE_LICENSE ${PROJECT_SOURCE_DIR}/LICENSE)
+set(CPACK_STRIP_FILES ON)
+
+if(WIN32)
+  # One folder to unpack: the program, and the README and license as text
+  # files a Windows user can open (CR LF line ends, .txt names).
+  install(TARGETS ren RUNTIME DESTINATION .)
+  configure_file(${PROJECT_SOURCE_DIR}/README.md ${PROJECT_BINARY_DIR}/README.txt
+                 @ONLY NEWLINE_STYLE CRLF)
+  configure_file(${PROJECT_SOURCE_DIR}/LICENSE ${PROJECT_BINARY_DIR}/LICENSE.txt
+                 @ONLY NEWLINE_STYLE CRLF)
+  install(FILES ${PROJECT_BINARY_DIR}/README.txt ${PROJECT_BINARY_DIR}/LICENSE.txt
+          DESTINATION .)
+  set(CPACK_GENERATOR ZIP)
+  set(CPACK_PACKAGE_FILE_NAME ren-${PROJECT_VERSION}-win32)
+else()
+  install(TARGETS ren RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
+  # The manual page compressed, as man and Debian expect it.
+  find_program(REN_GZIP gzip)
+  if(REN_GZIP)
+    add_custom_command(OUTPUT ${PROJECT_BINARY_DIR}/ren.1.gz
+                       COMMAND ${REN_GZIP} -9 -n -c ${PROJECT_BINARY_DIR}/ren.1
+                               > ${PROJECT_BINARY_DIR}/ren.1.gz
+                       DEPENDS ${PROJECT_BINARY_DIR}/ren.1 VERBATIM)
+    add_custom_target(ren_manual_page ALL DEPENDS ${PROJECT_BINARY_DIR}/ren.1.gz)
+    install(FILES ${PROJECT_BINARY_DIR}/ren.1.gz DESTINATION ${CMAKE_INSTALL_MANDIR}/man1)
+  else()
+    install(FILES ${PROJECT_BINARY_DIR}/ren.1 DESTINATION ${CMAKE_INSTALL_MANDIR}/man1)
+  endif()
+  install(FILES ${PROJECT_SOURCE_DIR}/LICENSE DESTINATION ${CMAKE_INSTALL_DOCDIR}
+          RENAME copyright)
+  install(FILES ${PROJECT_SOURCE_DIR}/README.md DESTINATION ${CMAKE_INSTALL_DOCDIR})
+
+  set(CPACK_GENERATOR DEB)
+  set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
+  set(REN_MAINTAINER "the ren authors <ren@users.noreply.example>" CACHE STRING
+      "The Maintainer field of the Debian package")
+  set(CPACK_DEBIAN_PACKAGE_MAINTAINER "${REN_MAINTAINER}")
+  set(CPACK_DEBIAN_PACKAGE_SECTION utils)
+  set(CPACK_DEBIAN_PACKAGE_PRIORITY optional)
+  set(CPACK_DEBIAN_PACKAGE_DESCRIPTION
+      "A problem setter keeps the test cases of one task in a folder, as
+sample.in/sample.out and test2.in/test2.out up to testN.in/testN.out.
+Started in that folder, ren reads N from standard input, writes the info
+file .info (N and 1000) and renames every pair to .1.in/.1.out up to
+.N.in/.N.out, the layout a judge expects. It never overwrites a file,
+never writes through a link, and its exit status says whether every file
+was renamed.")
+  if(REN_LINKED_STATIC)
+    # Linked statically: it needs no other package.
+    set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS OFF)
+  else()
+    set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
+  endif()
+endif()
+
+include(CPack)
