@@ -224,7 +224,10 @@ protected:
         const int raw = std::system(command.c_str());
         EXPECT_TRUE(WIFEXITED(raw) && WEXITSTATUS(raw) == 0) << command;
         Outcome outcome;
-        std::istringstream(read_file(status)) >> outcome.status;
+        // No status written means the program never ran to an end.
+        if (!(std::istringstream(read_file(status)) >> outcome.status)) {
+            outcome.status = -1;
+        }
         outcome.errors = read_file(err);
         return outcome;
     }

@@ -36,7 +36,7 @@ if command -v clang++ >/dev/null; then
         -DCMAKE_BUILD_TYPE=RelWithDebInfo -DREN_SANITIZE=ON -DREN_FUZZ=ON \
         -DREN_FUZZ_SECONDS="${REN_FUZZ_SECONDS:-30}" -DREN_WARNINGS_AS_ERRORS=$werror >/dev/null
     cmake --build "$root/build-sanitize" -j "$jobs"
-    ctest --test-dir "$root/build-sanitize" --output-on-failure -j "$jobs" -E '^clang_tidy$'
+    ctest --test-dir "$root/build-sanitize" --output-on-failure -j "$jobs" -E '^clang_tidy'
 else
     skip "the sanitizer and fuzz runs" "clang and libclang-rt-14-dev"
 fi

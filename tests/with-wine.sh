@@ -42,7 +42,8 @@ if [ "$(id -u)" = 0 ] && command -v setpriv >/dev/null; then
     }
     as_ordinary_user wineserver -p
     as_ordinary_user wineboot -i >/dev/null 2>&1
-    export REN_UNPRIVILEGED_PROGRAM="setpriv --reuid=65534 --regid=65534 --clear-groups -- env HOME=$user_home WINEPREFIX=$user_home/prefix WINEDEBUG=-all wine $user_home/ren.exe"
+    home=$(printf '%q' "$user_home")
+    export REN_UNPRIVILEGED_PROGRAM="setpriv --reuid=65534 --regid=65534 --clear-groups -- env HOME=$home WINEPREFIX=$home/prefix WINEDEBUG=-all wine $home/ren.exe"
 fi
 
 quoted_exe=$(printf '%q' "$ren_exe")
