@@ -17,6 +17,7 @@
 #include <vector>
 
 #include <fcntl.h>
+#include <sched.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -134,11 +135,19 @@ int main(int argc, char** argv)
         {"10,000 pairs, every rename fails", 10000, true, 11},
     };
 
+    // One processor for the harness and every run, so that neither program
+    // gains or loses by where the scheduler puts it.
+    cpu_set_t one;
+    CPU_ZERO(&one);
+    CPU_SET(0, &one);
+    sched_setaffinity(0, sizeof one, &one);
+
     const fs::path folder = work / "folder";
     const fs::path input = work / "count";
     const fs::path reports[2] = {work / "reports-ren", work / "reports-floor"};
 
-    std::printf("| work | ren | floor | ren / floor |\n| --- | --- | --- | --- |\n");
+    std::printf("| work | ren | floor | ren / floor | median of paired ratios |\n"
+                "| --- | --- | --- | --- | --- |\n");
     for (const Row& row : rows) {
         std::ofstream(input) << row.pairs << '\n';
         const int runs = std::max(3, static_cast<int>(row.runs * scale));
@@ -162,8 +171,8 @@ int main(int argc, char** argv)
         }
         const double ren = median(times[0]);
         const double floor = median(times[1]);
-        std::printf("| %s | %.3f ms | %.3f ms | %.3f |\n", row.title, ren / 1e6, floor / 1e6,
-                    ren / floor);
+        std::printf("| %s | %.3f ms | %.3f ms | %.3f | %.3f |\n", row.title, ren / 1e6,
+                    floor / 1e6, ren / floor, median(ratios));
         std::fflush(stdout);
     }
     return 0;

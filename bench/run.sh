@@ -20,11 +20,16 @@ ren="$root/build/ren"
 
 work=$(mktemp -d "${TMPDIR:-/tmp}/ren-bench-XXXXXX")
 trap 'rm -rf "$work"' EXIT
-gcc -std=c11 -O2 -static -o "$work/floor" "$root/bench/floor.c"
+gcc -std=c11 -O2 -static -o "$work/floor.built" "$root/bench/floor.c"
 g++ -std=c++17 -O2 -o "$work/harness" "$root/bench/harness.cpp"
+# Both programs are timed from copies made the same way: a file just written
+# by the linker was measured to start some 7% slower than a copy of it.
+cp "$work/floor.built" "$work/floor"
+cp "$ren" "$work/ren"
+sync
 
-echo "ren against the floor: whole processes, medians, runs in turn on fresh folders"
-"$work/harness" "$ren" "$work/floor" "$work" "$scale"
+echo "ren against the floor: whole processes on one processor, medians, runs in turn on fresh folders"
+"$work/harness" "$work/ren" "$work/floor" "$work" "$scale"
 
 # A fresh folder of PAIRS pairs of empty files.
 prepare() {
