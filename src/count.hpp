@@ -12,9 +12,9 @@ struct CountReading {
 };
 
 // Reads the test count from in the way formatted extraction of an int reads
-// it in the classic locale: leading white space is skipped, one "+" or "-" may come
-// first, then decimal digits up to the first character that cannot continue
-// the number, which is left unread. The count is usable only when the digits
+// it in the classic locale: leading white space is skipped, one "+" or "-"
+// may come first, then decimal digits up to the first character that cannot
+// continue the number, which is left unread. The count is usable only when the digits
 // are there and the value lies in 1..2147483647; a count names the pairs
 // including the sample pair, so it is at least 1.
 CountReading read_count(std::FILE* in);

@@ -35,15 +35,14 @@ if [ "$(id -u)" = 0 ] && command -v setpriv >/dev/null; then
     mkdir "$user_home/prefix"
     chown -R 65534:65534 "$user_home"
     chmod 755 "$user_home"
-    as_ordinary_user() {
-        setpriv --reuid=65534 --regid=65534 --clear-groups -- \
-            env HOME="$user_home" WINEPREFIX="$user_home/prefix" WINEDEBUG=-all \
-            WINEDLLOVERRIDES="mscoree,mshtml=" "$@"
-    }
+    # One command line, for the setup here and for the cases, which run it
+    # through a shell: the user, its prefix and wine's settings.
+    home=$(printf '%q' "$user_home")
+    as_user="setpriv --reuid=65534 --regid=65534 --clear-groups -- env HOME=$home WINEPREFIX=$home/prefix WINEDEBUG=-all WINEDLLOVERRIDES=mscoree,mshtml="
+    as_ordinary_user() { eval "$as_user" '"$@"'; }
     as_ordinary_user wineserver -p
     as_ordinary_user wineboot -i >/dev/null 2>&1
-    home=$(printf '%q' "$user_home")
-    export REN_UNPRIVILEGED_PROGRAM="setpriv --reuid=65534 --regid=65534 --clear-groups -- env HOME=$home WINEPREFIX=$home/prefix WINEDEBUG=-all wine $home/ren.exe"
+    export REN_UNPRIVILEGED_PROGRAM="$as_user wine $home/ren.exe"
 fi
 
 quoted_exe=$(printf '%q' "$ren_exe")
