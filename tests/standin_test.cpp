@@ -139,4 +139,37 @@ TEST_F(StandIn, RenameByLinkRenamesAndNeverReplaces)
                                                             {".4.in", "-> nowhere"}}));
 }
 
+// The way taken where the file system has neither that rename nor hard links:
+// the new name is claimed by a new empty file, and the file renamed onto it.
+TEST_F(StandIn, RenameByClaimRenamesAndNeverReplaces)
+{
+    write("test2.in", "two");
+    write("test3.in", "three");
+    write(".3.in", "kept");
+    fs::create_symlink("nowhere", ".6.in");
+    write("test6.in", "six");
+    fs::create_symlink("nowhere", "test4.in");
+
+    EXPECT_EQ(rename_by_claim("test2.in", ".2.in"), 0);
+    EXPECT_EQ(rename_by_claim("test3.in", ".3.in"), EEXIST);
+    EXPECT_EQ(rename_by_claim("test6.in", ".6.in"), EEXIST); // a dangling link holds it too
+    EXPECT_EQ(rename_by_claim("test5.in", ".5.in"), ENOENT);
+    EXPECT_EQ(rename_by_claim("test4.in", ".4.in"), 0);
+    EXPECT_EQ(folder(), (std::map<std::string, std::string>{{".2.in", "two"},
+                                                            {"test3.in", "three"},
+                                                            {".3.in", "kept"},
+                                                            {"test6.in", "six"},
+                                                            {".6.in", "-> nowhere"},
+                                                            {".4.in", "-> nowhere"}}));
+}
+
+// When the rename onto the claim fails, the claim goes again and the rename's
+// own reason is given.
+TEST_F(StandIn, RenameByClaimRemovesTheClaimWhenTheRenameFails)
+{
+    fs::create_directory("test2.in"); // a folder cannot take a file's place
+    EXPECT_EQ(rename_by_claim("test2.in", ".2.in"), ENOTDIR);
+    EXPECT_EQ(folder(), (std::map<std::string, std::string>{{"test2.in", "folder"}}));
+}
+
 } // namespace

@@ -58,6 +58,14 @@ int write_all(int fd, std::string_view text)
     return 0;
 }
 
+// The errors with which a file system says it has no permission bits to set
+// (FAT through FUSE, for one): every file there has the same mode, set by the
+// mount, so there is nothing to keep.
+bool keeps_no_permission_bits(int error)
+{
+    return error == ENOSYS || error == EOPNOTSUPP || error == ENOTSUP;
+}
+
 } // namespace
 
 NewFileResult write_new_file(const char* name, std::string_view text, const ReplaceCheck& check)
@@ -68,7 +76,8 @@ NewFileResult write_new_file(const char* name, std::string_view text, const Repl
         return {errno, false};
     }
     int error = 0;
-    if (check.keep_mode && fchmod(fd, static_cast<mode_t>(check.mode)) != 0) {
+    if (check.keep_mode && fchmod(fd, static_cast<mode_t>(check.mode)) != 0 &&
+        !keeps_no_permission_bits(errno)) {
         error = errno;
     }
     if (error == 0) {

@@ -17,6 +17,7 @@
 #include <string_view>
 
 #include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 #if defined(__linux__)
 #include <stdio.h>
@@ -37,6 +38,43 @@ int rename_by_link(const char* from, const char* to)
     return 0;
 }
 
+int rename_by_claim(const char* from, const char* to)
+{
+    // A missing file is told as such, and costs the folder no new entry.
+    struct stat entry {};
+    if (fstatat(AT_FDCWD, from, &entry, AT_SYMLINK_NOFOLLOW) != 0) {
+        return errno;
+    }
+    // O_EXCL with O_CREAT fails on any entry of that name, a link included:
+    // a name someone else holds is never taken from them.
+    const int claim = openat(AT_FDCWD, to, O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC,
+                             0600);
+    if (claim < 0) {
+        return errno;
+    }
+    close(claim);
+    // The new name now holds only the empty file made just now, so the one
+    // thing this rename can replace is that claim.
+    if (renameat(AT_FDCWD, from, AT_FDCWD, to) != 0) {
+        const int error = errno;
+        unlinkat(AT_FDCWD, to, 0);
+        return error;
+    }
+    return 0;
+}
+
+namespace {
+
+// The errors with which linkat says that the file system keeps no hard links
+// (or no more of them for this file), rather than anything about the names.
+bool says_no_links(int error)
+{
+    return error == EPERM || error == EOPNOTSUPP || error == ENOTSUP || error == ENOSYS ||
+           error == EMLINK;
+}
+
+} // namespace
+
 int rename_no_replace(const char* from, const char* to)
 {
 #if defined(__linux__) && defined(RENAME_NOREPLACE)
@@ -44,13 +82,19 @@ int rename_no_replace(const char* from, const char* to)
         return 0;
     }
     const int error = errno;
-    // EINVAL: this file system does not offer the flag; ENOSYS: the kernel
-    // does not know the call. Both still allow a rename that never replaces.
+    // EINVAL: this file system does not offer the flag (FUSE file systems
+    // whose daemon takes no rename flags among them); ENOSYS: the kernel does
+    // not know the call. Both still allow a rename that never replaces.
     if (error != EINVAL && error != ENOSYS) {
         return error;
     }
 #endif
-    return rename_by_link(from, to);
+    const int link_error = rename_by_link(from, to);
+    if (!says_no_links(link_error)) {
+        return link_error;
+    }
+    // FAT and exFAT, for one, have neither the flag nor hard links.
+    return rename_by_claim(from, to);
 }
 
 namespace {

@@ -15,3 +15,9 @@ int rename_no_replace(const char* from, const char* to);
 // where the file system refuses an atomic no-replace rename. Returns 0 or an
 // errno value.
 int rename_by_link(const char* from, const char* to);
+
+// The same where the file system has neither (FAT, exFAT): claims the new name
+// by creating it as a new empty file, which fails when the name is taken,
+// then renames the file onto that claim. If the rename fails, the claim is
+// removed and the rename's own error returned. Returns 0 or an errno value.
+int rename_by_claim(const char* from, const char* to);
