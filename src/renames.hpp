@@ -23,7 +23,10 @@ struct RenameTally {
     std::int64_t failed = 0;
 };
 
-// Renames the sample pair and pairs 2..count, input before output, one command
-// at a time and in that order; a failed rename does not stop the ones after
-// it. Each file that did not get its new name is named on errors.
+// Renames the sample pair and pairs 2..count, input before output, in that
+// order, through the interpreter: one command a line where its status is
+// exact, otherwise as many joined commands a line as it takes, each file then
+// judged by the folder's names before and after its line. A failed rename
+// does not stop the ones after it. Each file that did not get its new name is
+// named on errors, after whatever the interpreter said about its line.
 RenameTally run_renames(int count, const Interpreter& shell, std::FILE* errors);

@@ -137,34 +137,106 @@ INSTANTIATE_TEST_SUITE_P(Commands, ParseRenameCommand, testing::Values(
     ParseCase{"del a b", false, "", ""},
     ParseCase{"REN a b", false, "", ""}));
 
-// A folder kept in memory, with an interpreter that renames in it. It can be
-// told to answer 0 whatever happened, as some interpreters do for a file that
-// is not there, and to rename nothing at all.
+// A folder kept in memory, with an interpreter that takes joined lines and
+// renames in it. It can be told to answer 0 whatever happened, as some
+// interpreters do for a file that is not there, to rename nothing at all, to
+// copy instead of renaming, or to fail to start for some lines.
 struct FolderShell {
     std::set<std::string> names;
     bool always_zero = false;
     bool renames = true;
+    bool copies = false;
+    std::set<std::size_t> lines_not_started; // by number, from 0
+    std::size_t line_limit = 8000;
+
+    std::vector<std::string> lines; // as run
+    std::size_t listings = 0;
+
+    int run_command(std::string_view command)
+    {
+        RenameNames parsed;
+        if (!parse_rename_command(command, parsed)) {
+            return 1;
+        }
+        const std::string from(parsed.from);
+        const std::string to(parsed.to);
+        if (!renames || names.count(from) == 0 || names.count(to) != 0) {
+            return always_zero ? 0 : 1;
+        }
+        if (!copies) {
+            names.erase(from);
+        }
+        names.insert(to);
+        return 0;
+    }
 
     Interpreter interpreter()
     {
-        return Interpreter{
-            [this](const char* command) {
-                RenameNames parsed;
-                if (!parse_rename_command(command, parsed)) {
-                    return 1;
-                }
-                const std::string from(parsed.from);
-                const std::string to(parsed.to);
-                if (!renames || names.count(from) == 0 || names.count(to) != 0) {
-                    return always_zero ? 0 : 1;
-                }
-                names.erase(from);
-                names.insert(to);
-                return 0;
-            },
-            [this](const char* name) { return names.count(name) != 0; }};
+        Interpreter shell;
+        shell.run = [this](const char* line) {
+            lines.emplace_back(line);
+            if (lines_not_started.count(lines.size() - 1) != 0) {
+                return interpreter_not_started;
+            }
+            // Like a joined line of cmd: every command runs, and the status
+            // is the last one's.
+            int status = 0;
+            std::string_view rest = line;
+            for (std::size_t end; !rest.empty(); rest.remove_prefix(std::min(end + 3, rest.size()))) {
+                end = std::min(rest.find(" & "), rest.size());
+                status = run_command(rest.substr(0, end));
+            }
+            return status;
+        };
+        shell.list_folder = [this](const NameVisitor& visit) {
+            ++listings;
+            for (const std::string& name : names) {
+                visit(name);
+            }
+            return true;
+        };
+        shell.line_limit = line_limit;
+        return shell;
     }
 };
+
+std::vector<std::string> lines_of(const std::string& text)
+{
+    std::vector<std::string> lines;
+    std::istringstream in(text);
+    for (std::string line; std::getline(in, line);) {
+        lines.push_back(line);
+    }
+    return lines;
+}
+
+// The commands of joined lines, one by one.
+std::vector<std::string> commands_in(const std::vector<std::string>& lines)
+{
+    std::vector<std::string> commands;
+    for (const std::string& line : lines) {
+        for (std::size_t start = 0;;) {
+            const std::size_t end = line.find(" & ", start);
+            commands.push_back(line.substr(start, end - start));
+            if (end == std::string::npos) {
+                break;
+            }
+            start = end + 3;
+        }
+    }
+    return commands;
+}
+
+// sample.in/sample.out and test2..testN.
+std::set<std::string> working_names(int count)
+{
+    std::set<std::string> names{"sample.in", "sample.out"};
+    for (int k = 2; k <= count; ++k) {
+        names.insert("test" + std::to_string(k) + ".in");
+        names.insert("test" + std::to_string(k) + ".out");
+    }
+    return names;
+}
 
 TEST(RenameFailures, AReportedFailureIsCountedNamedAndTheRunGoesOn)
 {
@@ -179,11 +251,111 @@ TEST(RenameFailures, AReportedFailureIsCountedNamedAndTheRunGoesOn)
     EXPECT_EQ(errors.str(), "ren: test2.out was not renamed to .2.out\n");
 }
 
+// Joined, the commands are the same and in the same order as one at a time;
+// every line is as long as the limit allows, and no longer.
+TEST(JoinedLines, HoldTheSameCommandsInOrderUpToTheLimit)
+{
+    for (const std::size_t limit : {std::size_t{1}, std::size_t{45}, std::size_t{200}}) {
+        FolderShell shell;
+        shell.names = working_names(40);
+        shell.line_limit = limit;
+        Reports errors;
+        const RenameTally tally = run_renames(40, shell.interpreter(), errors.file);
+        EXPECT_EQ(tally.failed, 0) << errors.str();
+        EXPECT_EQ(commands_in(shell.lines), commands_for(40)) << "limit " << limit;
+        const std::vector<std::string> commands = commands_in(shell.lines);
+        std::size_t taken = 0;
+        for (const std::string& line : shell.lines) {
+            taken += commands_in({line}).size();
+            if (commands_in({line}).size() > 1) {
+                EXPECT_LE(line.size(), limit) << line;
+            }
+            if (&line != &shell.lines.back()) {
+                EXPECT_GT(line.size() + 3 + commands[taken].size(), limit) << line;
+            }
+        }
+        EXPECT_EQ(shell.listings, shell.lines.size() + 1) << "the folder is read once a line";
+    }
+}
+
+// Several lines, each with a missing file and a taken new name: every other
+// file is renamed, and the failures are reported in command order.
+TEST(JoinedLines, ReportFailuresOfEveryLineInCommandOrder)
+{
+    FolderShell shell;
+    shell.names = working_names(300);
+    shell.always_zero = true;
+    std::vector<std::string> expected;
+    for (const int k : {40, 140, 240}) {
+        const std::string number = std::to_string(k);
+        shell.names.erase("test" + number + ".out");
+        shell.names.insert("." + std::to_string(k + 1) + ".in");
+        expected.push_back("ren: test" + number + ".out was not renamed to ." + number +
+                           ".out: there is no such file");
+        expected.push_back("ren: test" + std::to_string(k + 1) + ".in was not renamed to ." +
+                           std::to_string(k + 1) + ".in: the new name is already taken");
+    }
+    shell.line_limit = 2000;
+    Reports errors;
+    const RenameTally tally = run_renames(300, shell.interpreter(), errors.file);
+    EXPECT_GE(shell.lines.size(), 3u);
+    EXPECT_EQ(tally.commands, 600);
+    EXPECT_EQ(tally.failed, 6);
+    EXPECT_EQ(lines_of(errors.str()), expected);
+    for (int k = 2; k <= 300; ++k) {
+        const bool missing = k == 40 || k == 140 || k == 240;
+        const bool taken = k == 41 || k == 141 || k == 241;
+        EXPECT_EQ(shell.names.count("test" + std::to_string(k) + ".in"), taken ? 1u : 0u) << k;
+        EXPECT_EQ(shell.names.count("." + std::to_string(k) + ".out"), missing ? 0u : 1u) << k;
+    }
+}
+
+// An interpreter that cannot be started leaves every file of its line
+// reported, and the lines after it still run.
+TEST(JoinedLines, ALineWhoseInterpreterDoesNotStartIsReportedWhole)
+{
+    FolderShell shell;
+    shell.names = working_names(30);
+    shell.line_limit = 100;
+    shell.lines_not_started = {1};
+    Reports errors;
+    const RenameTally tally = run_renames(30, shell.interpreter(), errors.file);
+    ASSERT_GE(shell.lines.size(), 3u);
+    const std::vector<std::string> second_line = commands_in({shell.lines[1]});
+    EXPECT_EQ(tally.failed, static_cast<std::int64_t>(second_line.size()));
+    const std::vector<std::string> reports = lines_of(errors.str());
+    ASSERT_EQ(reports.size(), second_line.size());
+    for (std::size_t i = 0; i < reports.size(); ++i) {
+        RenameNames names;
+        ASSERT_TRUE(parse_rename_command(second_line[i], names));
+        EXPECT_EQ(reports[i], "ren: " + std::string(names.from) + " was not renamed to " +
+                                  std::string(names.to) +
+                                  ": the command interpreter could not be started");
+    }
+    EXPECT_EQ(shell.names.count(".30.out"), 1u);
+}
+
+TEST(JoinedLines, AFolderThatCannotBeReadCountsNothingAsRenamed)
+{
+    FolderShell folder;
+    folder.names = working_names(1);
+    Interpreter shell = folder.interpreter();
+    shell.list_folder = [](const NameVisitor&) { return false; };
+    Reports errors;
+    EXPECT_EQ(run_renames(1, shell, errors.file).failed, 2);
+    EXPECT_EQ(lines_of(errors.str()),
+              (std::vector<std::string>{
+                  "ren: sample.in was not renamed to .1.in: the folder could not be read to check it",
+                  "ren: sample.out was not renamed to .1.out: the folder could not be read to "
+                  "check it"}));
+}
+
 struct CheckedCase {
     const char* title;
     std::set<std::string> before;
     bool always_zero;
     bool renames;
+    bool copies;
     std::int64_t failed;
     std::set<std::string> after;
     std::vector<std::string> reasons; // one line a failure, in order
@@ -200,51 +372,41 @@ TEST_P(CheckedRenames, AreJudgedByTheNamesNotTheStatus)
     shell.names = c.before;
     shell.always_zero = c.always_zero;
     shell.renames = c.renames;
+    shell.copies = c.copies;
     Reports errors;
     const RenameTally tally = run_renames(2, shell.interpreter(), errors.file);
     EXPECT_EQ(tally.commands, 4);
     EXPECT_EQ(tally.failed, c.failed);
     EXPECT_EQ(shell.names, c.after);
-    std::vector<std::string> lines;
-    std::istringstream text(errors.str());
-    for (std::string line; std::getline(text, line);) {
-        lines.push_back(line);
-    }
-    EXPECT_EQ(lines, c.reasons);
+    EXPECT_EQ(lines_of(errors.str()), c.reasons);
 }
 
 INSTANTIATE_TEST_SUITE_P(Folders, CheckedRenames, testing::Values(
     CheckedCase{"AllThere",
-                {"sample.in", "sample.out", "test2.in", "test2.out"}, false, true, 0,
+                {"sample.in", "sample.out", "test2.in", "test2.out"}, false, true, false, 0,
                 {".1.in", ".1.out", ".2.in", ".2.out"}, {}},
     CheckedCase{"MissingFileWhileTheInterpreterAnswersZero",
-                {"sample.in", "sample.out", "test2.in"}, true, true, 1,
+                {"sample.in", "sample.out", "test2.in"}, true, true, false, 1,
                 {".1.in", ".1.out", ".2.in"},
                 {"ren: test2.out was not renamed to .2.out: there is no such file"}},
     CheckedCase{"NewNameTaken",
-                {"sample.in", ".1.in", "sample.out", "test2.in", "test2.out"}, true, true, 1,
+                {"sample.in", ".1.in", "sample.out", "test2.in", "test2.out"}, true, true, false, 1,
                 {"sample.in", ".1.in", ".1.out", ".2.in", ".2.out"},
                 {"ren: sample.in was not renamed to .1.in: the new name is already taken"}},
     CheckedCase{"InterpreterSaysZeroButRenamesNothing",
-                {"sample.in", "sample.out", "test2.in", "test2.out"}, true, false, 4,
+                {"sample.in", "sample.out", "test2.in", "test2.out"}, true, false, false, 4,
                 {"sample.in", "sample.out", "test2.in", "test2.out"},
                 {"ren: sample.in was not renamed to .1.in: the files do not show the rename",
                  "ren: sample.out was not renamed to .1.out: the files do not show the rename",
                  "ren: test2.in was not renamed to .2.in: the files do not show the rename",
-                 "ren: test2.out was not renamed to .2.out: the files do not show the rename"}}),
+                 "ren: test2.out was not renamed to .2.out: the files do not show the rename"}},
+    CheckedCase{"InterpreterCopiesInsteadOfRenaming",
+                {"sample.in", "sample.out", "test2.in"}, false, true, true, 4,
+                {"sample.in", ".1.in", "sample.out", ".1.out", "test2.in", ".2.in"},
+                {"ren: sample.in was not renamed to .1.in: the files do not show the rename",
+                 "ren: sample.out was not renamed to .1.out: the files do not show the rename",
+                 "ren: test2.in was not renamed to .2.in: the files do not show the rename",
+                 "ren: test2.out was not renamed to .2.out: there is no such file"}}),
     [](const testing::TestParamInfo<CheckedCase>& param_info) { return param_info.param.title; });
-
-TEST(RenameFailures, ACheckedFailureReportedByTheInterpreterSaysSo)
-{
-    std::set<std::string> names{"sample.in", "sample.out"};
-    const Interpreter shell{[](const char*) { return 1; },
-                            [&names](const char* name) { return names.count(name) != 0; }};
-    Reports errors;
-    EXPECT_EQ(run_renames(1, shell, errors.file).failed, 2);
-    EXPECT_NE(errors.str().find("sample.in was not renamed to .1.in: the command interpreter "
-                                "reported a failure"),
-              std::string::npos)
-        << errors.str();
-}
 
 } // namespace

@@ -63,13 +63,13 @@ if command -v i686-w64-mingw32-g++ >/dev/null && command -v wine >/dev/null; the
             exit 1
         fi
     done
-    windows_args=(-DREN_WINDOWS_EXE="$unpacked/ren.exe")
+    windows_args=(-DREN_WINDOWS_EXE="$unpacked/ren.exe" -DREN_WINDOWS_BUILD="$root/build-windows")
 else
     skip "the Windows cases" "g++-mingw-w64-i686, wine and wine32:i386"
 fi
 
 step "Native build and tests"
-cmake -S "$root" -B "$root/build" -DREN_WARNINGS_AS_ERRORS=$werror -DREN_WINDOWS_EXE= \
+cmake -S "$root" -B "$root/build" -DREN_WARNINGS_AS_ERRORS=$werror -DREN_WINDOWS_EXE= -DREN_WINDOWS_BUILD= \
     "${windows_args[@]}" >/dev/null
 cmake --build "$root/build" -j "$jobs"
 ctest --test-dir "$root/build" --output-on-failure -j "$jobs"

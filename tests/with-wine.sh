@@ -1,12 +1,15 @@
 #!/usr/bin/env bash
 # Runs the end-to-end cases against the Windows build, under wine, with the
 # Windows command interpreter doing the renames.
-#   with-wine.sh E2E_TESTS REN_EXE [gtest options]
+#   with-wine.sh E2E_TESTS REN_EXE WINDOWS_BUILD [gtest options]
+# REN_EXE is the program under test; WINDOWS_BUILD is the build folder of
+# ren.exe, which also holds the small programs some cases need.
 set -euo pipefail
 
 e2e_tests=$1
 ren_exe=$(realpath "$2")
-shift 2
+windows_build=$(realpath "$3")
+shift 3
 
 # shellcheck source=wine-prefix.sh
 . "$(dirname "$0")/wine-prefix.sh"
@@ -44,6 +47,12 @@ if [ "$(id -u)" = 0 ] && command -v setpriv >/dev/null; then
     as_ordinary_user wineboot -i >/dev/null 2>&1
     export REN_UNPRIVILEGED_PROGRAM="$as_user wine $home/ren.exe"
 fi
+
+# The cases that set COMSPEC or look at resources name the programs by their
+# Windows paths.
+export REN_WINDOWS_EXE REN_WINDOWS_BUILT_EXE REN_WINDOWS_HELPERS="$windows_build/tests/windows"
+REN_WINDOWS_EXE=$(winepath -w "$ren_exe")
+REN_WINDOWS_BUILT_EXE=$(winepath -w "$windows_build/ren.exe")
 
 quoted_exe=$(printf '%q' "$ren_exe")
 REN_PROGRAM="wine $quoted_exe" REN_TARGET=windows "$e2e_tests" "$@"
