@@ -6,8 +6,8 @@
 # buffered stream). bench/harness.cpp runs the two in turn on fresh folders
 # of empty files, checks every run's outcome, and prints a table of medians
 # for 3, 50, 1,000 and 10,000 pairs and for 10,000 pairs where every rename
-# fails. Then, for comparison: a shell loop of `mv -n` per file, and ren.exe
-# under wine.
+# fails. Then, for comparison, a shell loop of `mv -n` per file; and last
+# bench/wine.sh, ren.exe under wine against a hand-written batch file.
 #   bench/run.sh [SCALE]     SCALE multiplies the number of runs (default 1)
 # Needs a built ren in build/ (cmake -S . -B build && cmake --build build),
 # and gcc with the static C library.
@@ -79,20 +79,11 @@ median() { printf '%s\n' "$@" | sort -n | awk '{ v[NR] = $1 } END { print v[int(
 awk -v r="$(median "${t_ren[@]}")" -v m="$(median "${t_mv[@]}")" \
     'BEGIN { printf "\nmv -n loop on 1,000 pairs: %.1f ms, %.0f times ren\n", m / 1e6, m / r }'
 
-# For information: the Windows build under wine, where every file costs a
-# start of the command interpreter.
-exe="$root/build-windows/ren.exe"
-if [ -f "$exe" ] && command -v wine >/dev/null; then
-    # shellcheck source=../tests/wine-prefix.sh
-    . "$root/tests/wine-prefix.sh"
-    start_wine_prefix "$work/wine"
-    wine_pairs=200
-    prepare "$wine_pairs"
-    start=$(now); (cd "$work/f" && echo "$wine_pairs" | wine "$exe"); t_wine=$(($(now) - start))
-    check "$wine_pairs" "ren.exe under wine"
-    stop_wine_prefix
-    awk -v ns="$t_wine" -v files=$((2 * wine_pairs)) \
-        'BEGIN { printf "ren.exe under wine: %.1f ms per file (%d pairs, one run)\n", ns / 1e6 / files, files / 2 }'
+# The Windows build under wine, against the batch file a user would write.
+if [ -f "$root/build-windows/ren.exe" ] && command -v wine >/dev/null; then
+    echo
+    echo "ren.exe under wine against a hand-written batch file: medians, runs in turn on fresh folders"
+    bash "$root/bench/wine.sh" "$scale"
 else
     echo "(ren.exe under wine not timed: build it into build-windows/ and install wine)"
 fi
