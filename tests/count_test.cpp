@@ -103,6 +103,11 @@ INSTANTIATE_TEST_SUITE_P(Inputs, RefusedCount, testing::Values(
     Refused{"2147483648", "read \"2147483648\", which is too large"},
     Refused{"99999999999", "too large"},
     Refused{"000000000000000000000000000000000000099999999999", "too large"},
+    // Past 64 bits: a count that wrapped around would come out small and valid.
+    Refused{"18446744073709551617", "read \"18446744073709551617\", which is too large"},
+    Refused{"18446744073709551616", "too large"},
+    Refused{"36893488147419103233", "too large"},
+    Refused{"123456789012345678901234567890", "too large"},
     Refused{"-99999999999", "negative"}));
 
 TEST(CountMessage, ShowsUnprintableBytesEscapedAndLongInputShortened)

@@ -74,6 +74,7 @@ struct RunOptions {
     Reports reports = Reports::to_file;
     bool unprivileged = false; // as an ordinary user, even when the tests run as root
     std::string program;       // the command that starts it, when not REN_PROGRAM
+    std::string wrapper;       // a command put before it, such as a fault injector
 };
 
 // Every run is bounded in time, so a program that blocks fails the case
@@ -200,6 +201,9 @@ protected:
             program = unprivileged_program();
             EXPECT_FALSE(program.empty()) << "no way to run the program as an ordinary user";
         }
+        if (!options.wrapper.empty()) {
+            program = options.wrapper + " " + program;
+        }
         const std::string started = "cd " + quoted_for_shell(folder_.string()) + " && " +
                                     time_bound + program + " < " +
                                     quoted_for_shell(in.string());
@@ -240,6 +244,20 @@ protected:
     fs::path folder_;
 };
 
+// The lines of a program's output, without their line ends (CR LF on Windows).
+std::vector<std::string> lines_of(const std::string& text)
+{
+    std::vector<std::string> lines;
+    std::istringstream in(text);
+    for (std::string line; std::getline(in, line);) {
+        if (!line.empty() && line.back() == '\r') {
+            line.pop_back();
+        }
+        lines.push_back(line);
+    }
+    return lines;
+}
+
 bool says(const Outcome& outcome, const std::string& text)
 {
     return outcome.errors.find(text) != std::string::npos;
@@ -271,7 +289,8 @@ TEST_F(RenRun, RefusedCountsChangeNothing)
     write_pairs(2);
     write(".info", "old info");
     const Folder before = folder();
-    for (const char* input : {"", " \n\n", "abc", "-", "0", "-5", "99999999999", "2147483648"}) {
+    for (const char* input : {"", " \n\n", "abc", "-", "0", "-5", "99999999999", "2147483648",
+                              "18446744073709551617", "123456789012345678901234567890"}) {
         const Outcome outcome = run(input);
         EXPECT_EQ(outcome.status, 2) << '"' << input << '"';
         EXPECT_TRUE(says(outcome, "a whole number from 1 to 2147483647")) << outcome.errors;
@@ -511,6 +530,121 @@ TEST_F(RenRun, AWriteThatFailsLeavesTheOldInfoFileAndRenamesNothing)
     EXPECT_EQ(folder(), before);
 }
 
+// The faults below are injected into the native program's system calls by
+// strace, which must be able to trace it. Returns why that cannot be done
+// here, or empty when it can.
+std::string why_faults_cannot_be_injected()
+{
+    if (on_windows()) {
+        return "faults are injected into the native program only";
+    }
+    if (std::system("strace -qq -o /dev/null true 2>/dev/null") != 0) {
+        return "strace is not installed or may not trace (Debian package strace)";
+    }
+    return {};
+}
+
+// Skips the case with the reason when faults cannot be injected; in CI that
+// is a failure instead, except for the cases that are for the native program
+// only.
+#define REQUIRE_FAULT_INJECTION()                                                             \
+    do {                                                                                      \
+        const std::string why = why_faults_cannot_be_injected();                              \
+        if (!why.empty()) {                                                                   \
+            if (setting("CI") == "true" && !on_windows()) {                                   \
+                FAIL() << "CI may skip nothing: " << why;                                     \
+            }                                                                                 \
+            GTEST_SKIP() << why;                                                              \
+        }                                                                                     \
+    } while (false)
+
+// The first name tried for the new info file is taken (a ".info.N.tmp" left
+// by an interrupted run): it is passed over, and the next name serves.
+TEST_F(RenRun, ATakenNameForTheNewInfoFileIsPassedOver)
+{
+    REQUIRE_FAULT_INJECTION();
+    write_pairs(2);
+    write(".info", "old info");
+    const fs::path trace = scratch_ / "trace";
+    RunOptions options;
+    options.wrapper = "strace -qq -o " + quoted_for_shell(trace.string()) +
+                      " -e trace=openat -e inject=openat:error=EEXIST:when=1";
+    const Outcome outcome = run("2", options);
+    EXPECT_EQ(outcome.status, 0) << outcome.errors;
+    EXPECT_EQ(outcome.errors, "");
+    Folder expected = numbered_pairs(2);
+    expected[".info"] = info_text("2");
+    EXPECT_EQ(folder(), expected); // and no new file left behind
+
+    // Two exclusive creations, of two names, the first refused as taken.
+    std::vector<std::string> tried;
+    for (const std::string& line : lines_of(read_file(trace))) {
+        const std::size_t start = line.find("\".info.");
+        if (start != std::string::npos) {
+            EXPECT_NE(line.find("O_EXCL"), std::string::npos) << line;
+            tried.push_back(line.substr(start, line.find('"', start + 1) - start + 1));
+            if (tried.size() == 1) {
+                EXPECT_NE(line.find("EEXIST"), std::string::npos) << line;
+            }
+        }
+    }
+    ASSERT_EQ(tried.size(), 2u) << read_file(trace);
+    EXPECT_NE(tried[0], tried[1]);
+}
+
+// Closing the new info file fails (as NFS and some FUSE file systems report
+// a failed write there): the old ".info" stays, nothing is renamed.
+TEST_F(RenRun, ACloseThatFailsLeavesTheOldInfoFileAndRenamesNothing)
+{
+    REQUIRE_FAULT_INJECTION();
+    write_pairs(2);
+    write(".info", "old info");
+    const Folder before = folder();
+    RunOptions options;
+    options.wrapper = "strace -qq -o /dev/null -e trace=close -e inject=close:error=EIO:when=1";
+    const Outcome outcome = run("2", options);
+    EXPECT_EQ(outcome.status, 2) << outcome.errors;
+    EXPECT_EQ(outcome.errors, "ren: could not write the info file .info: Input/output error; no "
+                              "file was renamed\n");
+    EXPECT_EQ(folder(), before);
+}
+
+// In a sticky folder (mode 1777) the user may write a ".info" of another
+// user's that is writable by all, but not replace it: the move onto it fails,
+// and the folder is left exactly as it was, without the new file.
+TEST_F(RenRun, AMoveOntoTheInfoFileThatFailsLeavesTheFolderAsItWas)
+{
+    if (geteuid() != 0) {
+        if (setting("CI") == "true") {
+            FAIL() << "CI may skip nothing: this case needs root, to give .info to another user";
+        }
+        GTEST_SKIP() << "this case needs root, to give .info to another user";
+    }
+    write_pairs(2);
+    write(".info", "root's info");
+    give_folder_to_ordinary_user();
+    ASSERT_EQ(lchown(folder_.c_str(), 0, 0), 0);
+    ASSERT_EQ(lchown((folder_ / ".info").c_str(), 0, 0), 0);
+    fs::permissions(folder_ / ".info", fs::perms::owner_read | fs::perms::owner_write |
+                                           fs::perms::group_read | fs::perms::group_write |
+                                           fs::perms::others_read | fs::perms::others_write);
+    fs::permissions(folder_, fs::perms::all | fs::perms::sticky_bit);
+    const Folder before = folder();
+    RunOptions options;
+    options.unprivileged = true;
+    const Outcome outcome = run("2", options);
+    EXPECT_EQ(outcome.status, 2) << outcome.errors;
+    // Windows has its own word for it.
+    EXPECT_TRUE(says(outcome, on_windows()
+                                  ? "ren: could not create the info file .info: "
+                                  : "ren: could not create the info file .info: Operation not "
+                                    "permitted; no file was renamed"))
+        << outcome.errors;
+    EXPECT_EQ(std::count(outcome.errors.begin(), outcome.errors.end(), '\n'), 1)
+        << outcome.errors;
+    EXPECT_EQ(folder(), before);
+}
+
 // Reports that cannot be written never cut the run short, and the exit
 // status still tells.
 TEST_F(RenRun, ReportsWithNowhereToGoDoNotStopTheRun)
@@ -562,19 +696,6 @@ std::string windows_path(const fs::path& path)
     return windows;
 }
 
-// The lines of a program's output, without their line ends (CR LF on Windows).
-std::vector<std::string> lines_of(const std::string& text)
-{
-    std::vector<std::string> lines;
-    std::istringstream in(text);
-    for (std::string line; std::getline(in, line);) {
-        if (!line.empty() && line.back() == '\r') {
-            line.pop_back();
-        }
-        lines.push_back(line);
-    }
-    return lines;
-}
 
 class WindowsRun : public RenRun {
 protected:

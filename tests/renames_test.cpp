@@ -130,6 +130,8 @@ INSTANTIATE_TEST_SUITE_P(Commands, ParseRenameCommand, testing::Values(
     ParseCase{"ren a", false, "", ""},
     ParseCase{"ren a b c", false, "", ""},
     ParseCase{"ren  a b", false, "", ""},
+    ParseCase{"ren  a", false, "", ""},
+    ParseCase{"ren a  b", false, "", ""},
     ParseCase{"ren a ", false, "", ""},
     ParseCase{"ren", false, "", ""},
     ParseCase{"", false, "", ""},
