@@ -899,7 +899,8 @@ const FuseMount fuse_mounts[] = {
      {"mkfs.exfat (exfatprogs)", "mount.exfat-fuse (exfat-fuse)", "losetup (mount)"},
      "truncate -s 16M \"$img\" && mkfs.exfat \"$img\" >/dev/null &&"
      " losetup -f --show \"$img\" > \"$img.device\" &&"
-     " mount.exfat-fuse \"$(cat \"$img.device\")\" \"$mnt\" >/dev/null 2>&1",
+     " { mount.exfat-fuse \"$(cat \"$img.device\")\" \"$mnt\" >/dev/null 2>&1 ||"
+     " { losetup -d \"$(cat \"$img.device\")\"; exit 1; }; }",
      "umount \"$mnt\" && losetup -d \"$(cat \"$img.device\")\""},
 };
 
