@@ -31,29 +31,8 @@ sync
 echo "ren against the floor: whole processes on one processor, medians, runs in turn on fresh folders"
 "$work/harness" "$work/ren" "$work/floor" "$work" "$scale"
 
-# A fresh folder of PAIRS pairs of empty files.
-prepare() {
-    rm -rf "$work/f"
-    mkdir "$work/f"
-    (
-        cd "$work/f"
-        : > sample.in
-        : > sample.out
-        seq 2 "$1" | sed 's/.*/test&.in\ntest&.out/' | xargs touch
-    )
-}
-
-# Fails unless the folder holds exactly the numbered names for PAIRS pairs.
-check() {
-    local names
-    names=$(cd "$work/f" && find . -mindepth 1 -name '.[0-9]*' | wc -l)
-    if [ "$names" != $((2 * $1)) ] || [ -n "$(cd "$work/f" && find . -name 'test*' -o -name 'sample*')" ]; then
-        echo "not every file was renamed by $2" >&2
-        exit 1
-    fi
-}
-
-now() { date +%s%N; }
+# shellcheck source=folders.sh
+. "$root/bench/folders.sh"
 
 mv_loop() {
     mv -n sample.in .1.in
@@ -75,7 +54,6 @@ for run in 1 2 3; do
     start=$(now); (cd "$work/f" && mv_loop 1000); t_mv+=($(($(now) - start)))
     check 1000 "the mv loop"
 done
-median() { printf '%s\n' "$@" | sort -n | awk '{ v[NR] = $1 } END { print v[int((NR + 1) / 2)] }'; }
 awk -v r="$(median "${t_ren[@]}")" -v m="$(median "${t_mv[@]}")" \
     'BEGIN { printf "\nmv -n loop on 1,000 pairs: %.1f ms, %.0f times ren\n", m / 1e6, m / r }'
 

@@ -24,27 +24,8 @@ cp "$exe" "$work/ren.exe"
 # Started by its full path: a bare name would be looked for in the folder first.
 cmd='C:\windows\system32\cmd.exe'
 
-# A fresh folder of PAIRS pairs of empty files.
-prepare() {
-    rm -rf "$work/f"
-    mkdir "$work/f"
-    (
-        cd "$work/f"
-        : > sample.in
-        : > sample.out
-        seq 2 "$1" | sed 's/.*/test&.in\ntest&.out/' | xargs -r touch
-    )
-}
-
-# Fails unless every pair has its numbered names and no working name is left.
-check() {
-    local numbered
-    numbered=$(cd "$work/f" && find . -mindepth 1 -name '.[0-9]*' | wc -l)
-    if [ "$numbered" != $((2 * $1)) ] || [ -n "$(cd "$work/f" && find . -name 'test*' -o -name 'sample*')" ]; then
-        echo "not every file was renamed by $2" >&2
-        exit 1
-    fi
-}
+# shellcheck source=folders.sh
+. "$root/bench/folders.sh"
 
 # The batch file for PAIRS pairs, with Windows line ends.
 write_batch() {
@@ -56,8 +37,6 @@ write_batch() {
     } > "$work/rename.bat"
 }
 
-now() { date +%s%N; }
-median() { printf '%s\n' "$@" | sort -g | awk '{ v[NR] = $1 } END { print v[int((NR + 1) / 2)] }'; }
 
 echo "| work | ren.exe | batch file | ren.exe / batch file | median of paired ratios |"
 echo "| --- | --- | --- | --- | --- |"

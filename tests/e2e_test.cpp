@@ -531,30 +531,40 @@ TEST_F(RenRun, AWriteThatFailsLeavesTheOldInfoFileAndRenamesNothing)
 }
 
 // The faults below are injected into the native program's system calls by
-// strace, which must be able to trace it. Returns why that cannot be done
-// here, or empty when it can.
-std::string why_faults_cannot_be_injected()
+// strace, by their order: the first openat and the first close of the
+// statically linked program are its own, those of the new info file. (A
+// dynamically linked one, such as the sanitizer build, opens its libraries
+// first, and LeakSanitizer does not run under strace.)
+struct FaultInjection {
+    std::string why_not; // empty when faults can be injected here
+    bool ci_may_skip;    // the reason is the build's, not the machine's
+};
+
+FaultInjection fault_injection()
 {
     if (on_windows()) {
-        return "faults are injected into the native program only";
+        return {"faults are injected into the native program only", true};
+    }
+    if (setting("REN_LINKED_STATIC") != "ON") {
+        return {"the program is linked dynamically, so its first open and close are not its own",
+                true};
     }
     if (std::system("strace -qq -o /dev/null true 2>/dev/null") != 0) {
-        return "strace is not installed or may not trace (Debian package strace)";
+        return {"strace is not installed or may not trace (Debian package strace)", false};
     }
-    return {};
+    return {"", true};
 }
 
 // Skips the case with the reason when faults cannot be injected; in CI that
-// is a failure instead, except for the cases that are for the native program
-// only.
+// fails it, unless the reason is the build's.
 #define REQUIRE_FAULT_INJECTION()                                                             \
     do {                                                                                      \
-        const std::string why = why_faults_cannot_be_injected();                              \
-        if (!why.empty()) {                                                                   \
-            if (setting("CI") == "true" && !on_windows()) {                                   \
-                FAIL() << "CI may skip nothing: " << why;                                     \
+        const FaultInjection injection = fault_injection();                                   \
+        if (!injection.why_not.empty()) {                                                     \
+            if (setting("CI") == "true" && !injection.ci_may_skip) {                          \
+                FAIL() << "CI may skip nothing: " << injection.why_not;                       \
             }                                                                                 \
-            GTEST_SKIP() << why;                                                              \
+            GTEST_SKIP() << injection.why_not;                                                \
         }                                                                                     \
     } while (false)
 

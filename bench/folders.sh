@@ -1,0 +1,29 @@
+# Sourced by the benchmark scripts, which set $work first.
+#   prepare PAIRS     makes $work/f afresh: PAIRS pairs of empty files
+#   check PAIRS WHO   fails unless every pair in $work/f has its numbered
+#                     names and no working name is left
+#   now               the clock, in nanoseconds
+#   median N...       the median of the numbers given
+prepare() {
+    rm -rf "$work/f"
+    mkdir "$work/f"
+    (
+        cd "$work/f"
+        : > sample.in
+        : > sample.out
+        seq 2 "$1" | sed 's/.*/test&.in\ntest&.out/' | xargs -r touch
+    )
+}
+
+check() {
+    local names
+    names=$(cd "$work/f" && find . -mindepth 1 -name '.[0-9]*' | wc -l)
+    if [ "$names" != $((2 * $1)) ] || [ -n "$(cd "$work/f" && find . -name 'test*' -o -name 'sample*')" ]; then
+        echo "not every file was renamed by $2" >&2
+        exit 1
+    fi
+}
+
+now() { date +%s%N; }
+
+median() { printf '%s\n' "$@" | sort -g | awk '{ v[NR] = $1 } END { print v[int((NR + 1) / 2)] }'; }
