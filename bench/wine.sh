@@ -1,10 +1,12 @@
 #!/usr/bin/env bash
 # Times ren.exe under wine against the batch file a Windows user would write
 # for the same folder: "@echo off", then one "ren OLD NEW" line per file, run
-# by one "cmd /d /c". The two run in turn, each on a fresh folder of empty
-# files, and every run is checked. Prints a table of medians, their ratio and
-# the median of the ratios of the runs taken side by side, at 20 and 500
-# pairs.
+# by one "cmd /d /c". A third column shows what ren.exe's design costs at
+# least: its own joined command lines, each run by "cmd /d /c" from the shell.
+# The three run in turn, each on a fresh folder of empty files, and every run
+# is checked. Prints a table of medians, the ratio of ren.exe's to the batch
+# file's and the median of the ratios of the runs taken side by side, at 20
+# and 500 pairs.
 #   bench/wine.sh [SCALE]    SCALE multiplies the number of runs (default 1)
 # Needs build-windows/ren.exe and wine.
 set -euo pipefail
@@ -37,36 +39,60 @@ write_batch() {
     } > "$work/rename.bat"
 }
 
+# The command lines ren.exe hands to cmd for PAIRS pairs, one a line: the
+# commands joined by " & " up to cmd's 8191 characters, less ren.exe's margin
+# of 64 and the interpreter's path and switches.
+write_joined_lines() {
+    {
+        echo "ren sample.in .1.in"
+        echo "ren sample.out .1.out"
+        for ((k = 2; k <= $1; ++k)); do
+            echo "ren test$k.in .$k.in"
+            echo "ren test$k.out .$k.out"
+        done
+    } | awk -v limit=$((8191 - 64 - ${#cmd} - 9)) '
+        { if (line != "" && length(line) + 3 + length($0) > limit) { print line; line = "" }
+          line = line == "" ? $0 : line " & " $0 }
+        END { print line }' > "$work/lines"
+}
 
-echo "| work | ren.exe | batch file | ren.exe / batch file | median of paired ratios |"
-echo "| --- | --- | --- | --- | --- |"
+# Runs one of the three in the fresh folder; the time goes into elapsed.
+run_one() {
+    local start
+    start=$(now)
+    case $1 in
+    ren) (cd "$work/f" && wine "$work/ren.exe" < "$work/count") ;;
+    batch) (cd "$work/f" && wine "$cmd" /d /c "$batch") ;;
+    lines) (cd "$work/f" && while IFS= read -r line; do wine "$cmd" /d /c "$line"; done < "$work/lines") ;;
+    esac
+    elapsed=$(($(now) - start))
+}
+
+echo "| work | ren.exe | batch file | ren.exe / batch file | median of paired ratios | ren.exe's lines by hand |"
+echo "| --- | --- | --- | --- | --- | --- |"
 for row in "20 15" "500 7"; do
     read -r pairs runs <<< "$row"
     runs=$(awk -v r="$runs" -v s="$scale" 'BEGIN { n = int(r * s); print n < 3 ? 3 : n }')
     write_batch "$pairs"
+    write_joined_lines "$pairs"
     echo "$pairs" > "$work/count"
     batch=$(winepath -w "$work/rename.bat")
-    t_ren=() t_bat=() ratios=()
+    declare -A took=()
+    t_ren=() t_bat=() t_lines=() ratios=()
+    programs=(ren batch lines)
     for ((run = 0; run < runs; ++run)); do
-        # Each takes the first turn in every other round.
-        for turn in 0 1; do
+        # Each takes the first turn in every third round.
+        for turn in 0 1 2; do
+            which=${programs[$(((run + turn) % 3))]}
             prepare "$pairs"
-            if [ $(((run + turn) % 2)) = 0 ]; then
-                start=$(now)
-                (cd "$work/f" && wine "$work/ren.exe" < "$work/count")
-                r=$(($(now) - start))
-                check "$pairs" ren.exe
-            else
-                start=$(now)
-                (cd "$work/f" && wine "$cmd" /d /c "$batch")
-                b=$(($(now) - start))
-                check "$pairs" "the batch file"
-            fi
+            run_one "$which"
+            check "$pairs" "$which"
+            took[$which]=$elapsed
         done
-        t_ren+=("$r") t_bat+=("$b")
-        ratios+=("$(awk -v r="$r" -v b="$b" 'BEGIN { print r / b }')")
+        t_ren+=("${took[ren]}") t_bat+=("${took[batch]}") t_lines+=("${took[lines]}")
+        ratios+=("$(awk -v r="${took[ren]}" -v b="${took[batch]}" 'BEGIN { print r / b }')")
     done
     awk -v p="$pairs" -v r="$(median "${t_ren[@]}")" -v b="$(median "${t_bat[@]}")" \
-        -v q="$(median "${ratios[@]}")" \
-        'BEGIN { printf "| %d pairs | %.1f ms | %.1f ms | %.3f | %.3f |\n", p, r / 1e6, b / 1e6, r / b, q }'
+        -v q="$(median "${ratios[@]}")" -v l="$(median "${t_lines[@]}")" \
+        'BEGIN { printf "| %d pairs | %.1f ms | %.1f ms | %.3f | %.3f | %.1f ms |\n", p, r / 1e6, b / 1e6, r / b, q, l / 1e6 }'
 done
