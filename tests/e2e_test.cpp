@@ -801,6 +801,39 @@ TEST_F(WindowsRun, AnInterpreterInTheFolderNeverRuns)
     }
 }
 
+// An interpreter that cannot be started is named with the reason, every file
+// of its line is reported, and the exit status tells.
+TEST_F(WindowsRun, AnInterpreterThatCannotBeStartedIsNamedWithTheReason)
+{
+    write_pairs(2);
+    write(".info", "old info");
+    const fs::path not_a_program = scratch_ / "not-a-program.exe";
+    std::ofstream(not_a_program) << "this is text";
+    const std::string comspec = windows_path(not_a_program);
+    RunOptions options;
+    options.program = with_comspec(&comspec);
+    const Folder before = folder();
+    const Outcome outcome = run("2", options);
+    EXPECT_EQ(outcome.status, 1);
+    const std::vector<std::string> lines = lines_of(outcome.errors);
+    ASSERT_EQ(lines.size(), 6u) << outcome.errors;
+    EXPECT_EQ(lines[0].rfind("ren: could not start the command interpreter " + comspec + ": ", 0),
+              0u)
+        << lines[0];
+    EXPECT_GT(lines[0].size(), ("ren: could not start the command interpreter " + comspec + ": ")
+                                   .size())
+        << "no reason given: " << lines[0];
+    EXPECT_EQ(lines[0].find("%1"), std::string::npos) << lines[0];
+    EXPECT_EQ(lines[1], "ren: sample.in was not renamed to .1.in: the command interpreter could "
+                        "not be started");
+    EXPECT_EQ(lines[4], "ren: test2.out was not renamed to .2.out: the command interpreter "
+                        "could not be started");
+    EXPECT_EQ(lines[5], "ren: not renamed: 4 of 4 files");
+    Folder expected = before;
+    expected[".info"] = info_text("2");
+    EXPECT_EQ(folder(), expected);
+}
+
 // Lines of many commands, with a missing file and a taken new name in the
 // first line and in the last: every other file is renamed, and the failures
 // are reported in command order, after what the interpreter said.

@@ -58,14 +58,19 @@ std::string interpreter_path()
     return std::string(system_folder, folder_length) + "\\cmd.exe";
 }
 
-// The system's words for an error, on one line.
-std::string message_for(DWORD error)
+// The system's words for an error about a program, on one line; "%1" in them
+// stands for the program.
+std::string message_for(DWORD error, const std::string& program)
 {
     char text[512];
     const DWORD length =
         FormatMessageA(FORMAT_MESSAGE_FROM_SYSTEM | FORMAT_MESSAGE_IGNORE_INSERTS, nullptr, error,
                        0, text, sizeof text, nullptr);
     std::string message(text, length);
+    const std::size_t insert = message.find("%1");
+    if (insert != std::string::npos) {
+        message.replace(insert, 2, program);
+    }
     while (!message.empty() && (message.back() == '\n' || message.back() == '\r' ||
                                 message.back() == ' ' || message.back() == '.')) {
         message.pop_back();
@@ -99,7 +104,7 @@ int run_interpreter(const std::string& path, const std::string& prefix, const ch
     if (CreateProcessA(path.c_str(), command_line.data(), nullptr, nullptr, TRUE, 0, nullptr,
                        nullptr, &startup, &process) == 0) {
         std::fprintf(stderr, "ren: could not start the command interpreter %s: %s\n",
-                     path.c_str(), message_for(GetLastError()).c_str());
+                     path.c_str(), message_for(GetLastError(), path).c_str());
         return interpreter_not_started;
     }
     WaitForSingleObject(process.hProcess, INFINITE);
