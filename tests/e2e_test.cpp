@@ -14,6 +14,7 @@
 #include <map>
 #include <sstream>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include <sys/stat.h>
@@ -926,20 +927,20 @@ TEST_F(WindowsRun, TheProgramCarriesItsManifestAndVersion)
 // an image file of its own and unmounted again.
 struct FuseMount {
     const char* title;
-    std::vector<const char*> needs; // commands, with the Debian package that has each
+    std::vector<std::pair<const char*, const char*>> needs; // commands, and the Debian package of each
     const char* mount;              // shell commands; $img is the image, $mnt the folder
     const char* unmount;
 };
 
 const FuseMount fuse_mounts[] = {
     {"FAT through fusefat",
-     {"mkfs.fat (dosfstools)", "fusefat (fusefat)"},
+     {{"mkfs.fat", "dosfstools"}, {"fusefat", "fusefat"}},
      "truncate -s 16M \"$img\" && mkfs.fat \"$img\" >/dev/null &&"
      " fusefat -o rw+ \"$img\" \"$mnt\" >/dev/null 2>&1",
      "umount \"$mnt\""},
     // exfat-fuse needs a block device, so the image goes through a loop device.
     {"exFAT through exfat-fuse",
-     {"mkfs.exfat (exfatprogs)", "mount.exfat-fuse (exfat-fuse)", "losetup (mount)"},
+     {{"mkfs.exfat", "exfatprogs"}, {"mount.exfat-fuse", "exfat-fuse"}, {"losetup", "mount"}},
      "truncate -s 16M \"$img\" && mkfs.exfat \"$img\" >/dev/null &&"
      " losetup -f --show \"$img\" > \"$img.device\" &&"
      " { mount.exfat-fuse \"$(cat \"$img.device\")\" \"$mnt\" >/dev/null 2>&1 ||"
@@ -956,11 +957,9 @@ std::string why_fuse_cannot_run(const FuseMount& mount)
     if (!fs::exists("/dev/fuse")) {
         return "there is no /dev/fuse";
     }
-    for (const std::string need : mount.needs) {
-        const std::string command = need.substr(0, need.find(' '));
-        if (std::system(("command -v " + command + " >/dev/null").c_str()) != 0) {
-            return command + " is not installed (Debian package " +
-                   need.substr(need.find('(') + 1, need.find(')') - need.find('(') - 1) + ")";
+    for (const auto& [command, package] : mount.needs) {
+        if (std::system(("command -v " + std::string(command) + " >/dev/null").c_str()) != 0) {
+            return std::string(command) + " is not installed (Debian package " + package + ")";
         }
     }
     return {};
