@@ -6,13 +6,14 @@
 // must fail, every file reported with exit status 1 and the same lines from
 // both programs.
 
+#include "files.hpp"
+
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
-#include <iterator>
 #include <string>
 #include <vector>
 
@@ -20,8 +21,6 @@
 #include <sched.h>
 #include <sys/wait.h>
 #include <unistd.h>
-
-namespace fs = std::filesystem;
 
 namespace {
 
@@ -59,12 +58,6 @@ void prepare(const fs::path& folder, const Row& row)
         touch(folder / ("test" + std::to_string(k) + ".in"));
         touch(folder / ("test" + std::to_string(k) + ".out"));
     }
-}
-
-std::string read_file(const fs::path& path)
-{
-    std::ifstream in(path, std::ios::binary);
-    return std::string(std::istreambuf_iterator<char>(in), {});
 }
 
 // Runs program in folder with the count on standard input and its reports

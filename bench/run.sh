@@ -21,7 +21,8 @@ ren="$root/build/ren"
 work=$(mktemp -d "${TMPDIR:-/tmp}/ren-bench-XXXXXX")
 trap 'rm -rf "$work"' EXIT
 gcc -std=c11 -O2 -static -o "$work/floor.built" "$root/bench/floor.c"
-g++ -std=c++17 -O2 -o "$work/harness" "$root/bench/harness.cpp"
+g++ -std=c++17 -O2 -I "$root/tests/support" -o "$work/harness" "$root/bench/harness.cpp" \
+    "$root/tests/support/files.cpp"
 # Both programs are timed from copies made the same way: a file just written
 # by the linker was measured to start some 7% slower than a copy of it.
 cp "$work/floor.built" "$work/floor"

@@ -1,3 +1,6 @@
+// Reading the test count: formatted extraction of an int, done by hand so
+// that every refusal can say what was read.
+
 #include "count.hpp"
 
 #include <climits>

@@ -1,3 +1,4 @@
+// Reading the test count from standard input, and why a count is refused.
 #pragma once
 
 #include <cstdio>

@@ -1,3 +1,5 @@
+// Writing ".info" through a new file that then takes its name.
+
 #include "info_file.hpp"
 
 #include "platform/files.hpp"

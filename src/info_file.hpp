@@ -1,3 +1,4 @@
+// Writing ".info": the test count and "1000", put in place in one step.
 #pragma once
 
 #include <string>

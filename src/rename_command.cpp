@@ -1,3 +1,5 @@
+// Reading a "ren OLD NEW" command line back into its two names.
+
 #include "rename_command.hpp"
 
 bool parse_rename_command(std::string_view command, RenameNames& names)

@@ -1,3 +1,4 @@
+// Reading a "ren OLD NEW" command line back into its two names.
 #pragma once
 
 #include <string_view>

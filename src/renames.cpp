@@ -1,3 +1,6 @@
+// The renaming run: commands in their order, one a line or joined, and each
+// file judged and reported.
+
 #include "renames.hpp"
 
 #include <algorithm>
@@ -85,8 +88,6 @@ RenameTally run_one_at_a_time(int count, const Interpreter& shell, std::FILE* er
     }
     return tally;
 }
-
-constexpr std::string_view command_separator = " & ";
 
 // One file of a joined line, and which of its names the folder showed.
 struct JudgedFile {

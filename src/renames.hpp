@@ -1,8 +1,11 @@
+// The renaming run: the rename command of each file, in their fixed order,
+// handed to an interpreter, and a report of each file that was not renamed.
 #pragma once
 
 #include <cstddef>
 #include <cstdint>
 #include <cstdio>
+#include <string_view>
 
 #include "platform/interpreter.hpp"
 #include "rename_command.hpp"
@@ -10,6 +13,11 @@
 // Room for one command line. The longest, for the output file of pair
 // 2147483647, takes 38 characters.
 constexpr std::size_t command_buffer_size = 100;
+
+// What joins consecutive commands into one line where the interpreter takes
+// several a line; each runs whatever became of the one before. No name the
+// run uses contains it.
+inline constexpr std::string_view command_separator = " & ";
 
 enum class PairFile { input, output };
 

@@ -36,6 +36,7 @@ struct NewFileResult {
 // the new file is removed again.
 NewFileResult write_new_file(const char* name, std::string_view text, const ReplaceCheck& check);
 
-// Moves the file from onto the name to in one step, replacing the entry of
-// that name (a link itself, never what it points to).
+// Returns 0 or an errno value from moving the file from onto the name to in
+// one step, replacing the entry of that name (a link itself, never what it
+// points to).
 int replace_entry(const char* from, const char* to);

@@ -1,3 +1,5 @@
+// The one interface between the renaming run and the platform: how a
+// command line reaches an interpreter, and how the folder is read.
 #pragma once
 
 #include <cstddef>

@@ -4,20 +4,22 @@
 // It starts no shell: it understands one command, "ren OLD NEW", and renames
 // OLD to NEW in the current folder without ever replacing an existing NEW.
 
-// Runs one command line. Returns 0 when the file was renamed; otherwise says
-// why on standard error and returns 1.
+// Returns 0 when the command line renamed its file; otherwise says why on
+// standard error and returns 1.
 int run_standin_command(const char* command);
 
-// Renames from to to, failing when to exists. Returns 0 or an errno value.
+// Returns 0 when from was renamed to to, otherwise an errno value; an
+// existing to is never replaced.
 int rename_no_replace(const char* from, const char* to);
 
-// The same by a hard link to the new name and removal of the old one; used
-// where the file system refuses an atomic no-replace rename. Returns 0 or an
-// errno value.
+// Returns 0 or an errno value, as rename_no_replace, renaming by a hard link
+// to the new name and removal of the old one; used where the file system
+// refuses an atomic no-replace rename.
 int rename_by_link(const char* from, const char* to);
 
-// The same where the file system has neither (FAT, exFAT): claims the new name
-// by creating it as a new empty file, which fails when the name is taken,
-// then renames the file onto that claim. If the rename fails, the claim is
-// removed and the rename's own error returned. Returns 0 or an errno value.
+// Returns 0 or an errno value, as rename_no_replace, where the file system
+// has neither (FAT, exFAT): claims the new name by creating it as a new empty
+// file, which fails when the name is taken, then renames the file onto that
+// claim. If the rename fails, the claim is removed and the rename's own error
+// returned.
 int rename_by_claim(const char* from, const char* to);

@@ -1,61 +1,25 @@
 // The stand-in interpreter, on real files in a temporary folder.
 
 #include "platform/standin.hpp"
+#include "support.hpp"
 
 #include <gtest/gtest.h>
 
 #include <cerrno>
-#include <filesystem>
 #include <fstream>
-#include <iterator>
-#include <map>
 #include <string>
-
-#include <unistd.h>
-
-namespace fs = std::filesystem;
 
 namespace {
 
+// Each case runs in a temporary folder of its own, entered.
 class StandIn : public testing::Test {
 protected:
-    void SetUp() override
-    {
-        home_ = fs::current_path();
-        std::string pattern = (fs::temp_directory_path() / "ren-standin-XXXXXX").string();
-        ASSERT_NE(mkdtemp(pattern.data()), nullptr);
-        folder_ = pattern;
-        fs::current_path(folder_);
-    }
-
-    void TearDown() override
-    {
-        fs::current_path(home_);
-        fs::remove_all(folder_);
-    }
-
     static void write(const std::string& name, const std::string& content)
     {
         std::ofstream(name, std::ios::binary) << content;
     }
 
-    // Every entry of the folder with its content; links show their target.
-    static std::map<std::string, std::string> folder()
-    {
-        std::map<std::string, std::string> entries;
-        for (const auto& entry : fs::directory_iterator(".")) {
-            const std::string name = entry.path().filename().string();
-            if (entry.is_symlink()) {
-                entries[name] = "-> " + fs::read_symlink(entry.path()).string();
-            } else if (entry.is_directory()) {
-                entries[name] = "folder";
-            } else {
-                std::ifstream in(entry.path(), std::ios::binary);
-                entries[name] = std::string(std::istreambuf_iterator<char>(in), {});
-            }
-        }
-        return entries;
-    }
+    static Folder folder() { return listing("."); }
 
     static int run_quietly(const char* command, std::string& said)
     {
@@ -66,8 +30,7 @@ protected:
     }
 
 private:
-    fs::path home_;
-    fs::path folder_;
+    TempFolder temp_{"ren-standin", true};
 };
 
 TEST_F(StandIn, RenamesAFileAndKeepsItsContent)
@@ -76,7 +39,7 @@ TEST_F(StandIn, RenamesAFileAndKeepsItsContent)
     std::string said;
     EXPECT_EQ(run_quietly("ren sample.in .1.in", said), 0);
     EXPECT_EQ(said, "");
-    EXPECT_EQ(folder(), (std::map<std::string, std::string>{{".1.in", "first input"}}));
+    EXPECT_EQ(folder(), (Folder{{".1.in", "first input"}}));
 }
 
 TEST_F(StandIn, NeverReplacesAnExistingFile)
@@ -86,7 +49,7 @@ TEST_F(StandIn, NeverReplacesAnExistingFile)
     std::string said;
     EXPECT_EQ(run_quietly("ren sample.in .1.in", said), 1);
     EXPECT_EQ(said, "A file of the new name already exists.\n");
-    EXPECT_EQ(folder(), (std::map<std::string, std::string>{{"sample.in", "new input"},
+    EXPECT_EQ(folder(), (Folder{{"sample.in", "new input"},
                                                             {".1.in", "renamed earlier"}}));
 }
 
@@ -102,7 +65,7 @@ TEST_F(StandIn, RefusesCommandsItDoesNotUnderstandAndNamesOutsideTheFolder)
 {
     fs::create_directory("sub");
     write("a", "a");
-    const std::map<std::string, std::string> before = folder();
+    const Folder before = folder();
     for (const char* command : {"ren a", "ren a b c", "del a", "ren a sub/b", "ren sub/../a b",
                                 "ren a ..", "ren a .", "ren /etc/hostname b", "mv a b"}) {
         std::string said;
@@ -117,8 +80,8 @@ TEST_F(StandIn, MovesASymbolicLinkItselfNotWhatItPointsTo)
     write("target", "data");
     fs::create_symlink("target", "sample.in");
     ASSERT_EQ(rename_no_replace("sample.in", ".1.in"), 0);
-    EXPECT_EQ(folder(), (std::map<std::string, std::string>{{"target", "data"},
-                                                            {".1.in", "-> target"}}));
+    EXPECT_EQ(folder(), (Folder{{"target", "data"},
+                                                            {".1.in", "link to target"}}));
 }
 
 // The way taken where the file system has no atomic no-replace rename.
@@ -133,10 +96,10 @@ TEST_F(StandIn, RenameByLinkRenamesAndNeverReplaces)
     EXPECT_EQ(rename_by_link("test3.in", ".3.in"), EEXIST);
     EXPECT_EQ(rename_by_link("test5.in", ".5.in"), ENOENT);
     EXPECT_EQ(rename_by_link("test4.in", ".4.in"), 0);
-    EXPECT_EQ(folder(), (std::map<std::string, std::string>{{".2.in", "two"},
+    EXPECT_EQ(folder(), (Folder{{".2.in", "two"},
                                                             {"test3.in", "three"},
                                                             {".3.in", "kept"},
-                                                            {".4.in", "-> nowhere"}}));
+                                                            {".4.in", "link to nowhere"}}));
 }
 
 // The way taken where the file system has neither that rename nor hard links:
@@ -155,12 +118,12 @@ TEST_F(StandIn, RenameByClaimRenamesAndNeverReplaces)
     EXPECT_EQ(rename_by_claim("test6.in", ".6.in"), EEXIST); // a dangling link holds it too
     EXPECT_EQ(rename_by_claim("test5.in", ".5.in"), ENOENT);
     EXPECT_EQ(rename_by_claim("test4.in", ".4.in"), 0);
-    EXPECT_EQ(folder(), (std::map<std::string, std::string>{{".2.in", "two"},
+    EXPECT_EQ(folder(), (Folder{{".2.in", "two"},
                                                             {"test3.in", "three"},
                                                             {".3.in", "kept"},
                                                             {"test6.in", "six"},
-                                                            {".6.in", "-> nowhere"},
-                                                            {".4.in", "-> nowhere"}}));
+                                                            {".6.in", "link to nowhere"},
+                                                            {".4.in", "link to nowhere"}}));
 }
 
 // When the rename onto the claim fails, the claim goes again and the rename's
@@ -169,7 +132,7 @@ TEST_F(StandIn, RenameByClaimRemovesTheClaimWhenTheRenameFails)
 {
     fs::create_directory("test2.in"); // a folder cannot take a file's place
     EXPECT_EQ(rename_by_claim("test2.in", ".2.in"), ENOTDIR);
-    EXPECT_EQ(folder(), (std::map<std::string, std::string>{{"test2.in", "folder"}}));
+    EXPECT_EQ(folder(), (Folder{{"test2.in", "folder"}}));
 }
 
 } // namespace

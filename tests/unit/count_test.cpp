@@ -1,3 +1,6 @@
+// Reading the test count: the spellings accepted, what is left unread, and
+// the message for each input refused.
+
 #include "count.hpp"
 
 #include <gtest/gtest.h>

@@ -1,4 +1,8 @@
+// The renaming run against interpreters kept in memory: the commands and
+// their order, joined lines, and how each file is judged and reported.
+
 #include "renames.hpp"
+#include "support.hpp"
 
 #include <gtest/gtest.h>
 
@@ -7,7 +11,6 @@
 #include <cstdlib>
 #include <cstring>
 #include <set>
-#include <sstream>
 #include <string>
 #include <vector>
 
@@ -101,44 +104,6 @@ TEST(RenameCommands, LargestTestNumberFitsTheBuffer)
     EXPECT_STREQ(buffer, "ren test2147483647.in .2147483647.in");
 }
 
-struct ParseCase {
-    const char* command;
-    bool understood;
-    const char* from;
-    const char* to;
-};
-
-void PrintTo(const ParseCase& c, std::ostream* os) { *os << testing::PrintToString(c.command); }
-
-class ParseRenameCommand : public testing::TestWithParam<ParseCase> {};
-
-TEST_P(ParseRenameCommand, AcceptsExactlyRenWithTwoNames)
-{
-    const ParseCase& c = GetParam();
-    RenameNames names;
-    ASSERT_EQ(parse_rename_command(c.command, names), c.understood) << c.command;
-    if (c.understood) {
-        EXPECT_EQ(names.from, c.from);
-        EXPECT_EQ(names.to, c.to);
-    }
-}
-
-INSTANTIATE_TEST_SUITE_P(Commands, ParseRenameCommand, testing::Values(
-    ParseCase{"ren sample.in .1.in", true, "sample.in", ".1.in"},
-    ParseCase{"ren test2147483647.out .2147483647.out", true, "test2147483647.out",
-              ".2147483647.out"},
-    ParseCase{"ren a", false, "", ""},
-    ParseCase{"ren a b c", false, "", ""},
-    ParseCase{"ren  a b", false, "", ""},
-    ParseCase{"ren  a", false, "", ""},
-    ParseCase{"ren a  b", false, "", ""},
-    ParseCase{"ren a ", false, "", ""},
-    ParseCase{"ren", false, "", ""},
-    ParseCase{"", false, "", ""},
-    ParseCase{"rename a b", false, "", ""},
-    ParseCase{"del a b", false, "", ""},
-    ParseCase{"REN a b", false, "", ""}));
-
 // A folder kept in memory, with an interpreter that takes joined lines and
 // renames in it. It can be told to answer 0 whatever happened, as some
 // interpreters do for a file that is not there, to rename nothing at all, to
@@ -183,10 +148,8 @@ struct FolderShell {
             // Like a joined line of cmd: every command runs, and the status
             // is the last one's.
             int status = 0;
-            std::string_view rest = line;
-            for (std::size_t end; !rest.empty(); rest.remove_prefix(std::min(end + 3, rest.size()))) {
-                end = std::min(rest.find(" & "), rest.size());
-                status = run_command(rest.substr(0, end));
+            for (const std::string& command : commands_in(std::string_view(line))) {
+                status = run_command(command);
             }
             return status;
         };
@@ -201,33 +164,6 @@ struct FolderShell {
         return shell;
     }
 };
-
-std::vector<std::string> lines_of(const std::string& text)
-{
-    std::vector<std::string> lines;
-    std::istringstream in(text);
-    for (std::string line; std::getline(in, line);) {
-        lines.push_back(line);
-    }
-    return lines;
-}
-
-// The commands of joined lines, one by one.
-std::vector<std::string> commands_in(const std::vector<std::string>& lines)
-{
-    std::vector<std::string> commands;
-    for (const std::string& line : lines) {
-        for (std::size_t start = 0;;) {
-            const std::size_t end = line.find(" & ", start);
-            commands.push_back(line.substr(start, end - start));
-            if (end == std::string::npos) {
-                break;
-            }
-            start = end + 3;
-        }
-    }
-    return commands;
-}
 
 // sample.in/sample.out and test2..testN.
 std::set<std::string> working_names(int count)
@@ -268,12 +204,12 @@ TEST(JoinedLines, HoldTheSameCommandsInOrderUpToTheLimit)
         const std::vector<std::string> commands = commands_in(shell.lines);
         std::size_t taken = 0;
         for (const std::string& line : shell.lines) {
-            taken += commands_in({line}).size();
-            if (commands_in({line}).size() > 1) {
+            taken += commands_in(std::string_view(line)).size();
+            if (commands_in(std::string_view(line)).size() > 1) {
                 EXPECT_LE(line.size(), limit) << line;
             }
             if (&line != &shell.lines.back()) {
-                EXPECT_GT(line.size() + 3 + commands[taken].size(), limit) << line;
+                EXPECT_GT(line.size() + command_separator.size() + commands[taken].size(), limit) << line;
             }
         }
         EXPECT_EQ(shell.listings, shell.lines.size() + 1) << "the folder is read once a line";
@@ -323,7 +259,7 @@ TEST(JoinedLines, ALineWhoseInterpreterDoesNotStartIsReportedWhole)
     Reports errors;
     const RenameTally tally = run_renames(30, shell.interpreter(), errors.file);
     ASSERT_GE(shell.lines.size(), 3u);
-    const std::vector<std::string> second_line = commands_in({shell.lines[1]});
+    const std::vector<std::string> second_line = commands_in(std::string_view(shell.lines[1]));
     EXPECT_EQ(tally.failed, static_cast<std::int64_t>(second_line.size()));
     const std::vector<std::string> reports = lines_of(errors.str());
     ASSERT_EQ(reports.size(), second_line.size());

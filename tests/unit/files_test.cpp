@@ -3,40 +3,25 @@
 // differs from run to run.
 
 #include "platform/files.hpp"
+#include "support.hpp"
 
 #include <gtest/gtest.h>
 
 #include <cerrno>
-#include <filesystem>
 #include <fstream>
-#include <iterator>
 #include <string>
 
-#include <unistd.h>
-
-namespace fs = std::filesystem;
-
 namespace {
-
-std::string read_file(const fs::path& path)
-{
-    std::ifstream in(path, std::ios::binary);
-    return std::string(std::istreambuf_iterator<char>(in), {});
-}
 
 class NewFile : public testing::Test {
 protected:
     void SetUp() override
     {
-        std::string pattern = (fs::temp_directory_path() / "ren-files-XXXXXX").string();
-        ASSERT_NE(mkdtemp(pattern.data()), nullptr);
-        folder_ = pattern;
         std::ofstream(folder_ / "victim", std::ios::binary) << "someone else's file";
     }
 
-    void TearDown() override { fs::remove_all(folder_); }
-
-    fs::path folder_;
+    TempFolder temp_{"ren-files"};
+    const fs::path folder_ = temp_.path();
 };
 
 // A name that is taken, by anything, is never opened: the caller moves on to

@@ -1,0 +1,59 @@
+// End-to-end cases with faults injected into the native program's system
+// calls by strace, by their order: the first openat and close of the
+// statically linked program are its own, those of the new info file.
+
+#include "harness.hpp"
+
+namespace {
+
+// True when faults can be injected here; otherwise the case is skipped with
+// the reason (failed in CI, unless the reason is the build's).
+bool fault_injection_ready()
+{
+    bool build_reason = false;
+    const std::string why = why_no_fault_injection(build_reason);
+    if (why.empty()) {
+        return true;
+    }
+    if (build_reason) {
+        [&why] { GTEST_SKIP() << why; }();
+        return false;
+    }
+    return skip_unless(false, why);
+}
+
+// The first name tried for the new info file is taken (a ".info.N.tmp" left
+// by an interrupted run): it is passed over, and the next name serves.
+TEST_F(RenRun, ATakenNameForTheNewInfoFileIsPassedOver)
+{
+    if (!fault_injection_ready()) {
+        return;
+    }
+    write_pairs(2);
+    write(".info", "old info");
+    const fs::path trace = scratch_ / "trace";
+    RunOptions options;
+    options.wrapper = "strace -qq -o " + quoted_for_shell(trace.string()) +
+                      " -e trace=openat -e inject=openat:error=EEXIST:when=1";
+    const Outcome outcome = run("2", options);
+    EXPECT_EQ(outcome.status, 0) << outcome.errors;
+    EXPECT_EQ(outcome.errors, "");
+    EXPECT_EQ(folder(), converted_folder(2)); // and no new file left behind
+
+    // Two exclusive creations, of two names, the first refused as taken.
+    std::vector<std::string> tried;
+    for (const std::string& line : lines_of(read_file(trace))) {
+        const std::size_t start = line.find("\".info.");
+        if (start != std::string::npos) {
+            EXPECT_NE(line.find("O_EXCL"), std::string::npos) << line;
+            tried.push_back(line.substr(start, line.find('"', start + 1) - start + 1));
+            if (tried.size() == 1) {
+                EXPECT_NE(line.find("EEXIST"), std::string::npos) << line;
+            }
+        }
+    }
+    ASSERT_EQ(tried.size(), 2u) << read_file(trace);
+    EXPECT_NE(tried[0], tried[1]);
+}
+
+} // namespace

@@ -1,0 +1,117 @@
+// End-to-end cases on file systems mounted through FUSE from image files the
+// cases make: the stand-in's ways of renaming without ever replacing.
+
+#include "harness.hpp"
+
+#include <cstdlib>
+#include <utility>
+#include <vector>
+
+#include <unistd.h>
+
+namespace {
+
+// File systems that offer neither an atomic no-replace rename nor hard links,
+// as on USB sticks: FAT and exFAT through FUSE, each mounted for its case from
+// an image file of its own and unmounted again.
+struct FuseMount {
+    const char* title;
+    std::vector<std::pair<const char*, const char*>> needs; // commands, and the Debian package of each
+    const char* mount;              // shell commands; $img is the image, $mnt the folder
+    const char* unmount;
+};
+
+const FuseMount fuse_mounts[] = {
+    {"FAT through fusefat",
+     {{"mkfs.fat", "dosfstools"}, {"fusefat", "fusefat"}},
+     "truncate -s 16M \"$img\" && mkfs.fat \"$img\" >/dev/null &&"
+     " fusefat -o rw+ \"$img\" \"$mnt\" >/dev/null 2>&1",
+     "umount \"$mnt\""},
+    // exfat-fuse needs a block device, so the image goes through a loop device.
+    {"exFAT through exfat-fuse",
+     {{"mkfs.exfat", "exfatprogs"}, {"mount.exfat-fuse", "exfat-fuse"}, {"losetup", "mount"}},
+     "truncate -s 16M \"$img\" && mkfs.exfat \"$img\" >/dev/null &&"
+     " losetup -f --show \"$img\" > \"$img.device\" &&"
+     " { mount.exfat-fuse \"$(cat \"$img.device\")\" \"$mnt\" >/dev/null 2>&1 ||"
+     " { losetup -d \"$(cat \"$img.device\")\"; exit 1; }; }",
+     "umount \"$mnt\" && losetup -d \"$(cat \"$img.device\")\""},
+};
+
+// Why the FUSE cases cannot run here, or empty when they can.
+std::string why_fuse_cannot_run(const FuseMount& mount)
+{
+    if (geteuid() != 0) {
+        return "mounting a file system needs root";
+    }
+    if (!fs::exists("/dev/fuse")) {
+        return "there is no /dev/fuse";
+    }
+    for (const auto& [command, package] : mount.needs) {
+        if (std::system(("command -v " + std::string(command) + " >/dev/null").c_str()) != 0) {
+            return std::string(command) + " is not installed (Debian package " + package + ")";
+        }
+    }
+    return {};
+}
+
+// Runs one of a mount's shell commands for the image and folder given.
+int run_mount_command(const char* commands, const fs::path& image, const fs::path& folder)
+{
+    const std::string command = "img=" + quoted_for_shell(image.string()) +
+                                " mnt=" + quoted_for_shell(folder.string()) + "; " + commands;
+    return std::system(command.c_str());
+}
+
+// Unmounts when the case ends, however it ends.
+struct Mounted {
+    const FuseMount& mount;
+    fs::path image;
+    fs::path folder;
+    ~Mounted() { EXPECT_EQ(run_mount_command(mount.unmount, image, folder), 0) << mount.title; }
+};
+
+TEST_F(RenRun, FileSystemsWithoutHardLinksOrANoReplaceRenameRenameAndNeverReplace)
+{
+    if (on_windows()) {
+        GTEST_SKIP() << "these cases are for the native stand-in";
+    }
+    for (const FuseMount& mount : fuse_mounts) {
+        const std::string why = why_fuse_cannot_run(mount);
+        if (!skip_unless(why.empty(), std::string(mount.title) + ": " + why)) {
+            continue;
+        }
+        const fs::path tests_folder = folder_;
+        const fs::path mount_folder = scratch_ / "mounted";
+        fs::create_directory(mount_folder);
+        const fs::path image = scratch_ / "image";
+        ASSERT_EQ(run_mount_command(mount.mount, image, mount_folder), 0) << mount.title;
+        {
+            const Mounted mounted{mount, image, mount_folder};
+            folder_ = mount_folder;
+            write_pairs(3);
+            write(".2.in", "taken");
+
+            const Outcome outcome = run("3");
+            EXPECT_EQ(outcome.status, 1) << mount.title << ": " << outcome.errors;
+            EXPECT_EQ(outcome.errors, "A file of the new name already exists.\n"
+                                      "ren: test2.in was not renamed to .2.in\n"
+                                      "ren: not renamed: 1 of 6 files\n")
+                << mount.title;
+            Folder expected = converted_folder(3);
+            expected[".2.in"] = "taken";
+            expected["test2.in"] = "input of 2";
+            EXPECT_EQ(folder(), expected) << mount.title;
+
+            // A second run replaces ".info" there too, and loses nothing.
+            const Outcome second = run("3");
+            EXPECT_EQ(second.status, 1) << mount.title << ": " << second.errors;
+            EXPECT_TRUE(says(second, "not renamed: 6 of 6 files")) << second.errors;
+            EXPECT_EQ(folder(), expected) << mount.title;
+        }
+        folder_ = tests_folder;
+        fs::remove(mount_folder);
+        fs::remove(image);
+    }
+}
+
+} // namespace

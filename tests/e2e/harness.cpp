@@ -1,0 +1,185 @@
+// The end-to-end harness: starting the program under test and reading what
+// came of it.
+
+#include "harness.hpp"
+
+#include <algorithm>
+#include <cstdlib>
+#include <fstream>
+#include <sstream>
+
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+bool on_windows() { return setting("REN_TARGET") == "windows"; }
+
+std::string info_text(const std::string& count)
+{
+    const std::string end = on_windows() ? "\r\n" : "\n";
+    return count + end + "1000" + end;
+}
+
+std::string quoted_for_shell(const std::string& text)
+{
+    std::string quoted = "'";
+    for (const char c : text) {
+        quoted += c == '\'' ? std::string("'\\''") : std::string(1, c);
+    }
+    return quoted + "'";
+}
+
+bool says(const Outcome& outcome, const std::string& text)
+{
+    return outcome.errors.find(text) != std::string::npos;
+}
+
+std::string why_no_fault_injection(bool& build_reason)
+{
+    build_reason = true;
+    if (on_windows()) {
+        return "faults are injected into the native program only";
+    }
+    if (setting("REN_LINKED_STATIC") != "ON") {
+        return "the program is linked dynamically, so its first open and close are not its own";
+    }
+    build_reason = false;
+    if (std::system("strace -qq -o /dev/null true 2>/dev/null") != 0) {
+        return "strace is not installed or may not trace (Debian package strace)";
+    }
+    return {};
+}
+
+// Every run is bounded in time, so a program that blocks fails the case
+// instead of hanging the suite.
+constexpr const char* time_bound = "timeout -k 5 120 ";
+
+void RenRun::SetUp()
+{
+    ASSERT_FALSE(setting("REN_PROGRAM").empty()) << "REN_PROGRAM is not set";
+    temp_ = std::make_unique<TempFolder>("ren-e2e");
+    scratch_ = temp_->path();
+    folder_ = scratch_ / "tests";
+    fs::create_directory(folder_);
+}
+
+void RenRun::TearDown() { temp_.reset(); }
+
+void RenRun::write(const std::string& name, const std::string& content) const
+{
+    std::ofstream(folder_ / name, std::ios::binary) << content;
+}
+
+void RenRun::write_pairs(int count, int first) const
+{
+    if (first <= 1) {
+        write("sample.in", "input of 1");
+        write("sample.out", "output of 1");
+    }
+    for (int k = std::max(first, 2); k <= count; ++k) {
+        write("test" + std::to_string(k) + ".in", "input of " + std::to_string(k));
+        write("test" + std::to_string(k) + ".out", "output of " + std::to_string(k));
+    }
+}
+
+Folder numbered_pairs(int count, int first)
+{
+    Folder folder;
+    for (int k = first; k <= count; ++k) {
+        folder["." + std::to_string(k) + ".in"] = "input of " + std::to_string(k);
+        folder["." + std::to_string(k) + ".out"] = "output of " + std::to_string(k);
+    }
+    return folder;
+}
+
+Folder converted_folder(int count)
+{
+    Folder folder = numbered_pairs(count);
+    folder[".info"] = info_text(std::to_string(count));
+    return folder;
+}
+
+// The command that starts the program as an ordinary user. Run as such a
+// user, the tests need nothing more; as root they need a way down to one,
+// which REN_UNPRIVILEGED_PROGRAM gives (the wine runner sets it up), or, for
+// the native program, setpriv with a copy of the program that user may run.
+// Empty when there is none.
+std::string RenRun::unprivileged_program() const
+{
+    if (geteuid() != 0) {
+        return setting("REN_PROGRAM");
+    }
+    if (!setting("REN_UNPRIVILEGED_PROGRAM").empty()) {
+        return setting("REN_UNPRIVILEGED_PROGRAM");
+    }
+    if (on_windows() || std::system("command -v setpriv >/dev/null") != 0) {
+        return {};
+    }
+    const fs::path copy = scratch_ / "ren";
+    fs::copy_file(setting("REN_PROGRAM"), copy, fs::copy_options::overwrite_existing);
+    return "setpriv --reuid=" + std::to_string(nobody) + " --regid=" + std::to_string(nobody) +
+           " --clear-groups -- " + quoted_for_shell(copy.string());
+}
+
+void RenRun::give_folder_to_ordinary_user() const
+{
+    if (geteuid() != 0) {
+        return;
+    }
+    fs::permissions(scratch_,
+                    fs::perms::owner_all | fs::perms::group_exec | fs::perms::others_exec);
+    ASSERT_EQ(lchown(folder_.c_str(), nobody, nobody), 0);
+    for (const auto& entry : fs::directory_iterator(folder_)) {
+        ASSERT_EQ(lchown(entry.path().c_str(), nobody, nobody), 0);
+    }
+}
+
+Outcome RenRun::run(const std::string& input, const RunOptions& options) const
+{
+    const fs::path in = scratch_ / "stdin";
+    const fs::path err = scratch_ / "stderr";
+    const fs::path status = scratch_ / "status";
+    std::ofstream(in, std::ios::binary) << input;
+    fs::remove(err);
+    fs::remove(status);
+
+    std::string program = options.program.empty() ? setting("REN_PROGRAM") : options.program;
+    if (options.unprivileged) {
+        program = unprivileged_program();
+        EXPECT_FALSE(program.empty()) << "no way to run the program as an ordinary user";
+    }
+    if (!options.wrapper.empty()) {
+        program = options.wrapper + " " + program;
+    }
+    const std::string started = "cd " + quoted_for_shell(folder_.string()) + " && " +
+                                time_bound + program + " < " + quoted_for_shell(in.string());
+    const std::string status_to = "; echo $? > " + quoted_for_shell(status.string());
+    std::string command;
+    switch (options.reports) {
+    case Reports::to_file:
+        command = started + " 2> " + quoted_for_shell(err.string()) + status_to;
+        break;
+    case Reports::closed:
+        command = started + " 2>&-" + status_to;
+        break;
+    case Reports::first_line_only:
+        command = "{ " + started + " 2>&1 >/dev/null" + status_to + "; } | head -n 1 > " +
+                  quoted_for_shell(err.string());
+        break;
+    case Reports::size_limited:
+        // SIGXFSZ ignored, so a write past the limit fails with an error
+        // that the program must handle, instead of killing it.
+        command = "{ (ulimit -f 0; trap '' XFSZ; " + started + " 2>&1 >/dev/null)" + status_to +
+                  "; } | cat > " + quoted_for_shell(err.string());
+        break;
+    }
+    const int raw = std::system(command.c_str());
+    EXPECT_TRUE(WIFEXITED(raw) && WEXITSTATUS(raw) == 0) << command;
+    Outcome outcome;
+    // No status written means the program never ran to an end.
+    if (!(std::istringstream(read_file(status)) >> outcome.status)) {
+        outcome.status = -1;
+    }
+    outcome.errors = read_file(err);
+    return outcome;
+}

@@ -1,0 +1,95 @@
+// The end-to-end harness: runs the built program in a temporary folder of
+// real files and gives back its exit status and what it said.
+//
+// REN_PROGRAM is the shell command that starts the program under test (a
+// path, or "wine path/ren.exe"); REN_TARGET is "native" or "windows" and
+// says which platform's line ends and cases apply.
+#pragma once
+
+#include "support.hpp"
+
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include <sys/types.h>
+
+bool on_windows();
+
+// ".info" as the program writes it for count: the count and "1000", each
+// with the platform's text line end.
+std::string info_text(const std::string& count);
+
+// text in single quotes, for a POSIX shell.
+std::string quoted_for_shell(const std::string& text);
+
+struct Outcome {
+    int status = -1; // -1 when the program never ran to an end
+    std::string errors;
+};
+
+// True when the program said text somewhere on standard error.
+bool says(const Outcome& outcome, const std::string& text);
+
+// Where the program's reports go.
+enum class Reports {
+    to_file,          // standard error is a file, read afterwards
+    closed,           // standard error is closed
+    first_line_only,  // a pipe whose reader takes one line and goes away
+    size_limited,     // a pipe, while no file may grow past 0 bytes
+};
+
+struct RunOptions {
+    Reports reports = Reports::to_file;
+    bool unprivileged = false; // as an ordinary user, even when the tests run as root
+    std::string program;       // the command that starts it, when not REN_PROGRAM
+    std::string wrapper;       // a command put before it, such as a fault injector
+};
+
+// Why faults cannot be injected into the program's system calls with strace
+// here, or empty when they can. The first openat and close of the statically
+// linked native program are its own, those of the new info file; a
+// dynamically linked one opens its libraries first. build_reason tells
+// whether the reason is the build's (which CI may skip) or the machine's.
+std::string why_no_fault_injection(bool& build_reason);
+
+class RenRun : public testing::Test {
+protected:
+    void SetUp() override;
+    void TearDown() override;
+
+    // Writes a file of the test folder.
+    void write(const std::string& name, const std::string& content) const;
+
+    // sample.in/sample.out and test2..testN from pair first on, each file
+    // with its own content ("input of K", "output of K").
+    void write_pairs(int count, int first = 1) const;
+
+    // The test folder as it is now.
+    Folder folder() const { return listing(folder_); }
+
+    // Runs the program in the test folder with input on standard input.
+    Outcome run(const std::string& input, const RunOptions& options = {}) const;
+
+    // Hands the test folder and its files to the ordinary user that
+    // unprivileged runs use, when the tests run as root.
+    void give_folder_to_ordinary_user() const;
+
+    static constexpr uid_t nobody = 65534;
+
+    fs::path scratch_; // the case's own temporary folder
+    fs::path folder_;  // the test folder within it, where the program runs
+
+private:
+    std::string unprivileged_program() const;
+
+    std::unique_ptr<TempFolder> temp_;
+};
+
+// The folder once pairs first..count have their numbered names, with the
+// content write_pairs gives them.
+Folder numbered_pairs(int count, int first = 1);
+
+// A folder of count pairs once ren has converted it: the numbered pairs and
+// ".info" for count.
+Folder converted_folder(int count);

@@ -1,0 +1,227 @@
+// End-to-end cases of ".info": replaced whole, never written through, its
+// permissions kept, and every way it can fail to be written stopping the run
+// before any rename.
+
+#include "harness.hpp"
+
+#include <fstream>
+#include <functional>
+
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace {
+
+TEST_F(RenRun, RefusedCountCreatesNoInfoFile)
+{
+    write_pairs(1);
+    EXPECT_EQ(run("abc").status, 2);
+    EXPECT_EQ(folder().count(".info"), 0u);
+}
+
+TEST_F(RenRun, AnOlderInfoFileIsReplacedWhole)
+{
+    write_pairs(1);
+    write(".info", "2147483647\nsomething much longer that must not survive\n");
+    EXPECT_EQ(run("1").status, 0);
+    EXPECT_EQ(read_file(folder_ / ".info"), info_text("1"));
+}
+
+// Whatever stands at ".info" is replaced by a new file; nothing it points to
+// or shares its content with is written, and nothing appears where it points.
+TEST_F(RenRun, WhateverStandsAtTheInfoFileIsReplacedNeverWrittenThrough)
+{
+    struct Case {
+        const char* title;
+        void (*make)(const fs::path& folder, const fs::path& outside);
+        bool native_only;
+    };
+    const Case cases[] = {
+        {"a link to a file outside",
+         [](const fs::path& folder, const fs::path& outside) {
+             fs::create_symlink(outside / "victim", folder / ".info");
+         },
+         false},
+        {"a link that leads nowhere",
+         [](const fs::path& folder, const fs::path& outside) {
+             fs::create_symlink(outside / "nowhere", folder / ".info");
+         },
+         false},
+        {"a hard link to a file outside",
+         [](const fs::path& folder, const fs::path& outside) {
+             fs::create_hard_link(outside / "victim", folder / ".info");
+         },
+         false},
+        {"a link to a device that is always full",
+         [](const fs::path& folder, const fs::path&) {
+             fs::create_symlink("/dev/full", folder / ".info");
+         },
+         true},
+    };
+    const fs::path outside = scratch_ / "outside";
+    for (const Case& c : cases) {
+        if (c.native_only && on_windows()) {
+            continue;
+        }
+        fs::remove_all(folder_);
+        fs::remove_all(outside);
+        fs::create_directory(folder_);
+        fs::create_directory(outside);
+        std::ofstream(outside / "victim", std::ios::binary) << "someone else's file";
+        write_pairs(2);
+        c.make(folder_, outside);
+
+        const Outcome outcome = run("2");
+        EXPECT_EQ(outcome.status, 0) << c.title << ": " << outcome.errors;
+        // ".info" a file of its own: a link would show as one.
+        EXPECT_EQ(folder(), converted_folder(2)) << c.title;
+        EXPECT_EQ(read_file(outside / "victim"), "someone else's file") << c.title;
+        EXPECT_FALSE(fs::exists(fs::symlink_status(outside / "nowhere"))) << c.title;
+    }
+}
+
+TEST_F(RenRun, ANamedPipeAtTheInfoFileNeitherBlocksNorIsWrittenTo)
+{
+    write_pairs(2);
+    ASSERT_EQ(mkfifo((folder_ / ".info").c_str(), 0644), 0);
+    const Folder before = folder();
+    const Outcome outcome = run("2");
+    if (on_windows() && outcome.status == 2) {
+        // Under wine, refusing the pipe is sound too, as long as nothing changed.
+        EXPECT_EQ(folder(), before);
+        return;
+    }
+    EXPECT_EQ(outcome.status, 0) << outcome.errors;
+    EXPECT_EQ(folder(), converted_folder(2));
+}
+
+TEST_F(RenRun, TheNewInfoFileKeepsTheOldOnesPermissions)
+{
+    if (on_windows()) {
+        GTEST_SKIP() << "permission bits are a POSIX matter";
+    }
+    write_pairs(1);
+    write(".info", "old");
+    const auto mode = fs::perms::owner_read | fs::perms::owner_write | fs::perms::group_read;
+    fs::permissions(folder_ / ".info", mode);
+    ASSERT_EQ(run("1").status, 0);
+    EXPECT_EQ(read_file(folder_ / ".info"), info_text("1"));
+    EXPECT_EQ(fs::status(folder_ / ".info").permissions(), mode);
+}
+
+// Every way ".info" can fail to be written: the run stops before any rename
+// with one line that names the file and the reason, exit status 2, and the
+// folder exactly as it was (the old ".info" kept, no new file left).
+TEST_F(RenRun, AnInfoFileThatCannotBeWrittenStopsTheRunBeforeAnyRename)
+{
+    constexpr auto read_only = fs::perms::owner_read | fs::perms::group_read;
+    constexpr auto read_only_folder = fs::perms::owner_read | fs::perms::owner_exec |
+                                  fs::perms::group_read | fs::perms::group_exec |
+                                  fs::perms::others_read | fs::perms::others_exec;
+    const std::string close_fails =
+        "strace -qq -o /dev/null -e trace=close -e inject=close:error=EIO:when=1";
+    struct Case {
+        const char* title;
+        std::function<void()> setup; // after the pairs and an old ".info" are written
+        RunOptions options;
+        bool needs_root;
+        bool needs_fault_injection;
+        const char* native;  // how the line starts natively
+        const char* windows; // how it starts under wine, or null: a native case
+    };
+    const Case cases[] = {
+        {"a folder named .info",
+         [this] {
+             fs::remove(folder_ / ".info");
+             fs::create_directory(folder_ / ".info");
+         },
+         {}, false, false, "ren: could not create the info file .info: Is a directory",
+         "ren: could not create the info file .info: "},
+        {"a read-only info file",
+         [this] {
+             give_folder_to_ordinary_user();
+             fs::permissions(folder_ / ".info", read_only);
+         },
+         {Reports::to_file, true, {}, {}}, false, false,
+         "ren: could not create the info file .info: Permission denied",
+         "ren: could not create the info file .info: Permission denied"},
+        {"a read-only folder",
+         [this] {
+             give_folder_to_ordinary_user();
+             fs::permissions(folder_, read_only_folder);
+         },
+         {Reports::to_file, true, {}, {}}, false, false,
+         "ren: could not create the info file .info: Permission denied",
+         "ren: could not create the info file .info: Permission denied"},
+        {"a read-only folder with no info file",
+         [this] {
+             fs::remove(folder_ / ".info");
+             give_folder_to_ordinary_user();
+             fs::permissions(folder_, read_only_folder);
+         },
+         {Reports::to_file, true, {}, {}}, false, false,
+         "ren: could not create the info file .info: Permission denied",
+         "ren: could not create the info file .info: Permission denied"},
+        // Windows has no word of its own for a file past its size limit.
+        {"a write past the file-size limit", [] {}, {Reports::size_limited, false, {}, {}},
+         false, false, "ren: could not write the info file .info: File too large",
+         "ren: could not write the info file .info: "},
+        // As NFS and some FUSE file systems report a failed write.
+        {"a close that fails", [] {}, {Reports::to_file, false, {}, close_fails}, false, true,
+         "ren: could not write the info file .info: Input/output error", nullptr},
+        // In a sticky folder (mode 1777) the user may write a ".info" of
+        // another user's that is writable by all, but not replace it.
+        {"a move onto .info that is refused",
+         [this] {
+             give_folder_to_ordinary_user();
+             ASSERT_EQ(lchown(folder_.c_str(), 0, 0), 0);
+             ASSERT_EQ(lchown((folder_ / ".info").c_str(), 0, 0), 0);
+             fs::permissions(folder_ / ".info",
+                             fs::perms::owner_read | fs::perms::owner_write |
+                                 fs::perms::group_read | fs::perms::group_write |
+                                 fs::perms::others_read | fs::perms::others_write);
+             fs::permissions(folder_, fs::perms::all | fs::perms::sticky_bit);
+         },
+         {Reports::to_file, true, {}, {}}, true, false,
+         "ren: could not create the info file .info: Operation not permitted",
+         "ren: could not create the info file .info: "},
+    };
+    for (const Case& c : cases) {
+        if (on_windows() && c.windows == nullptr) {
+            continue;
+        }
+        if (c.needs_root &&
+            !skip_unless(geteuid() == 0,
+                         std::string(c.title) + " needs root, to give .info to another user")) {
+            continue;
+        }
+        if (c.needs_fault_injection) {
+            bool build_reason = false;
+            const std::string why = why_no_fault_injection(build_reason);
+            if (!why.empty() && (build_reason || !skip_unless(false, why))) {
+                continue;
+            }
+        }
+        fs::permissions(folder_, fs::perms::owner_all, fs::perm_options::add);
+        fs::remove_all(folder_);
+        fs::create_directory(folder_);
+        write_pairs(2);
+        write(".info", "old info");
+        c.setup();
+        const Folder before = folder();
+
+        const Outcome outcome = run("2", c.options);
+        EXPECT_EQ(outcome.status, 2) << c.title << ": " << outcome.errors;
+        const std::vector<std::string> lines = lines_of(outcome.errors);
+        ASSERT_EQ(lines.size(), 1u) << c.title << ": " << outcome.errors;
+        const std::string start = on_windows() ? c.windows : c.native;
+        const std::string end = "; no file was renamed";
+        EXPECT_EQ(lines[0].rfind(start, 0), 0u) << c.title << ": " << lines[0];
+        EXPECT_GE(lines[0].size(), start.size() + end.size()) << c.title << ": " << lines[0];
+        EXPECT_EQ(lines[0].substr(lines[0].size() - std::min(lines[0].size(), end.size())), end)
+            << c.title << ": " << lines[0];
+        EXPECT_EQ(folder(), before) << c.title;
+    }
+}
+
+} // namespace

@@ -1,0 +1,251 @@
+// End-to-end cases of ren.exe alone, under wine: how the interpreter is
+// found and started, joined lines judged file by file, names whatever their
+// case, and the program's manifest and version.
+
+#include "harness.hpp"
+
+#include <algorithm>
+#include <cstdlib>
+#include <fstream>
+
+namespace {
+
+// What the cases under wine need beyond the program: REN_WINDOWS_EXE, its
+// Windows path; REN_WINDOWS_HELPERS, the folder of the small programs of
+// tests/windows. Empty when the cases do not run under wine.
+std::string windows_helper(const std::string& name)
+{
+    return setting("REN_WINDOWS_HELPERS") + "/" + name + ".exe";
+}
+
+// The command that starts the program under wine with COMSPEC as given, or
+// without COMSPEC at all.
+std::string with_comspec(const std::string* comspec)
+{
+    return "wine " + quoted_for_shell(windows_helper("with_comspec")) + " " +
+           quoted_for_shell(setting("REN_WINDOWS_EXE")) +
+           (comspec != nullptr ? " " + quoted_for_shell(*comspec) : std::string());
+}
+
+// The Windows path of a file here, as wine maps the root folder.
+std::string windows_path(const fs::path& path)
+{
+    std::string windows = "Z:" + path.string();
+    std::replace(windows.begin(), windows.end(), '/', '\\');
+    return windows;
+}
+
+
+class WindowsRun : public RenRun {
+protected:
+    void SetUp() override
+    {
+        if (!on_windows()) {
+            GTEST_SKIP() << "these cases are for ren.exe under wine";
+        }
+        RenRun::SetUp();
+        ASSERT_FALSE(setting("REN_WINDOWS_EXE").empty()) << "REN_WINDOWS_EXE is not set";
+        ASSERT_TRUE(fs::exists(windows_helper("fake_shell"))) << "REN_WINDOWS_HELPERS is not set";
+        log_ = scratch_ / "interpreter.log";
+        setenv("REN_FAKE_SHELL_LOG", log_.c_str(), 1);
+    }
+
+    fs::path log_; // what a fake interpreter was started with, a line a start
+};
+
+// COMSPEC names an interpreter that records how it was started: by its full
+// path, with /d (no AutoRun commands), then /c and the joined commands, each
+// line within cmd's limit, every command once and in order.
+TEST_F(WindowsRun, TheInterpreterIsStartedByItsFullPathWithSlashD)
+{
+    const int count = 300;
+    write_pairs(count);
+    const std::string fake = windows_path(windows_helper("fake_shell"));
+    RunOptions options;
+    options.program = with_comspec(&fake);
+    const Folder before = folder();
+    const Outcome outcome = run(std::to_string(count), options);
+
+    // It renames nothing, and the run says so of every file.
+    EXPECT_EQ(outcome.status, 1);
+    EXPECT_TRUE(says(outcome, "ren: sample.in was not renamed to .1.in: the files do not show "
+                              "the rename"))
+        << outcome.errors;
+    EXPECT_TRUE(says(outcome, "not renamed: 600 of 600 files")) << outcome.errors;
+    Folder expected = before;
+    expected[".info"] = info_text(std::to_string(count));
+    EXPECT_EQ(folder(), expected);
+
+    const std::string start = "\"" + fake + "\" /d /c ";
+    const std::vector<std::string> lines = lines_of(read_file(log_));
+    ASSERT_GE(lines.size(), 2u) << "300 pairs fit no single line";
+    std::vector<std::string> joined;
+    for (const std::string& line : lines) {
+        EXPECT_LE(line.size(), 8191u);
+        ASSERT_EQ(line.substr(0, start.size()), start) << line;
+        joined.push_back(line.substr(start.size()));
+    }
+    std::vector<std::string> wanted = {"ren sample.in .1.in", "ren sample.out .1.out"};
+    for (int k = 2; k <= count; ++k) {
+        const std::string n = std::to_string(k);
+        wanted.push_back("ren test" + n + ".in ." + n + ".in");
+        wanted.push_back("ren test" + n + ".out ." + n + ".out");
+    }
+    EXPECT_EQ(commands_in(joined), wanted);
+}
+
+// A cmd.exe or cmd.com in the folder (which may come from someone else's
+// archive) never runs: without a usable COMSPEC the system's own interpreter
+// does the renames.
+TEST_F(WindowsRun, AnInterpreterInTheFolderNeverRuns)
+{
+    const std::string relative = "cmd.exe";
+    const std::string folder_name = "C:\\windows";
+    const std::string missing = "C:\\windows\\system32\\no-such-shell.exe";
+    const struct {
+        const char* title;
+        const std::string* comspec;
+    } cases[] = {{"COMSPEC unset", nullptr},
+                 {"COMSPEC a bare name", &relative},
+                 {"COMSPEC a folder", &folder_name},
+                 {"COMSPEC a file that is not there", &missing}};
+    const std::string fake = read_file(windows_helper("fake_shell"));
+    for (const auto& c : cases) {
+        fs::remove_all(folder_);
+        fs::create_directory(folder_);
+        fs::remove(log_);
+        write_pairs(3);
+        write("cmd.exe", fake);
+        write("cmd.com", fake);
+        RunOptions options;
+        options.program = with_comspec(c.comspec);
+        const Outcome outcome = run("3", options);
+        EXPECT_EQ(outcome.status, 0) << c.title << ": " << outcome.errors;
+        Folder expected = converted_folder(3);
+        expected["cmd.exe"] = fake;
+        expected["cmd.com"] = fake;
+        EXPECT_EQ(folder(), expected) << c.title;
+        EXPECT_FALSE(fs::exists(log_)) << c.title << ": the folder's program ran: "
+                                       << read_file(log_);
+    }
+}
+
+// An interpreter that cannot be started is named with the reason, every file
+// of its line is reported, and the exit status tells.
+TEST_F(WindowsRun, AnInterpreterThatCannotBeStartedIsNamedWithTheReason)
+{
+    write_pairs(2);
+    write(".info", "old info");
+    const fs::path not_a_program = scratch_ / "not-a-program.exe";
+    std::ofstream(not_a_program) << "this is text";
+    const std::string comspec = windows_path(not_a_program);
+    RunOptions options;
+    options.program = with_comspec(&comspec);
+    const Folder before = folder();
+    const Outcome outcome = run("2", options);
+    EXPECT_EQ(outcome.status, 1);
+    const std::vector<std::string> lines = lines_of(outcome.errors);
+    ASSERT_EQ(lines.size(), 6u) << outcome.errors;
+    EXPECT_EQ(lines[0].rfind("ren: could not start the command interpreter " + comspec + ": ", 0),
+              0u)
+        << lines[0];
+    EXPECT_GT(lines[0].size(), ("ren: could not start the command interpreter " + comspec + ": ")
+                                   .size())
+        << "no reason given: " << lines[0];
+    EXPECT_EQ(lines[0].find("%1"), std::string::npos) << lines[0];
+    EXPECT_EQ(lines[1], "ren: sample.in was not renamed to .1.in: the command interpreter could "
+                        "not be started");
+    EXPECT_EQ(lines[4], "ren: test2.out was not renamed to .2.out: the command interpreter "
+                        "could not be started");
+    EXPECT_EQ(lines[5], "ren: not renamed: 4 of 4 files");
+    Folder expected = before;
+    expected[".info"] = info_text("2");
+    EXPECT_EQ(folder(), expected);
+}
+
+// Lines of many commands, with a missing file and a taken new name in the
+// first line and in the last: every other file is renamed, and the failures
+// are reported in command order, after what the interpreter said.
+TEST_F(WindowsRun, EveryLineOfManyIsJudgedFileByFile)
+{
+    const int count = 300;
+    write_pairs(count);
+    fs::remove(folder_ / "test20.out");
+    write(".21.in", "taken early");
+    fs::remove(folder_ / "test290.out");
+    write(".291.in", "taken late");
+    const Outcome outcome = run(std::to_string(count));
+    EXPECT_EQ(outcome.status, 1);
+    std::vector<std::string> reports;
+    for (const std::string& line : lines_of(outcome.errors)) {
+        if (line.rfind("ren: ", 0) == 0) {
+            reports.push_back(line);
+        }
+    }
+    EXPECT_EQ(reports, (std::vector<std::string>{
+                           "ren: test20.out was not renamed to .20.out: there is no such file",
+                           "ren: test21.in was not renamed to .21.in: the new name is already taken",
+                           "ren: test290.out was not renamed to .290.out: there is no such file",
+                           "ren: test291.in was not renamed to .291.in: the new name is already "
+                           "taken",
+                           "ren: not renamed: 4 of 600 files"}))
+        << outcome.errors;
+    // The interpreter's own words for the taken name come before the program's.
+    EXPECT_LT(outcome.errors.find("File already exists"), outcome.errors.find("ren: test21.in"));
+    Folder expected = converted_folder(count);
+    expected.erase(".20.out");
+    expected.erase(".290.out");
+    expected[".21.in"] = "taken early";
+    expected["test21.in"] = "input of 21";
+    expected[".291.in"] = "taken late";
+    expected["test291.in"] = "input of 291";
+    EXPECT_EQ(folder(), expected);
+}
+
+// Windows names are the same file whatever their case: a "Sample.IN" is
+// renamed by "ren sample.in .1.in", and the run counts it as renamed.
+TEST_F(WindowsRun, NamesThatDifferOnlyInCaseAreTheSameFile)
+{
+    write("Sample.IN", "input of 1");
+    write("SAMPLE.out", "output of 1");
+    const Outcome outcome = run("1");
+    EXPECT_EQ(outcome.status, 0) << outcome.errors;
+    Folder expected = converted_folder(1);
+    EXPECT_EQ(folder(), expected);
+}
+
+// Windows reads the manifest (run as the invoker, so no file
+// virtualization; the Windows versions it was made for) and the version of
+// the program under test, which is unpacked from the zip, and of the built one.
+TEST_F(WindowsRun, TheProgramCarriesItsManifestAndVersion)
+{
+    const std::string version = setting("REN_VERSION");
+    ASSERT_FALSE(version.empty()) << "REN_VERSION is not set";
+    for (const std::string& program :
+         {setting("REN_WINDOWS_EXE"), setting("REN_WINDOWS_BUILT_EXE")}) {
+        const fs::path shown = scratch_ / "resources";
+        const std::string command = "wine " + quoted_for_shell(windows_helper("show_resources")) +
+                                    " " + quoted_for_shell(program) + " > " +
+                                    quoted_for_shell(shown.string()) + " 2>&1";
+        EXPECT_EQ(std::system(command.c_str()), 0) << program << ": " << read_file(shown);
+        std::string text;
+        for (const std::string& line : lines_of(read_file(shown))) {
+            text += line + "\n";
+        }
+        for (const std::string& wanted :
+             {std::string("<requestedExecutionLevel level=\"asInvoker\" uiAccess=\"false\"/>"),
+              std::string("{35138b9a-5d96-4fbd-8e2d-a2440225f93a}"), // Windows 7
+              std::string("{4a2f28e3-53b9-4441-ba9c-d69d4a4a6e38}"), // 8
+              std::string("{1f676c76-80e1-4239-95bb-83d0f6d0da78}"), // 8.1
+              std::string("{8e0f7a12-bfb3-4fe8-b9a5-48fd50a15a9a}"), // 10 and 11
+              "FileVersion: " + version + "\n", "ProductVersion: " + version + "\n",
+              std::string("ProductName: ren\n"),
+              std::string("FileDescription: Gives a folder of test cases the judge's numbered names\n"),
+              std::string("LegalCopyright: Copyright (c) 2026 the ren authors. MIT License.\n")}) {
+            EXPECT_NE(text.find(wanted), std::string::npos) << program << " lacks " << wanted
+                                                            << " in:\n" << text;
+        }
+    }
+}
+
+} // namespace

@@ -1,0 +1,55 @@
+// Test helpers shared by every test binary.
+
+#include "support.hpp"
+
+#include "renames.hpp"
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+
+std::string setting(const char* name)
+{
+    const char* value = std::getenv(name);
+    return value == nullptr ? std::string() : std::string(value);
+}
+
+bool in_ci() { return setting("CI") == "true"; }
+
+bool skip_unless(bool condition, const std::string& reason)
+{
+    if (condition) {
+        return true;
+    }
+    if (in_ci()) {
+        ADD_FAILURE() << "CI may skip nothing: " << reason;
+    } else {
+        // GTEST_SKIP returns from the function it stands in: here the lambda.
+        [&reason] { GTEST_SKIP() << reason; }();
+    }
+    return false;
+}
+
+std::vector<std::string> commands_in(std::string_view line)
+{
+    std::vector<std::string> commands;
+    for (;;) {
+        const std::size_t end = line.find(command_separator);
+        commands.emplace_back(line.substr(0, end));
+        if (end == std::string_view::npos) {
+            return commands;
+        }
+        line.remove_prefix(end + command_separator.size());
+    }
+}
+
+std::vector<std::string> commands_in(const std::vector<std::string>& lines)
+{
+    std::vector<std::string> commands;
+    for (const std::string& line : lines) {
+        for (std::string& command : commands_in(std::string_view(line))) {
+            commands.push_back(std::move(command));
+        }
+    }
+    return commands;
+}

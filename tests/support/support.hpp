@@ -1,0 +1,28 @@
+// Test helpers shared by every test binary: the file helpers, settings from
+// the environment, skipping a case that cannot run here, and the commands of
+// a joined command line.
+#pragma once
+
+#include "files.hpp"
+
+#include <string>
+#include <string_view>
+#include <vector>
+
+// The value of an environment variable; empty when it is not set.
+std::string setting(const char* name);
+
+// True when the suite runs in CI, where nothing may be skipped.
+bool in_ci();
+
+// Returns condition. When it is false, the case is marked skipped with the
+// reason, or, in CI, failed with it; the caller then returns:
+//     if (!skip_unless(have_strace(), "strace is not installed")) return;
+bool skip_unless(bool condition, const std::string& reason);
+
+// The commands of a joined command line, one by one, split at the run's own
+// separator.
+std::vector<std::string> commands_in(std::string_view line);
+
+// The commands of several joined lines, in order.
+std::vector<std::string> commands_in(const std::vector<std::string>& lines);

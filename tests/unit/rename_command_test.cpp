@@ -1,0 +1,49 @@
+// Reading a "ren OLD NEW" command line: exactly that form, nothing else.
+
+#include "rename_command.hpp"
+
+#include <gtest/gtest.h>
+
+#include <ostream>
+
+namespace {
+
+struct ParseCase {
+    const char* command;
+    bool understood;
+    const char* from;
+    const char* to;
+};
+
+void PrintTo(const ParseCase& c, std::ostream* os) { *os << testing::PrintToString(c.command); }
+
+class ParseRenameCommand : public testing::TestWithParam<ParseCase> {};
+
+TEST_P(ParseRenameCommand, AcceptsExactlyRenWithTwoNames)
+{
+    const ParseCase& c = GetParam();
+    RenameNames names;
+    ASSERT_EQ(parse_rename_command(c.command, names), c.understood) << c.command;
+    if (c.understood) {
+        EXPECT_EQ(names.from, c.from);
+        EXPECT_EQ(names.to, c.to);
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Commands, ParseRenameCommand, testing::Values(
+    ParseCase{"ren sample.in .1.in", true, "sample.in", ".1.in"},
+    ParseCase{"ren test2147483647.out .2147483647.out", true, "test2147483647.out",
+              ".2147483647.out"},
+    ParseCase{"ren a", false, "", ""},
+    ParseCase{"ren a b c", false, "", ""},
+    ParseCase{"ren  a b", false, "", ""},
+    ParseCase{"ren  a", false, "", ""},
+    ParseCase{"ren a  b", false, "", ""},
+    ParseCase{"ren a ", false, "", ""},
+    ParseCase{"ren", false, "", ""},
+    ParseCase{"", false, "", ""},
+    ParseCase{"rename a b", false, "", ""},
+    ParseCase{"del a b", false, "", ""},
+    ParseCase{"REN a b", false, "", ""}));
+
+} // namespace
