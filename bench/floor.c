@@ -1,13 +1,16 @@
 /* The floor for the benchmark: the least work the job needs, in a minimal
- * program. It reads the count from standard input, writes ".info" through a
- * new file moved into place, makes one no-replace rename call per file in
- * ren's order, and writes each failure's lines, the same lines ren writes,
- * through one buffered stream. It checks nothing else and is linked
- * statically, so it starts as fast as a program can.
+ * program. It reads the count from standard input and the folder once; where
+ * the folder holds no working name it says so in one line and stops, as ren
+ * does for a finished folder. Otherwise it writes ".info" through a new file
+ * moved into place, makes one no-replace rename call per file in ren's order,
+ * and writes each failure's line, the same line ren writes, through one
+ * buffered stream. It checks nothing else and is linked statically, so it
+ * starts as fast as a program can.
  *   floor < count */
 
 #define _GNU_SOURCE 1
 
+#include <dirent.h>
 #include <errno.h>
 #include <fcntl.h>
 #include <stdio.h>
@@ -17,6 +20,21 @@
 
 static char report_buffer[1 << 16];
 
+/* One pass over the folder: how many entries look like working names. */
+static long working_names_here(void)
+{
+    DIR* folder = opendir(".");
+    if (folder == NULL) {
+        return -1;
+    }
+    long working = 0;
+    for (const struct dirent* entry; (entry = readdir(folder)) != NULL;) {
+        working += entry->d_name[0] == 's' || entry->d_name[0] == 't';
+    }
+    closedir(folder);
+    return working;
+}
+
 int main(void)
 {
     setvbuf(stderr, report_buffer, _IOFBF, sizeof report_buffer);
@@ -25,6 +43,16 @@ int main(void)
     const ssize_t got = read(0, input, sizeof input - 1);
     input[got > 0 ? got : 0] = '\0';
     const long count = strtol(input, NULL, 10);
+
+    const long working = working_names_here();
+    if (working < 0) {
+        return 2;
+    }
+    if (working == 0) {
+        fprintf(stderr, "ren: every file of the %ld pairs already has its new name; nothing was "
+                        "changed\n", count);
+        return 0;
+    }
 
     char info[32];
     const int length = snprintf(info, sizeof info, "%ld\n1000\n", count);
@@ -48,10 +76,9 @@ int main(void)
             snprintf(to, sizeof to, ".%ld.%s", k, ending);
             if (renameat2(AT_FDCWD, from, AT_FDCWD, to, RENAME_NOREPLACE) != 0) {
                 ++failed;
-                fprintf(stderr, "%s\nren: %s was not renamed to %s\n",
-                        errno == ENOENT ? "The file to rename does not exist."
-                                        : "A file of the new name already exists.",
-                        from, to);
+                fprintf(stderr, "ren: %s was not renamed to %s: %s\n", from, to,
+                        errno == ENOENT ? "there is no such file"
+                                        : "the new name is already taken");
             }
         }
     }

@@ -1,10 +1,11 @@
 // Times whole processes of ren and of the floor, in turn, on fresh folders,
 // and prints a table of medians and their ratio for each size of folder.
-//   harness REN FLOOR WORK_DIR [SCALE]
-// SCALE multiplies the number of runs of every row (default 1). Every run's
-// outcome is checked: all renamed with exit status 0, or, where every rename
-// must fail, every file reported with exit status 1 and the same lines from
-// both programs.
+//   harness REN FLOOR WORK_DIR [SCALE [ROW]]
+// SCALE multiplies the number of runs of every row (default 1); ROW, when
+// given, keeps only the rows whose title contains it. Every run's
+// outcome is checked: all renamed with exit status 0; where every new name is
+// taken, every file reported with exit status 1 and the same lines from both
+// programs; and in a folder renamed already, nothing changed, exit status 0.
 
 #include "files.hpp"
 
@@ -24,10 +25,17 @@
 
 namespace {
 
+// The folder a row starts from.
+enum class Start {
+    working_names, // every pair under its working names
+    names_taken,   // every working name, and every new name taken: every rename fails
+    renamed,       // every pair under its new names, and ".info": a finished folder
+};
+
 struct Row {
     const char* title;
     int pairs;
-    bool failing; // an empty folder: every rename fails
+    Start start;
     int runs;
 };
 
@@ -49,14 +57,22 @@ void prepare(const fs::path& folder, const Row& row)
 {
     fs::remove_all(folder);
     fs::create_directory(folder);
-    if (row.failing) {
-        return;
+    if (row.start != Start::renamed) {
+        touch(folder / "sample.in");
+        touch(folder / "sample.out");
+        for (int k = 2; k <= row.pairs; ++k) {
+            touch(folder / ("test" + std::to_string(k) + ".in"));
+            touch(folder / ("test" + std::to_string(k) + ".out"));
+        }
     }
-    touch(folder / "sample.in");
-    touch(folder / "sample.out");
-    for (int k = 2; k <= row.pairs; ++k) {
-        touch(folder / ("test" + std::to_string(k) + ".in"));
-        touch(folder / ("test" + std::to_string(k) + ".out"));
+    if (row.start != Start::working_names) {
+        for (int k = 1; k <= row.pairs; ++k) {
+            touch(folder / ("." + std::to_string(k) + ".in"));
+            touch(folder / ("." + std::to_string(k) + ".out"));
+        }
+    }
+    if (row.start == Start::renamed) {
+        touch(folder / ".info");
     }
 }
 
@@ -92,13 +108,15 @@ void check(const fs::path& folder, const Row& row, int status, const std::string
     std::size_t entries = 0;
     for (const auto& entry : fs::directory_iterator(folder)) {
         const std::string name = entry.path().filename().string();
-        if (name.rfind("sample", 0) == 0 || name.rfind("test", 0) == 0) {
+        if (row.start == Start::working_names &&
+            (name.rfind("sample", 0) == 0 || name.rfind("test", 0) == 0)) {
             fail(who + " left " + name + " unrenamed");
         }
         ++entries;
     }
-    const std::size_t wanted = row.failing ? 1 : 2 * static_cast<std::size_t>(row.pairs) + 1;
-    if (entries != wanted || status != (row.failing ? 1 : 0)) {
+    const bool failing = row.start == Start::names_taken;
+    const std::size_t wanted = (failing ? 4 : 2) * static_cast<std::size_t>(row.pairs) + 1;
+    if (entries != wanted || status != (failing ? 1 : 0)) {
         fail(who + ": " + std::to_string(entries) + " entries, exit status " +
              std::to_string(status) + " in " + row.title);
     }
@@ -115,17 +133,19 @@ double median(std::vector<double> values)
 int main(int argc, char** argv)
 {
     if (argc < 4) {
-        fail("usage: harness REN FLOOR WORK_DIR [SCALE]");
+        fail("usage: harness REN FLOOR WORK_DIR [SCALE [ROW]]");
     }
     const std::string programs[2] = {argv[1], argv[2]};
     const fs::path work = argv[3];
     const double scale = argc > 4 ? std::atof(argv[4]) : 1.0;
+    const std::string only = argc > 5 ? argv[5] : "";
     const Row rows[] = {
-        {"3 pairs", 3, false, 400},
-        {"50 pairs", 50, false, 300},
-        {"1,000 pairs", 1000, false, 40},
-        {"10,000 pairs", 10000, false, 11},
-        {"10,000 pairs, every rename fails", 10000, true, 11},
+        {"3 pairs", 3, Start::working_names, 400},
+        {"50 pairs", 50, Start::working_names, 300},
+        {"1,000 pairs", 1000, Start::working_names, 40},
+        {"10,000 pairs", 10000, Start::working_names, 11},
+        {"10,000 pairs, every new name taken", 10000, Start::names_taken, 11},
+        {"10,000 pairs renamed already", 10000, Start::renamed, 40},
     };
 
     // One processor for the harness and every run, so that neither program
@@ -142,6 +162,9 @@ int main(int argc, char** argv)
     std::printf("| work | ren | floor | ren / floor | median of paired ratios |\n"
                 "| --- | --- | --- | --- | --- |\n");
     for (const Row& row : rows) {
+        if (std::string(row.title).find(only) == std::string::npos) {
+            continue;
+        }
         std::ofstream(input) << row.pairs << '\n';
         const int runs = std::max(3, static_cast<int>(row.runs * scale));
         std::vector<double> times[2];
@@ -158,7 +181,8 @@ int main(int argc, char** argv)
                 times[which].push_back(pair[which]);
             }
             ratios.push_back(pair[0] / pair[1]);
-            if (row.failing && run == 0 && read_file(reports[0]) != read_file(reports[1])) {
+            if (row.start != Start::working_names && run == 0 &&
+                read_file(reports[0]) != read_file(reports[1])) {
                 fail("ren and the floor report the failures differently");
             }
         }

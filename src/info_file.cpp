@@ -15,7 +15,7 @@ constexpr const char* info_name = ".info";
 
 std::string failure(const char* what, int error)
 {
-    return std::string("ren: could not ") + what + " the info file " + info_name + ": " +
+    return std::string("could not ") + what + " the info file " + info_name + ": " +
            std::strerror(error);
 }
 

@@ -9,7 +9,7 @@
 // one step. Whatever ".info" was before (a file, a link, a pipe) is replaced,
 // never written through, and stays exactly as it was when any step fails; a
 // folder named ".info", or a file there that the user may not write, is
-// refused. Returns an empty string when ".info" holds both lines, otherwise a
-// message naming the file and the reason; nothing of the new file is left
+// refused. Returns an empty string when ".info" holds both lines, otherwise the
+// reason, naming the file; nothing of the new file is left
 // behind then.
 std::string write_info_file(int count);

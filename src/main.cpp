@@ -1,30 +1,37 @@
 // ren: puts a folder of test cases into the judge's numbered layout.
 //
-// Reads the test count N from standard input, writes ".info" (N, then
-// "1000"), and renames sample.in/sample.out to .1.in/.1.out and testK.in/
-// testK.out to .K.in/.K.out for K = 2..N, one "ren" command per file.
+// Reads the test count N from standard input, reads the folder once, and
+// decides: when the folder holds work for the count, writes ".info" (N, then
+// "1000") and renames sample.in/sample.out to .1.in/.1.out and testK.in/
+// testK.out to .K.in/.K.out for K = 2..N, one "ren" command per file that
+// does not have its new name yet.
 //
-// Exit status: 0 every file renamed; 1 the run went through but at least one
-// file was not renamed; 2 nothing was done (no usable count, or ".info" could
-// not be written).
+// Exit status: 0 every file has its new name; 1 the run went through but at
+// least one file was not renamed; 2 nothing was changed (no usable count, a
+// folder that cannot be read or holds nothing for the count, or ".info"
+// could not be written).
 
 #include "count.hpp"
 #include "info_file.hpp"
+#include "listing.hpp"
+#include "plan.hpp"
 #include "platform/files.hpp"
 #include "platform/interpreter.hpp"
 #include "renames.hpp"
+#include "report.hpp"
 
 #include <cstdio>
+#include <cstring>
+#include <string>
 
 namespace {
 
 constexpr int exit_all_renamed = 0;
 constexpr int exit_some_not_renamed = 1;
-constexpr int exit_nothing_done = 2;
+constexpr int exit_nothing_changed = 2;
 
 // Reports go through one buffer on standard error, so a run with many
-// failures does not pay a write for every line. The stand-in's lines and the
-// program's own share it and keep their order. It is written out when full,
+// failures does not pay a write for every line. It is written out when full,
 // at exit, and before each command that goes to an external interpreter.
 // The program uses C streams only: C++ streams would cost every run their
 // start-up, which is a good part of a small run.
@@ -32,6 +39,26 @@ void buffer_reports()
 {
     static char buffer[1 << 16];
     std::setvbuf(stderr, buffer, _IOFBF, sizeof buffer);
+}
+
+// The lines after the renames: the files left out because they had their new
+// names, the working names above the count, and the count of failures.
+void report_closing(const RenameTally& tally, const Plan& plan, int count)
+{
+    if (tally.renamed_already != 0) {
+        report(stderr, {std::to_string(tally.renamed_already), " of ", std::to_string(tally.files),
+                        tally.renamed_already == 1 ? " file already had its new name"
+                                                   : " files already had their new names"});
+    }
+    if (plan.beyond_count != 0) {
+        report(stderr, {plan.beyond_first, plan.beyond_count == 1 ? " is" : " are",
+                        " above the count of ", std::to_string(count),
+                        " and left as they are"});
+    }
+    if (tally.failed != 0) {
+        report(stderr, {"not renamed: ", std::to_string(tally.failed), " of ",
+                        std::to_string(tally.files), " files"});
+    }
 }
 
 } // namespace
@@ -43,22 +70,35 @@ int main()
 
     const CountReading reading = read_count(stdin);
     if (!reading.count) {
-        std::fprintf(stderr, "ren: %s; nothing was changed\n", reading.problem.c_str());
-        return exit_nothing_done;
+        report(stderr, {reading.problem, "; nothing was changed"});
+        return exit_nothing_changed;
     }
     const int count = *reading.count;
 
-    const std::string info_problem = write_info_file(count);
-    if (!info_problem.empty()) {
-        std::fprintf(stderr, "%s; no file was renamed\n", info_problem.c_str());
-        return exit_nothing_done;
+    const Interpreter interpreter = platform_interpreter();
+    const FolderListing listing = read_listing(interpreter);
+    if (listing.error != 0) {
+        report(stderr, {"could not read the folder ", current_folder(), ": ",
+                        std::strerror(listing.error), "; nothing was changed"});
+        return exit_nothing_changed;
+    }
+    const Plan plan = plan_run(count, listing);
+    if (plan.decision != Decision::rename) {
+        // The folder's path is asked for only where the line names it.
+        const std::string folder =
+            plan.decision == Decision::no_test_files ? current_folder() : std::string();
+        report(stderr, {why_nothing_changes(plan, count, listing, folder), "; nothing was changed"});
+        return plan.decision == Decision::all_renamed_already ? exit_all_renamed
+                                                             : exit_nothing_changed;
     }
 
-    const RenameTally tally = run_renames(count, platform_interpreter(), stderr);
-    if (tally.failed != 0) {
-        std::fprintf(stderr, "ren: not renamed: %lld of %lld files\n",
-                     static_cast<long long>(tally.failed), static_cast<long long>(tally.commands));
-        return exit_some_not_renamed;
+    const std::string info_problem = write_info_file(count);
+    if (!info_problem.empty()) {
+        report(stderr, {info_problem, "; no file was renamed"});
+        return exit_nothing_changed;
     }
-    return exit_all_renamed;
+
+    const RenameTally tally = run_renames(count, interpreter, listing, stderr);
+    report_closing(tally, plan, count);
+    return tally.failed != 0 ? exit_some_not_renamed : exit_all_renamed;
 }

@@ -3,11 +3,12 @@
 
 #include "renames.hpp"
 
+#include "plan.hpp"
+#include "report.hpp"
+
 #include <algorithm>
 #include <cstdio>
 #include <string>
-#include <string_view>
-#include <unordered_map>
 #include <utility>
 #include <vector>
 
@@ -48,71 +49,100 @@ void advance(CommandCursor& cursor)
     }
 }
 
+std::uint64_t pair_at(const CommandCursor& cursor) { return static_cast<std::uint64_t>(cursor.k); }
+
+// Moves the cursor past the files that had their new names before the run,
+// counting them.
+void skip_renamed_already(CommandCursor& cursor, const FolderListing& before, RenameTally& tally)
+{
+    while (!past_last(cursor) &&
+           renamed_already(state_of(before, pair_at(cursor), cursor.file))) {
+        ++tally.renamed_already;
+        advance(cursor);
+    }
+}
+
 // Builds the command at the cursor into buffer and returns its length.
 int format_command_at(char (&buffer)[command_buffer_size], const CommandCursor& cursor)
 {
     return format_rename_command(buffer, static_cast<int>(cursor.k), cursor.file);
 }
 
-int length_of(std::string_view text) { return static_cast<int>(text.size()); }
-
-// One line for a file that did not get its new name; why may be empty when
-// the interpreter has said why.
-void report_not_renamed(std::FILE* errors, const RenameNames& names, const char* why)
+// One line for a file that did not get its new name. Where there is no such
+// file but one named only like it, the line names that one instead.
+void report_not_renamed(std::FILE* errors, const RenameNames& names, std::string_view why,
+                        const FolderListing& before, std::uint64_t pair, PairFile file)
 {
-    std::fprintf(errors, "ren: %.*s was not renamed to %.*s%s%s\n", length_of(names.from),
-                 names.from.data(), length_of(names.to), names.to.data(),
-                 why != nullptr ? ": " : "", why != nullptr ? why : "");
+    if (why == no_such_file) {
+        const auto near = before.near_misses.find({pair, file});
+        if (near != before.near_misses.end()) {
+            report(errors, {names.from, " was not renamed to ", names.to, ": ", names.from,
+                            " is not here; ", near->second, " is"});
+            return;
+        }
+    }
+    report(errors, {names.from, " was not renamed to ", names.to, ": ", why});
 }
 
+constexpr std::string_view not_started = "the command interpreter could not be started";
+
 // One command a line, each judged by its exact status.
-RenameTally run_one_at_a_time(int count, const Interpreter& shell, std::FILE* errors)
+RenameTally run_one_at_a_time(int count, const Interpreter& interpreter,
+                              const FolderListing& before, std::FILE* errors)
 {
     RenameTally tally;
     char command[command_buffer_size];
-    for (CommandCursor cursor = first_command(count); !past_last(cursor); advance(cursor)) {
-        format_command_at(command, cursor);
-        ++tally.commands;
-        const int status = shell.run(command);
-        if (status != 0) {
-            // The names are taken from the command itself, so the report
-            // names exactly what the interpreter was told.
-            RenameNames names;
-            parse_rename_command(command, names);
-            report_not_renamed(errors, names,
-                               status == interpreter_not_started
-                                   ? "the command interpreter could not be started"
-                                   : nullptr);
-            ++tally.failed;
+    for (CommandCursor cursor = first_command(count);; advance(cursor)) {
+        skip_renamed_already(cursor, before, tally);
+        if (past_last(cursor)) {
+            break;
         }
+        format_command_at(command, cursor);
+        const LineOutcome outcome = interpreter.run(command);
+        if (outcome.started && outcome.status == 0) {
+            continue;
+        }
+        if (!outcome.started) {
+            report(errors, {outcome.why});
+        }
+        // The names are taken from the command itself, so the report names
+        // exactly what the interpreter was told.
+        RenameNames names;
+        parse_rename_command(command, names);
+        const std::string_view why =
+            !outcome.started ? not_started
+                             : outcome.why.empty() ? std::string_view("the command failed")
+                                                   : std::string_view(outcome.why);
+        report_not_renamed(errors, names, why, before, pair_at(cursor), cursor.file);
+        ++tally.failed;
     }
+    tally.files = 2 * first_command(count).last;
     return tally;
 }
 
-// One file of a joined line, and which of its names the folder showed.
+// One file of a joined line.
 struct JudgedFile {
     RenameNames names; // views into the line's text
-    bool from_before = false;
-    bool to_before = false;
-    bool from_after = false;
-    bool to_after = false;
+    std::uint64_t pair = 0;
+    PairFile file = PairFile::input;
 };
 
 struct Line {
     std::string text;
     std::vector<JudgedFile> files;
-    bool read_before = false; // the folder could be read before the line ran
 };
 
 // Fills line with the commands from the cursor on, joined, as many as fit in
-// limit characters (at least one), and moves the cursor past them. Empty once
-// the cursor is past the last command.
-void fill_line(Line& line, CommandCursor& cursor, std::size_t limit)
+// limit characters (at least one), leaving out the files renamed already, and
+// moves the cursor past them. Empty once the cursor is past the last command.
+void fill_line(Line& line, CommandCursor& cursor, std::size_t limit, const FolderListing& before,
+               RenameTally& tally)
 {
     line.text.clear();
     line.files.clear();
     char command[command_buffer_size];
-    while (!past_last(cursor)) {
+    for (skip_renamed_already(cursor, before, tally); !past_last(cursor);
+         skip_renamed_already(cursor, before, tally)) {
         const auto length = static_cast<std::size_t>(format_command_at(command, cursor));
         if (!line.text.empty()) {
             if (line.text.size() + command_separator.size() + length > limit) {
@@ -121,105 +151,89 @@ void fill_line(Line& line, CommandCursor& cursor, std::size_t limit)
             line.text += command_separator;
         }
         line.text.append(command, length);
+        line.files.push_back(JudgedFile{{}, pair_at(cursor), cursor.file});
         advance(cursor);
     }
     // The names are taken from the line itself, so the checks and the reports
-    // name exactly what the interpreter was told. No name contains the
-    // separator.
+    // name exactly what the interpreter was told.
     std::string_view rest = line.text;
-    while (!rest.empty()) {
+    for (JudgedFile& file : line.files) {
         const std::size_t end = std::min(rest.find(command_separator), rest.size());
-        JudgedFile file;
         parse_rename_command(rest.substr(0, end), file.names);
-        line.files.push_back(file);
         rest.remove_prefix(std::min(end + command_separator.size(), rest.size()));
     }
 }
 
-// Reads the folder once: marks which names of the line that has run are
-// still or now there (ran may be null), and which of the line to run next
-// are there before it. No name stands in both lines, nor twice in one.
-// Returns false when the folder could not be read.
-bool read_folder(const Interpreter& shell, Line* ran, Line& next)
+// Why a file of a judged line was not renamed, or empty when it was. It was
+// renamed when its old name was there and its new one free before the line
+// ran, and after it the old name is gone and the new one there.
+std::string_view why_not_renamed(const LineOutcome& outcome, bool folder_read, FileState before,
+                                 FileState after)
 {
-    std::unordered_map<std::string_view, bool*> asked;
-    if (ran != nullptr) {
-        for (JudgedFile& file : ran->files) {
-            file.from_after = file.to_after = false;
-            asked.emplace(file.names.from, &file.from_after);
-            asked.emplace(file.names.to, &file.to_after);
-        }
-    }
-    for (JudgedFile& file : next.files) {
-        file.from_before = file.to_before = false;
-        asked.emplace(file.names.from, &file.from_before);
-        asked.emplace(file.names.to, &file.to_before);
-    }
-    return shell.list_folder([&asked](std::string_view name) {
-        const auto found = asked.find(name);
-        if (found != asked.end()) {
-            *found->second = true;
-        }
-    });
-}
-
-// Why a file of a joined line did not get its new name, or null when it did:
-// its old name was there and its new one free before the line ran, and after
-// it the old name is gone and the new one there.
-const char* why_not_renamed(const JudgedFile& file, int status, bool folder_read)
-{
-    if (status == interpreter_not_started) {
-        return "the command interpreter could not be started";
+    if (!outcome.started) {
+        return not_started;
     }
     if (!folder_read) {
         return "the folder could not be read to check it";
     }
-    if (!file.from_before) {
-        return "there is no such file";
+    if (!before.old_there) {
+        return no_such_file;
     }
-    if (file.to_before) {
-        return "the new name is already taken";
+    if (before.new_there) {
+        return new_name_taken;
     }
-    if (file.from_after || !file.to_after) {
+    if (after.old_there || !after.new_there) {
         return "the files do not show the rename";
     }
-    return nullptr;
+    return {};
 }
 
 // Many commands a line, each file judged by the names. The folder is read
-// once before the first line and once after each, and that reading serves as
-// the next line's "before" too.
-RenameTally run_joined(int count, const Interpreter& shell, std::FILE* errors)
+// once after each line, and that reading serves as the next line's "before";
+// the first line's is the reading before the run.
+RenameTally run_joined(int count, const Interpreter& interpreter, std::size_t line_limit,
+                       const FolderListing& initial, std::FILE* errors)
 {
     RenameTally tally;
     CommandCursor cursor = first_command(count);
+    const FolderListing* before = &initial;
+    FolderListing held;
     Line lines[2];
     Line* current = &lines[0];
     Line* next = &lines[1];
-    fill_line(*current, cursor, shell.line_limit);
-    current->read_before = read_folder(shell, nullptr, *current);
+    fill_line(*current, cursor, line_limit, initial, tally);
     while (!current->files.empty()) {
-        const int status = shell.run(current->text.c_str());
-        fill_line(*next, cursor, shell.line_limit);
-        const bool read_after = read_folder(shell, current, *next);
-        next->read_before = read_after;
+        const LineOutcome outcome = interpreter.run(current->text.c_str());
+        fill_line(*next, cursor, line_limit, initial, tally);
+        FolderListing after = read_listing(interpreter);
+        if (!outcome.started) {
+            report(errors, {outcome.why});
+        }
+        const bool folder_read = before->error == 0 && after.error == 0;
         for (const JudgedFile& file : current->files) {
-            ++tally.commands;
-            const char* why = why_not_renamed(file, status, current->read_before && read_after);
-            if (why != nullptr) {
-                report_not_renamed(errors, file.names, why);
+            const std::string_view why =
+                why_not_renamed(outcome, folder_read, state_of(*before, file.pair, file.file),
+                                state_of(after, file.pair, file.file));
+            if (!why.empty()) {
+                report_not_renamed(errors, file.names, why, initial, file.pair, file.file);
                 ++tally.failed;
             }
         }
+        held = std::move(after);
+        before = &held;
         std::swap(current, next);
     }
+    tally.files = 2 * first_command(count).last;
     return tally;
 }
 
 } // namespace
 
-RenameTally run_renames(int count, const Interpreter& shell, std::FILE* errors)
+RenameTally run_renames(int count, const Interpreter& interpreter, const FolderListing& before,
+                        std::FILE* errors)
 {
-    return shell.list_folder ? run_joined(count, shell, errors)
-                             : run_one_at_a_time(count, shell, errors);
+    return interpreter.folder_check
+               ? run_joined(count, interpreter, interpreter.folder_check->line_limit, before,
+                            errors)
+               : run_one_at_a_time(count, interpreter, before, errors);
 }

@@ -7,6 +7,7 @@
 #include <cstdio>
 #include <string_view>
 
+#include "listing.hpp"
 #include "platform/interpreter.hpp"
 #include "rename_command.hpp"
 
@@ -19,22 +20,24 @@ constexpr std::size_t command_buffer_size = 100;
 // run uses contains it.
 inline constexpr std::string_view command_separator = " & ";
 
-enum class PairFile { input, output };
-
 // Writes the rename command for one file of pair k (1 is the sample pair) into
 // buffer and returns its length.
 int format_rename_command(char (&buffer)[command_buffer_size], int k, PairFile file);
 
 // What a renaming run did.
 struct RenameTally {
-    std::int64_t commands = 0;
-    std::int64_t failed = 0;
+    std::int64_t files = 0;            // the files of the run
+    std::int64_t failed = 0;           // not renamed
+    std::int64_t renamed_already = 0;  // left out: they had their new names before the run
 };
 
 // Renames the sample pair and pairs 2..count, input before output, in that
-// order, through the interpreter: one command a line where its status is
-// exact, otherwise as many joined commands a line as it takes, each file then
-// judged by the folder's names before and after its line. A failed rename
-// does not stop the ones after it. Each file that did not get its new name is
-// named on errors, after whatever the interpreter said about its line.
-RenameTally run_renames(int count, const Interpreter& shell, std::FILE* errors);
+// order, through the interpreter, leaving out the files that before (the
+// folder read before the run) shows with their new names already. Where the
+// interpreter's status is exact, each line holds one command; otherwise as
+// many joined commands a line as fit, each file then judged by the folder's
+// names before and after its line. A failed rename does not stop the ones
+// after it. Each file that did not get its new name is named on errors, with
+// the reason, after whatever the interpreter said about its line.
+RenameTally run_renames(int count, const Interpreter& interpreter, const FolderListing& before,
+                        std::FILE* errors);

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <string>
 #include <string_view>
 
 // The few file and stream operations that differ by platform: what writing
@@ -40,3 +41,12 @@ NewFileResult write_new_file(const char* name, std::string_view text, const Repl
 // one step, replacing the entry of that name (a link itself, never what it
 // points to).
 int replace_entry(const char* from, const char* to);
+
+// Returns the path of the current folder, for messages; "the current folder"
+// when it cannot be had.
+std::string current_folder();
+
+#ifdef _WIN32
+// Returns the errno value that stands nearest to a Windows error code.
+int errno_for_windows_error(unsigned long error);
+#endif

@@ -5,6 +5,7 @@
 #include <cerrno>
 #include <csignal>
 #include <cstdio>
+#include <vector>
 
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -95,4 +96,18 @@ NewFileResult write_new_file(const char* name, std::string_view text, const Repl
 int replace_entry(const char* from, const char* to)
 {
     return std::rename(from, to) == 0 ? 0 : errno;
+}
+
+std::string current_folder()
+{
+    std::vector<char> path(4096);
+    for (;;) {
+        if (getcwd(path.data(), path.size()) != nullptr) {
+            return path.data();
+        }
+        if (errno != ERANGE || path.size() > (1u << 20)) {
+            return "the current folder";
+        }
+        path.resize(path.size() * 2);
+    }
 }

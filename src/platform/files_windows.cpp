@@ -59,9 +59,7 @@ NewFileResult write_new_file(const char* name, std::string_view text, const Repl
     return {error, true};
 }
 
-namespace {
-
-int errno_for(DWORD error)
+int errno_for_windows_error(unsigned long error)
 {
     switch (error) {
     case ERROR_FILE_NOT_FOUND:
@@ -81,8 +79,6 @@ int errno_for(DWORD error)
     }
 }
 
-} // namespace
-
 int replace_entry(const char* from, const char* to)
 {
     // Without MOVEFILE_COPY_ALLOWED this is a rename within the volume, never
@@ -90,5 +86,15 @@ int replace_entry(const char* from, const char* to)
     if (MoveFileExA(from, to, MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH) != 0) {
         return 0;
     }
-    return errno_for(GetLastError());
+    return errno_for_windows_error(GetLastError());
+}
+
+std::string current_folder()
+{
+    char path[MAX_PATH];
+    const DWORD length = GetCurrentDirectoryA(sizeof path, path);
+    if (length == 0 || length >= sizeof path) {
+        return "the current folder";
+    }
+    return std::string(path, length);
 }

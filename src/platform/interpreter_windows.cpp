@@ -11,6 +11,9 @@
 
 #include "interpreter.hpp"
 
+#include "files.hpp"
+
+#include <cerrno>
 #include <cstdio>
 #include <string>
 
@@ -92,7 +95,7 @@ void pass_standard_streams(STARTUPINFOA& startup)
     }
 }
 
-int run_interpreter(const std::string& path, const std::string& prefix, const char* line)
+LineOutcome run_interpreter(const std::string& path, const std::string& prefix, const char* line)
 {
     // What the run has reported so far comes before what the interpreter says.
     std::fflush(stderr);
@@ -103,45 +106,42 @@ int run_interpreter(const std::string& path, const std::string& prefix, const ch
     PROCESS_INFORMATION process{};
     if (CreateProcessA(path.c_str(), command_line.data(), nullptr, nullptr, TRUE, 0, nullptr,
                        nullptr, &startup, &process) == 0) {
-        std::fprintf(stderr, "ren: could not start the command interpreter %s: %s\n",
-                     path.c_str(), message_for(GetLastError(), path).c_str());
-        return interpreter_not_started;
+        return LineOutcome{false, 0,
+                           "could not start the command interpreter " + path + ": " +
+                               message_for(GetLastError(), path)};
     }
     WaitForSingleObject(process.hProcess, INFINITE);
     DWORD status = 1;
     GetExitCodeProcess(process.hProcess, &status);
     CloseHandle(process.hThread);
     CloseHandle(process.hProcess);
-    return static_cast<int>(status);
+    return LineOutcome{true, static_cast<int>(status), {}};
 }
 
-char lower_case(char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c; }
-
-// Windows compares names whatever their case, so they are handed on in lower
-// case. Names with characters beyond ASCII cannot be any the run asks about.
-bool list_current_folder(const NameVisitor& visit)
+// Names with characters beyond ASCII cannot be any of the run's, and are
+// passed over.
+int list_current_folder(const NameVisitor& visit)
 {
     WIN32_FIND_DATAA entry;
     const HANDLE search = FindFirstFileExA("*", FindExInfoBasic, &entry, FindExSearchNameMatch,
                                            nullptr, FIND_FIRST_EX_LARGE_FETCH);
     if (search == INVALID_HANDLE_VALUE) {
-        return GetLastError() == ERROR_FILE_NOT_FOUND; // an empty folder
+        const DWORD error = GetLastError();
+        return error == ERROR_FILE_NOT_FOUND ? 0 : errno_for_windows_error(error); // empty: read
     }
-    std::string name;
     do {
-        name = entry.cFileName;
+        const std::string_view name = entry.cFileName;
         bool plain = true;
-        for (char& c : name) {
+        for (const char c : name) {
             plain = plain && static_cast<unsigned char>(c) < 0x80 && c != '?';
-            c = lower_case(c);
         }
         if (plain) {
             visit(name);
         }
     } while (FindNextFileA(search, &entry) != 0);
-    const bool read_to_end = GetLastError() == ERROR_NO_MORE_FILES;
+    const DWORD error = GetLastError();
     FindClose(search);
-    return read_to_end;
+    return error == ERROR_NO_MORE_FILES ? 0 : errno_for_windows_error(error);
 }
 
 } // namespace
@@ -150,11 +150,16 @@ Interpreter platform_interpreter()
 {
     const std::string path = interpreter_path();
     const std::string prefix = "\"" + path + "\" /d /c ";
-    Interpreter shell;
-    shell.run = [path, prefix](const char* line) { return run_interpreter(path, prefix, line); };
-    shell.list_folder = list_current_folder;
-    shell.line_limit = prefix.size() + line_margin < interpreter_line_limit
-                           ? interpreter_line_limit - line_margin - prefix.size()
-                           : 1;
-    return shell;
+    Interpreter interpreter;
+    interpreter.run = [path, prefix](const char* line) {
+        return run_interpreter(path, prefix, line);
+    };
+    interpreter.list_folder = list_current_folder;
+    // Windows compares names whatever their case.
+    interpreter.names_ignore_case = true;
+    interpreter.folder_check = FolderCheck{prefix.size() + line_margin < interpreter_line_limit
+                                               ? interpreter_line_limit - line_margin -
+                                                     prefix.size()
+                                               : 1};
+    return interpreter;
 }

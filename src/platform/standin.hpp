@@ -1,12 +1,13 @@
-#pragma once
-
 // The stand-in for a command interpreter on systems whose shell has no "ren".
 // It starts no shell: it understands one command, "ren OLD NEW", and renames
 // OLD to NEW in the current folder without ever replacing an existing NEW.
+#pragma once
 
-// Returns 0 when the command line renamed its file; otherwise says why on
-// standard error and returns 1.
-int run_standin_command(const char* command);
+#include "interpreter.hpp"
+
+// Runs one command line. Its status is 0 when the file was renamed;
+// otherwise 1, with the reason in why.
+LineOutcome run_standin_command(const char* command);
 
 // Returns 0 when from was renamed to to, otherwise an errno value; an
 // existing to is never replaced.

@@ -1,6 +1,7 @@
 // End-to-end cases with faults injected into the native program's system
-// calls by strace, by their order: the first openat and close of the
-// statically linked program are its own, those of the new info file.
+// calls by strace, by their order: the statically linked program's first
+// openat and close are those of its reading of the folder, the second those
+// of the new info file.
 
 #include "harness.hpp"
 
@@ -34,7 +35,7 @@ TEST_F(RenRun, ATakenNameForTheNewInfoFileIsPassedOver)
     const fs::path trace = scratch_ / "trace";
     RunOptions options;
     options.wrapper = "strace -qq -o " + quoted_for_shell(trace.string()) +
-                      " -e trace=openat -e inject=openat:error=EEXIST:when=1";
+                      " -e trace=openat -e inject=openat:error=EEXIST:when=2";
     const Outcome outcome = run("2", options);
     EXPECT_EQ(outcome.status, 0) << outcome.errors;
     EXPECT_EQ(outcome.errors, "");

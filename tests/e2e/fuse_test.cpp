@@ -93,9 +93,9 @@ TEST_F(RenRun, FileSystemsWithoutHardLinksOrANoReplaceRenameRenameAndNeverReplac
 
             const Outcome outcome = run("3");
             EXPECT_EQ(outcome.status, 1) << mount.title << ": " << outcome.errors;
-            EXPECT_EQ(outcome.errors, "A file of the new name already exists.\n"
-                                      "ren: test2.in was not renamed to .2.in\n"
-                                      "ren: not renamed: 1 of 6 files\n")
+            EXPECT_EQ(outcome.errors,
+                      "ren: test2.in was not renamed to .2.in: the new name is already taken\n"
+                      "ren: not renamed: 1 of 6 files\n")
                 << mount.title;
             Folder expected = converted_folder(3);
             expected[".2.in"] = "taken";
@@ -105,7 +105,10 @@ TEST_F(RenRun, FileSystemsWithoutHardLinksOrANoReplaceRenameRenameAndNeverReplac
             // A second run replaces ".info" there too, and loses nothing.
             const Outcome second = run("3");
             EXPECT_EQ(second.status, 1) << mount.title << ": " << second.errors;
-            EXPECT_TRUE(says(second, "not renamed: 6 of 6 files")) << second.errors;
+            EXPECT_EQ(second.errors,
+                      "ren: test2.in was not renamed to .2.in: the new name is already taken\n"
+                      "ren: 5 of 6 files already had their new names\n"
+                      "ren: not renamed: 1 of 6 files\n");
             EXPECT_EQ(folder(), expected) << mount.title;
         }
         folder_ = tests_folder;

@@ -48,8 +48,9 @@ struct RunOptions {
 
 // Why faults cannot be injected into the program's system calls with strace
 // here, or empty when they can. The first openat and close of the statically
-// linked native program are its own, those of the new info file; a
-// dynamically linked one opens its libraries first. build_reason tells
+// linked native program are its own, those of its reading of the folder,
+// and the second those of the new info file; a dynamically linked one opens
+// its libraries first. build_reason tells
 // whether the reason is the build's (which CI may skip) or the machine's.
 std::string why_no_fault_injection(bool& build_reason);
 

@@ -119,7 +119,7 @@ TEST_F(RenRun, AnInfoFileThatCannotBeWrittenStopsTheRunBeforeAnyRename)
                                   fs::perms::group_read | fs::perms::group_exec |
                                   fs::perms::others_read | fs::perms::others_exec;
     const std::string close_fails =
-        "strace -qq -o /dev/null -e trace=close -e inject=close:error=EIO:when=1";
+        "strace -qq -o /dev/null -e trace=close -e inject=close:error=EIO:when=2";
     struct Case {
         const char* title;
         std::function<void()> setup; // after the pairs and an old ".info" are written

@@ -4,6 +4,8 @@
 #include "harness.hpp"
 
 #include <algorithm>
+#include <functional>
+#include <vector>
 
 namespace {
 
@@ -54,19 +56,197 @@ TEST_F(RenRun, AMissingMiddleFileIsReportedAndTheRestRenamed)
     EXPECT_EQ(folder(), expected);
 }
 
-TEST_F(RenRun, ASecondRunChangesNothingAndSaysSo)
+// A second run in the folder the first one converted finds every file with
+// its new name: it changes nothing, not even ".info", and says so in one line.
+TEST_F(RenRun, ASecondRunFindsEveryFileRenamedAndChangesNothing)
 {
     write_pairs(3);
     ASSERT_EQ(run("3").status, 0);
     const Folder after_first = folder();
     const Outcome outcome = run("3");
-    EXPECT_EQ(outcome.status, 1);
-    for (const char* name : {"sample.in", "sample.out", "test2.in", "test2.out", "test3.in",
-                             "test3.out"}) {
-        EXPECT_TRUE(says(outcome, std::string(name) + " was not renamed")) << outcome.errors;
-    }
-    EXPECT_TRUE(says(outcome, "not renamed: 6 of 6 files")) << outcome.errors;
+    EXPECT_EQ(outcome.status, 0);
+    EXPECT_EQ(lines_of(outcome.errors),
+              (std::vector<std::string>{"ren: every file of the 3 pairs already has its new name; "
+                                        "nothing was changed"}));
     EXPECT_EQ(folder(), after_first);
+}
+
+// The program's own lines, "ren: ..."; on Windows the interpreter's lines
+// come between them and are left out.
+std::vector<std::string> program_lines(const Outcome& outcome)
+{
+    std::vector<std::string> lines;
+    for (const std::string& line : lines_of(outcome.errors)) {
+        if (!on_windows() || line.rfind("ren: ", 0) == 0) {
+            lines.push_back(line);
+        }
+    }
+    return lines;
+}
+
+// The folder as the program names it in its lines.
+std::string shown_path(const fs::path& folder)
+{
+    if (!on_windows()) {
+        return folder.string();
+    }
+    std::string windows = "Z:" + folder.string();
+    std::replace(windows.begin(), windows.end(), '/', '\\');
+    return windows;
+}
+
+// The whole plan is checked against the folder before anything changes: a
+// folder that holds nothing for the count, or a count past every pair, is
+// refused with exit status 2 and left exactly as it was; files that already
+// have their new names are neither run nor failures; working names above
+// the count are named and left.
+TEST_F(RenRun, TheFolderIsReadBeforeAnythingChanges)
+{
+    struct Case {
+        const char* title;
+        std::function<void()> setup;
+        const char* count;
+        int status;
+        std::function<Folder(Folder before)> after; // the folder afterwards, from the one before
+        std::vector<std::string> lines;             // "{folder}" stands for the folder's path
+        bool native_only;                           // names whose case matters
+    };
+    const auto unchanged = [](Folder before) { return before; };
+    const auto converted = [](int count) {
+        return [count](const Folder&) { return converted_folder(count); };
+    };
+    const auto write_converted = [this](int count) {
+        for (const auto& [name, content] : converted_folder(count)) {
+            write(name, content);
+        }
+    };
+    const Case cases[] = {
+        {"the wrong folder", [this] { write("notes.txt", "notes"); }, "3", 2, unchanged,
+         {"ren: this folder holds no test files of this run (sample.in/sample.out, "
+          "testK.in/testK.out for K from 2 to 3, or their numbered names): {folder}; nothing "
+          "was changed"},
+         false},
+        {"a count past the last pair", [this] { write_pairs(12); }, "15", 2, unchanged,
+         {"ren: the count is 15, but the last pair here is test12.in/test12.out; nothing was "
+          "changed"},
+         false},
+        {"the largest count in a folder of 12 pairs", [this] { write_pairs(12); }, "2147483647",
+         2, unchanged,
+         {"ren: the count is 2147483647, but the last pair here is test12.in/test12.out; "
+          "nothing was changed"},
+         false},
+        {"a count too low", [this] { write_pairs(12); }, "10", 0,
+         [](const Folder&) {
+             Folder expected = converted_folder(10);
+             for (const char* file : {"in", "out"}) {
+                 for (const int k : {11, 12}) {
+                     expected["test" + std::to_string(k) + "." + file] =
+                         std::string(file[0] == 'i' ? "input" : "output") + " of " +
+                         std::to_string(k);
+                 }
+             }
+             return expected;
+         },
+         {"ren: test11.in, test11.out, test12.in and 1 more are above the count of 10 and left "
+          "as they are"},
+         false},
+        {"a finished folder, the same count", [&] { write_converted(3); }, "3", 0, unchanged,
+         {"ren: every file of the 3 pairs already has its new name; nothing was changed"}, false},
+        {"a finished folder, a lower count", [&] { write_converted(3); }, "2", 0, unchanged,
+         {"ren: every file of the 2 pairs already has its new name; nothing was changed"}, false},
+        {"a finished folder, a higher count", [&] { write_converted(3); }, "4", 2, unchanged,
+         {"ren: the count is 4, but the last pair here is .3.in/.3.out; nothing was changed"},
+         false},
+        {"a folder left half done",
+         [&] {
+             write_converted(2);
+             write_pairs(4, 3);
+         },
+         "4", 0, converted(4), {"ren: 4 of 8 files already had their new names"}, false},
+        {"a pair missing in the middle",
+         [this] {
+             write_pairs(3);
+             fs::remove(folder_ / "test2.in");
+             fs::remove(folder_ / "test2.out");
+         },
+         "3", 1,
+         [](const Folder&) {
+             Folder expected = converted_folder(3);
+             expected.erase(".2.in");
+             expected.erase(".2.out");
+             return expected;
+         },
+         {"ren: test2.in was not renamed to .2.in: there is no such file",
+          "ren: test2.out was not renamed to .2.out: there is no such file",
+          "ren: not renamed: 2 of 6 files"},
+         false},
+        {"a number written with a leading zero",
+         [this] {
+             write_pairs(3);
+             fs::rename(folder_ / "test3.in", folder_ / "test03.in");
+         },
+         "3", 1,
+         [](const Folder&) {
+             Folder expected = converted_folder(3);
+             expected.erase(".3.in");
+             expected["test03.in"] = "input of 3";
+             return expected;
+         },
+         {"ren: test3.in was not renamed to .3.in: test3.in is not here; test03.in is",
+          "ren: not renamed: 1 of 6 files"},
+         false},
+        {"a name in other letters' case",
+         [this] {
+             write_pairs(2);
+             fs::rename(folder_ / "test2.in", folder_ / "Test2.in");
+         },
+         "2", 1,
+         [](const Folder&) {
+             Folder expected = converted_folder(2);
+             expected.erase(".2.in");
+             expected["Test2.in"] = "input of 2";
+             return expected;
+         },
+         {"ren: test2.in was not renamed to .2.in: test2.in is not here; Test2.in is",
+          "ren: not renamed: 1 of 4 files"},
+         true},
+        {"a new name taken",
+         [this] {
+             write_pairs(2);
+             write(".2.in", "taken");
+         },
+         "2", 1,
+         [](const Folder&) {
+             Folder expected = converted_folder(2);
+             expected[".2.in"] = "taken";
+             expected["test2.in"] = "input of 2";
+             return expected;
+         },
+         {"ren: test2.in was not renamed to .2.in: the new name is already taken",
+          "ren: not renamed: 1 of 4 files"},
+         false},
+    };
+    for (const Case& c : cases) {
+        if (c.native_only && on_windows()) {
+            continue;
+        }
+        fs::remove_all(folder_);
+        fs::create_directory(folder_);
+        c.setup();
+        const Folder before = folder();
+        const Outcome outcome = run(c.count);
+        EXPECT_EQ(outcome.status, c.status) << c.title << ": " << outcome.errors;
+        EXPECT_EQ(folder(), c.after(before)) << c.title;
+        std::vector<std::string> lines;
+        for (std::string line : c.lines) {
+            const std::size_t at = line.find("{folder}");
+            if (at != std::string::npos) {
+                line.replace(at, 8, shown_path(folder_));
+            }
+            lines.push_back(line);
+        }
+        EXPECT_EQ(program_lines(outcome), lines) << c.title;
+    }
 }
 
 TEST_F(RenRun, ANewSampleIsNotRenamedOverTheNumberedOne)

@@ -6,6 +6,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cerrno>
 #include <climits>
 #include <cstdio>
 #include <cstdlib>
@@ -38,19 +39,51 @@ struct Reports {
     std::FILE* file;
 };
 
-// A command interpreter that records the commands it is given and answers
-// with a status the test chooses.
+// sample.in/sample.out and test2..testN.
+std::set<std::string> working_names(int count)
+{
+    std::set<std::string> names{"sample.in", "sample.out"};
+    for (int k = 2; k <= count; ++k) {
+        names.insert("test" + std::to_string(k) + ".in");
+        names.insert("test" + std::to_string(k) + ".out");
+    }
+    return names;
+}
+
+// An interpreter whose folder holds names, for reading it.
+Interpreter listing_only(const std::set<std::string>& names)
+{
+    Interpreter interpreter;
+    interpreter.list_folder = [&names](const NameVisitor& visit) {
+        for (const std::string& name : names) {
+            visit(name);
+        }
+        return 0;
+    };
+    return interpreter;
+}
+
+// The reading of a folder that holds names.
+FolderListing listing_of(const std::set<std::string>& names)
+{
+    return read_listing(listing_only(names));
+}
+
+// An exact command interpreter that records the commands it is given and
+// answers with a status the test chooses.
 struct RecordingShell {
     std::vector<std::string> commands;
-    std::set<std::string> failing; // commands that report failure
+    std::set<std::string> failing; // commands that report failure, with the reason "it failed"
 
     Interpreter interpreter()
     {
-        return Interpreter{[this](const char* command) {
-                               commands.emplace_back(command);
-                               return failing.count(command) != 0 ? 1 : 0;
-                           },
-                           {}};
+        Interpreter interpreter;
+        interpreter.run = [this](const char* command) {
+            commands.emplace_back(command);
+            return failing.count(command) != 0 ? LineOutcome{true, 1, "it failed"}
+                                               : LineOutcome{};
+        };
+        return interpreter;
     }
 };
 
@@ -58,9 +91,11 @@ std::vector<std::string> commands_for(int count)
 {
     RecordingShell shell;
     Reports errors;
-    const RenameTally tally = run_renames(count, shell.interpreter(), errors.file);
+    const RenameTally tally =
+        run_renames(count, shell.interpreter(), listing_of(working_names(count)), errors.file);
     EXPECT_EQ(tally.failed, 0);
-    EXPECT_EQ(tally.commands, static_cast<std::int64_t>(shell.commands.size()));
+    EXPECT_EQ(tally.renamed_already, 0);
+    EXPECT_EQ(tally.files, static_cast<std::int64_t>(shell.commands.size()));
     EXPECT_EQ(errors.str(), "");
     return shell.commands;
 }
@@ -143,7 +178,7 @@ struct FolderShell {
         shell.run = [this](const char* line) {
             lines.emplace_back(line);
             if (lines_not_started.count(lines.size() - 1) != 0) {
-                return interpreter_not_started;
+                return LineOutcome{false, 0, "could not start the command interpreter X: no"};
             }
             // Like a joined line of cmd: every command runs, and the status
             // is the last one's.
@@ -151,42 +186,66 @@ struct FolderShell {
             for (const std::string& command : commands_in(std::string_view(line))) {
                 status = run_command(command);
             }
-            return status;
+            return LineOutcome{true, status, {}};
         };
         shell.list_folder = [this](const NameVisitor& visit) {
             ++listings;
             for (const std::string& name : names) {
                 visit(name);
             }
-            return true;
+            return 0;
         };
-        shell.line_limit = line_limit;
+        shell.folder_check = FolderCheck{line_limit};
         return shell;
     }
-};
 
-// sample.in/sample.out and test2..testN.
-std::set<std::string> working_names(int count)
-{
-    std::set<std::string> names{"sample.in", "sample.out"};
-    for (int k = 2; k <= count; ++k) {
-        names.insert("test" + std::to_string(k) + ".in");
-        names.insert("test" + std::to_string(k) + ".out");
+    // Runs count through this interpreter as the program does: the folder
+    // read once before, then the run.
+    RenameTally run(int count, std::FILE* errors)
+    {
+        const Interpreter shell = interpreter();
+        return run_renames(count, shell, read_listing(shell), errors);
     }
-    return names;
-}
+};
 
 TEST(RenameFailures, AReportedFailureIsCountedNamedAndTheRunGoesOn)
 {
     RecordingShell shell;
     shell.failing = {"ren test2.out .2.out"};
     Reports errors;
-    const RenameTally tally = run_renames(3, shell.interpreter(), errors.file);
-    EXPECT_EQ(tally.commands, 6);
+    const RenameTally tally =
+        run_renames(3, shell.interpreter(), listing_of(working_names(3)), errors.file);
+    EXPECT_EQ(tally.files, 6);
     EXPECT_EQ(tally.failed, 1);
     EXPECT_EQ(shell.commands.size(), 6u);
     EXPECT_EQ(shell.commands.back(), "ren test3.out .3.out");
-    EXPECT_EQ(errors.str(), "ren: test2.out was not renamed to .2.out\n");
+    // The interpreter's reason, handed back, is the report's.
+    EXPECT_EQ(errors.str(), "ren: test2.out was not renamed to .2.out: it failed\n");
+}
+
+// A file whose old name is gone and whose new name is there already has it:
+// its command is not run, one at a time or joined, and it is no failure.
+TEST(RenameFailures, FilesRenamedAlreadyAreLeftOutOfTheRun)
+{
+    const std::set<std::string> half_done{".1.in", "sample.out", "test2.in", ".2.out"};
+    const std::vector<std::string> to_run{"ren sample.out .1.out", "ren test2.in .2.in"};
+
+    RecordingShell exact;
+    Reports errors;
+    RenameTally tally = run_renames(2, exact.interpreter(), listing_of(half_done), errors.file);
+    EXPECT_EQ(exact.commands, to_run);
+    EXPECT_EQ(tally.files, 4);
+    EXPECT_EQ(tally.renamed_already, 2);
+    EXPECT_EQ(tally.failed, 0);
+
+    FolderShell joined;
+    joined.names = half_done;
+    tally = joined.run(2, errors.file);
+    EXPECT_EQ(commands_in(joined.lines), to_run);
+    EXPECT_EQ(tally.renamed_already, 2);
+    EXPECT_EQ(tally.failed, 0);
+    EXPECT_EQ(joined.names, (std::set<std::string>{".1.in", ".1.out", ".2.in", ".2.out"}));
+    EXPECT_EQ(errors.str(), "");
 }
 
 // Joined, the commands are the same and in the same order as one at a time;
@@ -198,7 +257,7 @@ TEST(JoinedLines, HoldTheSameCommandsInOrderUpToTheLimit)
         shell.names = working_names(40);
         shell.line_limit = limit;
         Reports errors;
-        const RenameTally tally = run_renames(40, shell.interpreter(), errors.file);
+        const RenameTally tally = shell.run(40, errors.file);
         EXPECT_EQ(tally.failed, 0) << errors.str();
         EXPECT_EQ(commands_in(shell.lines), commands_for(40)) << "limit " << limit;
         const std::vector<std::string> commands = commands_in(shell.lines);
@@ -212,7 +271,8 @@ TEST(JoinedLines, HoldTheSameCommandsInOrderUpToTheLimit)
                 EXPECT_GT(line.size() + command_separator.size() + commands[taken].size(), limit) << line;
             }
         }
-        EXPECT_EQ(shell.listings, shell.lines.size() + 1) << "the folder is read once a line";
+        EXPECT_EQ(shell.listings, shell.lines.size() + 1)
+            << "the folder is read once before the run and once a line";
     }
 }
 
@@ -235,9 +295,9 @@ TEST(JoinedLines, ReportFailuresOfEveryLineInCommandOrder)
     }
     shell.line_limit = 2000;
     Reports errors;
-    const RenameTally tally = run_renames(300, shell.interpreter(), errors.file);
+    const RenameTally tally = shell.run(300, errors.file);
     EXPECT_GE(shell.lines.size(), 3u);
-    EXPECT_EQ(tally.commands, 600);
+    EXPECT_EQ(tally.files, 600);
     EXPECT_EQ(tally.failed, 6);
     EXPECT_EQ(lines_of(errors.str()), expected);
     for (int k = 2; k <= 300; ++k) {
@@ -257,18 +317,20 @@ TEST(JoinedLines, ALineWhoseInterpreterDoesNotStartIsReportedWhole)
     shell.line_limit = 100;
     shell.lines_not_started = {1};
     Reports errors;
-    const RenameTally tally = run_renames(30, shell.interpreter(), errors.file);
+    const RenameTally tally = shell.run(30, errors.file);
     ASSERT_GE(shell.lines.size(), 3u);
     const std::vector<std::string> second_line = commands_in(std::string_view(shell.lines[1]));
     EXPECT_EQ(tally.failed, static_cast<std::int64_t>(second_line.size()));
     const std::vector<std::string> reports = lines_of(errors.str());
-    ASSERT_EQ(reports.size(), second_line.size());
-    for (std::size_t i = 0; i < reports.size(); ++i) {
+    // The interpreter's own line first, once, then each file of the line.
+    ASSERT_EQ(reports.size(), second_line.size() + 1);
+    EXPECT_EQ(reports[0], "ren: could not start the command interpreter X: no");
+    for (std::size_t i = 0; i < second_line.size(); ++i) {
         RenameNames names;
         ASSERT_TRUE(parse_rename_command(second_line[i], names));
-        EXPECT_EQ(reports[i], "ren: " + std::string(names.from) + " was not renamed to " +
-                                  std::string(names.to) +
-                                  ": the command interpreter could not be started");
+        EXPECT_EQ(reports[i + 1], "ren: " + std::string(names.from) + " was not renamed to " +
+                                      std::string(names.to) +
+                                      ": the command interpreter could not be started");
     }
     EXPECT_EQ(shell.names.count(".30.out"), 1u);
 }
@@ -278,9 +340,10 @@ TEST(JoinedLines, AFolderThatCannotBeReadCountsNothingAsRenamed)
     FolderShell folder;
     folder.names = working_names(1);
     Interpreter shell = folder.interpreter();
-    shell.list_folder = [](const NameVisitor&) { return false; };
+    const FolderListing before = read_listing(shell);
+    shell.list_folder = [](const NameVisitor&) { return EIO; };
     Reports errors;
-    EXPECT_EQ(run_renames(1, shell, errors.file).failed, 2);
+    EXPECT_EQ(run_renames(1, shell, before, errors.file).failed, 2);
     EXPECT_EQ(lines_of(errors.str()),
               (std::vector<std::string>{
                   "ren: sample.in was not renamed to .1.in: the folder could not be read to check it",
@@ -312,8 +375,8 @@ TEST_P(CheckedRenames, AreJudgedByTheNamesNotTheStatus)
     shell.renames = c.renames;
     shell.copies = c.copies;
     Reports errors;
-    const RenameTally tally = run_renames(2, shell.interpreter(), errors.file);
-    EXPECT_EQ(tally.commands, 4);
+    const RenameTally tally = shell.run(2, errors.file);
+    EXPECT_EQ(tally.files, 4);
     EXPECT_EQ(tally.failed, c.failed);
     EXPECT_EQ(shell.names, c.after);
     EXPECT_EQ(lines_of(errors.str()), c.reasons);

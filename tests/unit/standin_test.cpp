@@ -21,12 +21,16 @@ protected:
 
     static Folder folder() { return listing("."); }
 
+    // Runs a command line; said is the reason it gives back. It writes
+    // nothing of its own to standard error.
     static int run_quietly(const char* command, std::string& said)
     {
         testing::internal::CaptureStderr();
-        const int status = run_standin_command(command);
-        said = testing::internal::GetCapturedStderr();
-        return status;
+        const LineOutcome outcome = run_standin_command(command);
+        EXPECT_EQ(testing::internal::GetCapturedStderr(), "") << command;
+        EXPECT_TRUE(outcome.started);
+        said = outcome.why;
+        return outcome.status;
     }
 
 private:
@@ -48,7 +52,7 @@ TEST_F(StandIn, NeverReplacesAnExistingFile)
     write(".1.in", "renamed earlier");
     std::string said;
     EXPECT_EQ(run_quietly("ren sample.in .1.in", said), 1);
-    EXPECT_EQ(said, "A file of the new name already exists.\n");
+    EXPECT_EQ(said, "the new name is already taken");
     EXPECT_EQ(folder(), (Folder{{"sample.in", "new input"},
                                                             {".1.in", "renamed earlier"}}));
 }
@@ -57,7 +61,7 @@ TEST_F(StandIn, SaysSoWhenTheFileIsMissing)
 {
     std::string said;
     EXPECT_EQ(run_quietly("ren test2.out .2.out", said), 1);
-    EXPECT_EQ(said, "The file to rename does not exist.\n");
+    EXPECT_EQ(said, "there is no such file");
     EXPECT_TRUE(folder().empty());
 }
 

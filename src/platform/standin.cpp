@@ -1,0 +1,141 @@
+// The stand-in for a command interpreter on systems whose shell has no "ren":
+// it understands "ren OLD NEW" alone and renames without ever replacing.
+
+#ifndef _GNU_SOURCE
+#define _GNU_SOURCE 1 // renameat2 and RENAME_NOREPLACE
+#endif
+
+#include "standin.hpp"
+
+#include "../rename_command.hpp"
+
+#include <cerrno>
+#include <cstring>
+#include <string>
+#include <string_view>
+#include <utility>
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+#if defined(__linux__)
+#include <stdio.h>
+#endif
+
+int rename_by_link(const char* from, const char* to)
+{
+    // linkat without AT_SYMLINK_FOLLOW links a symbolic link itself, as a
+    // rename would move it.
+    if (linkat(AT_FDCWD, from, AT_FDCWD, to, 0) != 0) {
+        return errno;
+    }
+    if (unlinkat(AT_FDCWD, from, 0) != 0) {
+        const int error = errno;
+        unlinkat(AT_FDCWD, to, 0); // back to one name, as before
+        return error;
+    }
+    return 0;
+}
+
+int rename_by_claim(const char* from, const char* to)
+{
+    // A missing file is told as such, and costs the folder no new entry.
+    struct stat entry {};
+    if (fstatat(AT_FDCWD, from, &entry, AT_SYMLINK_NOFOLLOW) != 0) {
+        return errno;
+    }
+    // O_EXCL with O_CREAT fails on any entry of that name, a link included:
+    // a name someone else holds is never taken from them.
+    const int claim = openat(AT_FDCWD, to, O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC,
+                             0600);
+    if (claim < 0) {
+        return errno;
+    }
+    close(claim);
+    // The new name now holds only the empty file made just now, so the one
+    // thing this rename can replace is that claim.
+    if (renameat(AT_FDCWD, from, AT_FDCWD, to) != 0) {
+        const int error = errno;
+        unlinkat(AT_FDCWD, to, 0);
+        return error;
+    }
+    return 0;
+}
+
+namespace {
+
+// The errors with which linkat says that the file system keeps no hard links
+// (or no more of them for this file), rather than anything about the names.
+bool says_no_links(int error)
+{
+    return error == EPERM || error == EOPNOTSUPP || error == ENOTSUP || error == ENOSYS ||
+           error == EMLINK;
+}
+
+} // namespace
+
+int rename_no_replace(const char* from, const char* to)
+{
+#if defined(__linux__) && defined(RENAME_NOREPLACE)
+    if (renameat2(AT_FDCWD, from, AT_FDCWD, to, RENAME_NOREPLACE) == 0) {
+        return 0;
+    }
+    const int error = errno;
+    // EINVAL: this file system does not offer the flag (FUSE file systems
+    // whose daemon takes no rename flags among them); ENOSYS: the kernel does
+    // not know the call. Both still allow a rename that never replaces.
+    if (error != EINVAL && error != ENOSYS) {
+        return error;
+    }
+#endif
+    const int link_error = rename_by_link(from, to);
+    if (!says_no_links(link_error)) {
+        return link_error;
+    }
+    // FAT and exFAT, for one, have neither the flag nor hard links.
+    return rename_by_claim(from, to);
+}
+
+namespace {
+
+bool is_plain_name(std::string_view name)
+{
+    return name != "." && name != ".." && name.find('/') == std::string_view::npos;
+}
+
+std::string reason_for(int error)
+{
+    switch (error) {
+    case ENOENT:
+        return std::string(no_such_file);
+    case EEXIST:
+    case ENOTEMPTY:
+        return std::string(new_name_taken);
+    default:
+        return std::strerror(error);
+    }
+}
+
+LineOutcome failed(std::string why) { return LineOutcome{true, 1, std::move(why)}; }
+
+} // namespace
+
+LineOutcome run_standin_command(const char* command)
+{
+    RenameNames names;
+    if (!parse_rename_command(command, names)) {
+        return failed(std::string("the stand-in does not understand the command: ") + command);
+    }
+    if (!is_plain_name(names.from) || !is_plain_name(names.to)) {
+        return failed(std::string("the stand-in renames only files of the current folder: ") +
+                      command);
+    }
+    const std::string from(names.from);
+    const std::string to(names.to);
+    const int error = rename_no_replace(from.c_str(), to.c_str());
+    if (error != 0) {
+        return failed(reason_for(error));
+    }
+    return {};
+}
+
