@@ -2,7 +2,8 @@
 // it against the standard library's formatted extraction of a 32-bit int:
 // a count is accepted exactly when the extraction succeeds with a value of at
 // least 1, it is that value, and both leave the same bytes unread. A refused
-// input always comes with a message.
+// input always comes with a message. Inputs that begin with a byte-order
+// mark are compared as the reader takes them.
 
 #include "count.hpp"
 
@@ -37,7 +38,21 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     }
     std::fclose(ours);
 
-    std::istringstream standard(bytes);
+    // A count file may begin with a byte-order mark, which the standard
+    // extraction does not know: after a UTF-8 one, the rest is compared; after
+    // a UTF-16 one, only that a refusal says why.
+    const auto starts_with = [&bytes](const char* mark, std::size_t length) {
+        return bytes.compare(0, length, mark, length) == 0;
+    };
+    const bool utf16 = (starts_with("\xff\xfe", 2) && !starts_with("\xff\xfe\x00", 3)) ||
+                       starts_with("\xfe\xff", 2);
+    if (utf16) {
+        if (!reading.count.has_value() && reading.problem.empty()) {
+            std::abort();
+        }
+        return 0;
+    }
+    std::istringstream standard(starts_with("\xef\xbb\xbf", 3) ? bytes.substr(3) : bytes);
     standard.imbue(std::locale::classic());
     std::int32_t value = 0;
     standard >> value;

@@ -1,10 +1,13 @@
 // Reading the test count: formatted extraction of an int, done by hand so
-// that every refusal can say what was read.
+// that every refusal can say what was read. Count files from Windows editors
+// and shells are read too: a UTF-8 byte-order mark is passed over, and after
+// a UTF-16 one the input is read as UTF-16.
 
 #include "count.hpp"
 
 #include <climits>
 #include <cstdint>
+#include <initializer_list>
 
 namespace {
 
@@ -19,22 +22,66 @@ bool is_classic_space(int c)
 
 bool is_digit(int c) { return c >= '0' && c <= '9'; }
 
-// The next byte, left unread; EOF at the end.
-int peek(std::FILE* in)
+// Standard input as characters: its bytes as they are, or, after a UTF-16
+// byte-order mark, one character a code unit (ASCII in either form is the
+// same character; anything else can be no part of a count).
+struct Source {
+    std::FILE* in;
+    enum class Form { bytes, utf16_little_endian, utf16_big_endian } form = Form::bytes;
+    int pending = EOF - 1; // a UTF-16 character read but not yet taken; EOF - 1 for none
+};
+
+constexpr int none_pending = EOF - 1;
+
+// A last byte of UTF-16 input that has no partner is no character: it is
+// kept as this bit and its value.
+constexpr int odd_byte = 0x10000;
+
+// The next character, left unread; EOF at the end.
+int peek(Source& source)
 {
-    const int c = std::getc(in);
-    if (c != EOF) {
-        std::ungetc(c, in);
+    if (source.form == Source::Form::bytes) {
+        const int c = std::getc(source.in);
+        if (c != EOF) {
+            std::ungetc(c, source.in);
+        }
+        return c;
     }
-    return c;
+    if (source.pending == none_pending) {
+        const int first = std::getc(source.in);
+        const int second = first == EOF ? EOF : std::getc(source.in);
+        if (first == EOF) {
+            source.pending = EOF;
+        } else if (second == EOF) {
+            source.pending = odd_byte | first;
+        } else {
+            source.pending = source.form == Source::Form::utf16_little_endian
+                                 ? first | second << 8
+                                 : first << 8 | second;
+        }
+    }
+    return source.pending;
 }
 
-void skip(std::FILE* in) { std::getc(in); }
+void skip(Source& source)
+{
+    if (source.form == Source::Form::bytes) {
+        std::getc(source.in);
+    } else {
+        peek(source);
+        source.pending = none_pending;
+    }
+}
 
-// A short, printable copy of what was read, for the message.
+// A short, printable copy of what was read, for the message, and what it
+// held that has a name.
 struct Shown {
     std::string text;
-    bool cut = false; // more was read, or is there to read, than text holds
+    bool cut = false;        // more was read, or is there to read, than text holds
+    bool nul = false;        // a NUL byte
+    bool beyond_ascii = false;
+    const char* mark = nullptr; // a byte-order mark that is not taken
+    bool wide = false;          // the characters are UTF-16 code units
 };
 
 constexpr std::size_t shown_limit = 24;
@@ -45,19 +92,41 @@ void keep_for_message(Shown& shown, int c)
         shown.cut = true;
         return;
     }
-    if (c >= 0x20 && c < 0x7f && c != '"' && c != '\\') {
+    const bool odd = (c & odd_byte) != 0;
+    c &= ~odd_byte;
+    shown.nul = shown.nul || c == 0;
+    shown.beyond_ascii = shown.beyond_ascii || (c >= 0x80 && !odd);
+    if (c >= 0x20 && c < 0x7f && c != '"' && c != '\\' && !odd) {
         shown.text += static_cast<char>(c);
         return;
     }
     static const char hex[] = "0123456789abcdef";
-    shown.text += "\\x";
-    shown.text += hex[(c >> 4) & 0xf];
-    shown.text += hex[c & 0xf];
+    const bool unit = shown.wide && !odd; // a UTF-16 character
+    shown.text += unit ? "\\u" : "\\x";
+    for (int shift = unit ? 12 : 4; shift >= 0; shift -= 4) {
+        shown.text += hex[(c >> shift) & 0xf];
+    }
 }
 
 std::string quoted(const Shown& shown)
 {
     return "\"" + shown.text + (shown.cut ? "...\"" : "\"");
+}
+
+// The words for what the message shows, where they help.
+std::string named(const Shown& shown)
+{
+    if (shown.mark != nullptr) {
+        return std::string(" (it begins with ") + shown.mark +
+               ", a form of text the count cannot be read from)";
+    }
+    if (shown.nul) {
+        return " (it holds a NUL byte)";
+    }
+    if (shown.beyond_ascii) {
+        return " (it holds characters beyond ASCII)";
+    }
+    return {};
 }
 
 CountReading refuse(const std::string& what)
@@ -67,10 +136,10 @@ CountReading refuse(const std::string& what)
 
 // Copies the rest of a token that is not a number into the message, without
 // reading far: standard input may be endless.
-void keep_rest_of_token(std::FILE* in, Shown& shown)
+void keep_rest_of_token(Source& source, Shown& shown)
 {
     for (;;) {
-        const int c = peek(in);
+        const int c = peek(source);
         if (c == EOF || is_classic_space(c)) {
             return;
         }
@@ -79,30 +148,97 @@ void keep_rest_of_token(std::FILE* in, Shown& shown)
             return;
         }
         keep_for_message(shown, c);
-        skip(in);
+        skip(source);
     }
+}
+
+// Takes the byte-order mark at the start of the input, if any, and sets the
+// form the rest is read in. The bytes of a mark that is not taken, and the
+// bytes read to tell, are kept for the message; they are then no number, and
+// true says that the count is refused.
+bool take_byte_order_mark(Source& source, Shown& shown)
+{
+    std::FILE* in = source.in;
+    const int first = std::getc(in);
+    if (first != 0xef && first != 0xff && first != 0xfe && first != 0x00) {
+        if (first != EOF) {
+            std::ungetc(first, in);
+        }
+        return false;
+    }
+    // Reads the bytes that follow, as long as they are those expected;
+    // returns how many were.
+    int read[4] = {first, EOF, EOF, EOF};
+    int length = 1;
+    const auto follows = [&](std::initializer_list<int> expected) {
+        for (const int wanted : expected) {
+            const int c = std::getc(in);
+            if (c == EOF) {
+                return false;
+            }
+            read[length++] = c;
+            if (c != wanted) {
+                return false;
+            }
+        }
+        return true;
+    };
+    if (first == 0xef && follows({0xbb, 0xbf})) {
+        return false; // UTF-8: the rest is read as it is
+    }
+    if (first == 0xfe && follows({0xff})) {
+        source.form = Source::Form::utf16_big_endian;
+        return false;
+    }
+    if (first == 0xff && follows({0xfe})) {
+        const int third = std::getc(in);
+        if (third != 0) {
+            if (third != EOF) {
+                std::ungetc(third, in);
+            }
+            source.form = Source::Form::utf16_little_endian;
+            return false;
+        }
+        read[length++] = third;
+        if (follows({0x00})) {
+            shown.mark = "a UTF-32 byte-order mark";
+        }
+    } else if (first == 0x00 && follows({0x00, 0xfe, 0xff})) {
+        shown.mark = "a UTF-32 byte-order mark";
+    }
+    for (int i = 0; i < length; ++i) {
+        keep_for_message(shown, read[i]);
+    }
+    keep_rest_of_token(source, shown);
+    return true;
 }
 
 } // namespace
 
 CountReading read_count(std::FILE* in)
 {
-    int c = peek(in);
+    Source source{in};
+    Shown shown;
+    if (take_byte_order_mark(source, shown)) {
+        return refuse("read " + quoted(shown) + ", which is not a number" + named(shown));
+    }
+    shown.wide = source.form != Source::Form::bytes;
+
+    int c = peek(source);
     while (c != EOF && is_classic_space(c)) {
-        skip(in);
-        c = peek(in);
+        skip(source);
+        c = peek(source);
     }
     if (c == EOF) {
         return refuse("standard input holds no number");
     }
 
-    Shown shown;
     bool negative = false;
     if (c == '+' || c == '-') {
         negative = c == '-';
         keep_for_message(shown, c);
-        skip(in);
-        c = peek(in);
+        skip(source);
+        c = peek(source);
     }
 
     // The magnitude saturates just above what an int can hold, so a number of
@@ -117,13 +253,13 @@ CountReading read_count(std::FILE* in)
         if (magnitude > beyond_int) {
             magnitude = beyond_int;
         }
-        skip(in);
-        c = peek(in);
+        skip(source);
+        c = peek(source);
     }
 
     if (!any_digit) {
-        keep_rest_of_token(in, shown);
-        return refuse("read " + quoted(shown) + ", which is not a number");
+        keep_rest_of_token(source, shown);
+        return refuse("read " + quoted(shown) + ", which is not a number" + named(shown));
     }
     if (negative) {
         return refuse("read " + quoted(shown) +

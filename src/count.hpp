@@ -15,7 +15,10 @@ struct CountReading {
 // Reads the test count from in the way formatted extraction of an int reads
 // it in the classic locale: leading white space is skipped, one "+" or "-"
 // may come first, then decimal digits up to the first character that cannot
-// continue the number, which is left unread. The count is usable only when the digits
-// are there and the value lies in 1..2147483647; a count names the pairs
-// including the sample pair, so it is at least 1.
+// continue the number, which is left unread. The count is usable only when
+// the digits are there and the value lies in 1..2147483647; a count names the
+// pairs including the sample pair, so it is at least 1. A UTF-8 byte-order
+// mark at the start is passed over; after a UTF-16 one (either byte order)
+// the input is read as UTF-16, and the character after the number is then
+// taken too.
 CountReading read_count(std::FILE* in);

@@ -6,20 +6,27 @@
 // testK.out to .K.in/.K.out for K = 2..N, one "ren" command per file that
 // does not have its new name yet.
 //
+// It takes no arguments: --help and --version (and /? on Windows) answer,
+// and anything else is refused, before anything is read or touched.
+//
 // Exit status: 0 every file has its new name; 1 the run went through but at
 // least one file was not renamed; 2 nothing was changed (no usable count, a
-// folder that cannot be read or holds nothing for the count, or ".info"
-// could not be written).
+// folder that cannot be read or holds nothing for the count, ".info" could
+// not be written, or an argument); 128 + the signal's number (130 for Ctrl-C)
+// when interrupted.
 
+#include "arguments.hpp"
 #include "count.hpp"
 #include "info_file.hpp"
 #include "listing.hpp"
 #include "plan.hpp"
 #include "platform/files.hpp"
 #include "platform/interpreter.hpp"
+#include "platform/process.hpp"
 #include "renames.hpp"
 #include "report.hpp"
 
+#include <cstdint>
 #include <cstdio>
 #include <cstring>
 #include <string>
@@ -29,6 +36,12 @@ namespace {
 constexpr int exit_all_renamed = 0;
 constexpr int exit_some_not_renamed = 1;
 constexpr int exit_nothing_changed = 2;
+
+#ifdef _WIN32
+constexpr bool windows_conventions = true;
+#else
+constexpr bool windows_conventions = false;
+#endif
 
 // Reports go through one buffer on standard error, so a run with many
 // failures does not pay a write for every line. It is written out when full,
@@ -61,13 +74,53 @@ void report_closing(const RenameTally& tally, const Plan& plan, int count)
     }
 }
 
+// The last line of an interrupted run: how far it got, and how to finish.
+void report_interrupted(const RenameTally& tally)
+{
+    const std::int64_t renamed = tally.renamed_already + tally.ran - tally.failed;
+    report(stderr, {"interrupted: ", std::to_string(renamed), " of ", std::to_string(tally.files),
+                    " files have their new names; running ren again with the same count "
+                    "finishes the folder"});
+}
+
+// Answers --help and --version, or refuses the arguments; returns the exit
+// status.
+int answer_arguments(const Arguments& arguments)
+{
+    switch (arguments.request) {
+    case Request::help:
+        std::fputs(usage_text().c_str(), stdout);
+        break;
+    case Request::version:
+        std::fputs(version_text(REN_VERSION).c_str(), stdout);
+        break;
+    case Request::refused:
+        report(stderr, {why_refused(arguments.refused)});
+        std::fprintf(stderr, "%s\n", try_help);
+        return exit_nothing_changed;
+    case Request::rename:
+        break;
+    }
+    return std::fflush(stdout) == 0 ? exit_all_renamed : exit_nothing_changed;
+}
+
 } // namespace
 
-int main()
+int main(int argc, char** argv)
 {
     protect_standard_streams();
     buffer_reports();
 
+    const Arguments arguments = read_arguments(argc, argv, windows_conventions);
+    if (arguments.request != Request::rename) {
+        return answer_arguments(arguments);
+    }
+
+    if (input_is_terminal()) {
+        // Only where a person types: scripts and pipes see no prompt.
+        std::fputs("Test count: ", stderr);
+        std::fflush(stderr);
+    }
     const CountReading reading = read_count(stdin);
     if (!reading.count) {
         report(stderr, {reading.problem, "; nothing was changed"});
@@ -92,13 +145,22 @@ int main()
                                                              : exit_nothing_changed;
     }
 
+    // From here on an interruption lets the command in hand end, starts no
+    // other, and ends the run with every report written out.
+    catch_interruptions();
     const std::string info_problem = write_info_file(count);
     if (!info_problem.empty()) {
         report(stderr, {info_problem, "; no file was renamed"});
         return exit_nothing_changed;
     }
 
-    const RenameTally tally = run_renames(count, interpreter, listing, stderr);
+    const RenameTally tally = run_renames(count, interpreter, listing, stderr,
+                                          [] { return interruption_status() != 0; });
+    if (tally.stopped) {
+        report_interrupted(tally);
+        std::fflush(stderr);
+        return interruption_status();
+    }
     report_closing(tally, plan, count);
     return tally.failed != 0 ? exit_some_not_renamed : exit_all_renamed;
 }

@@ -88,7 +88,8 @@ constexpr std::string_view not_started = "the command interpreter could not be s
 
 // One command a line, each judged by its exact status.
 RenameTally run_one_at_a_time(int count, const Interpreter& interpreter,
-                              const FolderListing& before, std::FILE* errors)
+                              const FolderListing& before, std::FILE* errors,
+                              const StopCheck& stop)
 {
     RenameTally tally;
     char command[command_buffer_size];
@@ -97,7 +98,12 @@ RenameTally run_one_at_a_time(int count, const Interpreter& interpreter,
         if (past_last(cursor)) {
             break;
         }
+        if (stop && stop()) {
+            tally.stopped = true;
+            break;
+        }
         format_command_at(command, cursor);
+        ++tally.ran;
         const LineOutcome outcome = interpreter.run(command);
         if (outcome.started && outcome.status == 0) {
             continue;
@@ -192,7 +198,7 @@ std::string_view why_not_renamed(const LineOutcome& outcome, bool folder_read, F
 // once after each line, and that reading serves as the next line's "before";
 // the first line's is the reading before the run.
 RenameTally run_joined(int count, const Interpreter& interpreter, std::size_t line_limit,
-                       const FolderListing& initial, std::FILE* errors)
+                       const FolderListing& initial, std::FILE* errors, const StopCheck& stop)
 {
     RenameTally tally;
     CommandCursor cursor = first_command(count);
@@ -203,6 +209,11 @@ RenameTally run_joined(int count, const Interpreter& interpreter, std::size_t li
     Line* next = &lines[1];
     fill_line(*current, cursor, line_limit, initial, tally);
     while (!current->files.empty()) {
+        if (stop && stop()) {
+            tally.stopped = true;
+            break;
+        }
+        tally.ran += static_cast<std::int64_t>(current->files.size());
         const LineOutcome outcome = interpreter.run(current->text.c_str());
         fill_line(*next, cursor, line_limit, initial, tally);
         FolderListing after = read_listing(interpreter);
@@ -230,10 +241,10 @@ RenameTally run_joined(int count, const Interpreter& interpreter, std::size_t li
 } // namespace
 
 RenameTally run_renames(int count, const Interpreter& interpreter, const FolderListing& before,
-                        std::FILE* errors)
+                        std::FILE* errors, const StopCheck& stop)
 {
     return interpreter.folder_check
                ? run_joined(count, interpreter, interpreter.folder_check->line_limit, before,
-                            errors)
-               : run_one_at_a_time(count, interpreter, before, errors);
+                            errors, stop)
+               : run_one_at_a_time(count, interpreter, before, errors, stop);
 }

@@ -5,6 +5,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <cstdio>
+#include <functional>
 #include <string_view>
 
 #include "listing.hpp"
@@ -27,9 +28,15 @@ int format_rename_command(char (&buffer)[command_buffer_size], int k, PairFile f
 // What a renaming run did.
 struct RenameTally {
     std::int64_t files = 0;            // the files of the run
-    std::int64_t failed = 0;           // not renamed
+    std::int64_t ran = 0;              // whose commands ran
+    std::int64_t failed = 0;           // of those, not renamed
     std::int64_t renamed_already = 0;  // left out: they had their new names before the run
+    bool stopped = false;              // the run was asked to stop before its end
 };
+
+// Asked before each line is handed to the interpreter: true stops the run
+// there. A line in hand always runs to its end.
+using StopCheck = std::function<bool()>;
 
 // Renames the sample pair and pairs 2..count, input before output, in that
 // order, through the interpreter, leaving out the files that before (the
@@ -38,6 +45,7 @@ struct RenameTally {
 // many joined commands a line as fit, each file then judged by the folder's
 // names before and after its line. A failed rename does not stop the ones
 // after it. Each file that did not get its new name is named on errors, with
-// the reason, after whatever the interpreter said about its line.
+// the reason, after whatever the interpreter said about its line. Where stop
+// is given and says so, no further line starts.
 RenameTally run_renames(int count, const Interpreter& interpreter, const FolderListing& before,
-                        std::FILE* errors);
+                        std::FILE* errors, const StopCheck& stop = {});

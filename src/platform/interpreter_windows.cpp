@@ -104,8 +104,11 @@ LineOutcome run_interpreter(const std::string& path, const std::string& prefix, 
     startup.cb = sizeof startup;
     pass_standard_streams(startup);
     PROCESS_INFORMATION process{};
-    if (CreateProcessA(path.c_str(), command_line.data(), nullptr, nullptr, TRUE, 0, nullptr,
-                       nullptr, &startup, &process) == 0) {
+    // In a process group of its own, the interpreter does not get the
+    // console's Ctrl-C: the line in hand runs to its end, and the program
+    // ends the run after it.
+    if (CreateProcessA(path.c_str(), command_line.data(), nullptr, nullptr, TRUE,
+                       CREATE_NEW_PROCESS_GROUP, nullptr, nullptr, &startup, &process) == 0) {
         return LineOutcome{false, 0,
                            "could not start the command interpreter " + path + ": " +
                                message_for(GetLastError(), path)};

@@ -139,9 +139,11 @@ Outcome RenRun::run(const std::string& input, const RunOptions& options) const
     const fs::path in = scratch_ / "stdin";
     const fs::path err = scratch_ / "stderr";
     const fs::path status = scratch_ / "status";
+    const fs::path out = scratch_ / "stdout";
     std::ofstream(in, std::ios::binary) << input;
     fs::remove(err);
     fs::remove(status);
+    fs::remove(out);
 
     std::string program = options.program.empty() ? setting("REN_PROGRAM") : options.program;
     if (options.unprivileged) {
@@ -151,13 +153,17 @@ Outcome RenRun::run(const std::string& input, const RunOptions& options) const
     if (!options.wrapper.empty()) {
         program = options.wrapper + " " + program;
     }
+    if (!options.arguments.empty()) {
+        program += " " + options.arguments;
+    }
     const std::string started = "cd " + quoted_for_shell(folder_.string()) + " && " +
                                 time_bound + program + " < " + quoted_for_shell(in.string());
     const std::string status_to = "; echo $? > " + quoted_for_shell(status.string());
     std::string command;
     switch (options.reports) {
     case Reports::to_file:
-        command = started + " 2> " + quoted_for_shell(err.string()) + status_to;
+        command = started + " > " + quoted_for_shell(out.string()) + " 2> " +
+                  quoted_for_shell(err.string()) + status_to;
         break;
     case Reports::closed:
         command = started + " 2>&-" + status_to;
@@ -181,5 +187,6 @@ Outcome RenRun::run(const std::string& input, const RunOptions& options) const
         outcome.status = -1;
     }
     outcome.errors = read_file(err);
+    outcome.output = read_file(out);
     return outcome;
 }

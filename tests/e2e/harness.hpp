@@ -26,6 +26,7 @@ std::string quoted_for_shell(const std::string& text);
 struct Outcome {
     int status = -1; // -1 when the program never ran to an end
     std::string errors;
+    std::string output; // standard output, where the reports go to a file
 };
 
 // True when the program said text somewhere on standard error.
@@ -44,6 +45,7 @@ struct RunOptions {
     bool unprivileged = false; // as an ordinary user, even when the tests run as root
     std::string program;       // the command that starts it, when not REN_PROGRAM
     std::string wrapper;       // a command put before it, such as a fault injector
+    std::string arguments;     // put after it, as the shell reads them
 };
 
 // Why faults cannot be injected into the program's system calls with strace

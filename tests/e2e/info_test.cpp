@@ -118,8 +118,12 @@ TEST_F(RenRun, AnInfoFileThatCannotBeWrittenStopsTheRunBeforeAnyRename)
     constexpr auto read_only_folder = fs::perms::owner_read | fs::perms::owner_exec |
                                   fs::perms::group_read | fs::perms::group_exec |
                                   fs::perms::others_read | fs::perms::others_exec;
-    const std::string close_fails =
-        "strace -qq -o /dev/null -e trace=close -e inject=close:error=EIO:when=2";
+    RunOptions as_ordinary_user;
+    as_ordinary_user.unprivileged = true;
+    RunOptions size_limited;
+    size_limited.reports = Reports::size_limited;
+    RunOptions close_fails;
+    close_fails.wrapper = "strace -qq -o /dev/null -e trace=close -e inject=close:error=EIO:when=2";
     struct Case {
         const char* title;
         std::function<void()> setup; // after the pairs and an old ".info" are written
@@ -142,7 +146,7 @@ TEST_F(RenRun, AnInfoFileThatCannotBeWrittenStopsTheRunBeforeAnyRename)
              give_folder_to_ordinary_user();
              fs::permissions(folder_ / ".info", read_only);
          },
-         {Reports::to_file, true, {}, {}}, false, false,
+         as_ordinary_user, false, false,
          "ren: could not create the info file .info: Permission denied",
          "ren: could not create the info file .info: Permission denied"},
         {"a read-only folder",
@@ -150,7 +154,7 @@ TEST_F(RenRun, AnInfoFileThatCannotBeWrittenStopsTheRunBeforeAnyRename)
              give_folder_to_ordinary_user();
              fs::permissions(folder_, read_only_folder);
          },
-         {Reports::to_file, true, {}, {}}, false, false,
+         as_ordinary_user, false, false,
          "ren: could not create the info file .info: Permission denied",
          "ren: could not create the info file .info: Permission denied"},
         {"a read-only folder with no info file",
@@ -159,15 +163,15 @@ TEST_F(RenRun, AnInfoFileThatCannotBeWrittenStopsTheRunBeforeAnyRename)
              give_folder_to_ordinary_user();
              fs::permissions(folder_, read_only_folder);
          },
-         {Reports::to_file, true, {}, {}}, false, false,
+         as_ordinary_user, false, false,
          "ren: could not create the info file .info: Permission denied",
          "ren: could not create the info file .info: Permission denied"},
         // Windows has no word of its own for a file past its size limit.
-        {"a write past the file-size limit", [] {}, {Reports::size_limited, false, {}, {}},
+        {"a write past the file-size limit", [] {}, size_limited,
          false, false, "ren: could not write the info file .info: File too large",
          "ren: could not write the info file .info: "},
         // As NFS and some FUSE file systems report a failed write.
-        {"a close that fails", [] {}, {Reports::to_file, false, {}, close_fails}, false, true,
+        {"a close that fails", [] {}, close_fails, false, true,
          "ren: could not write the info file .info: Input/output error", nullptr},
         // In a sticky folder (mode 1777) the user may write a ".info" of
         // another user's that is writable by all, but not replace it.
@@ -182,7 +186,7 @@ TEST_F(RenRun, AnInfoFileThatCannotBeWrittenStopsTheRunBeforeAnyRename)
                                  fs::perms::others_read | fs::perms::others_write);
              fs::permissions(folder_, fs::perms::all | fs::perms::sticky_bit);
          },
-         {Reports::to_file, true, {}, {}}, true, false,
+         as_ordinary_user, true, false,
          "ren: could not create the info file .info: Operation not permitted",
          "ren: could not create the info file .info: "},
     };

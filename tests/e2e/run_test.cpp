@@ -22,6 +22,7 @@ TEST_F(RenRun, WholeFoldersAreRenamedAndTheInfoFileWritten)
         const Outcome outcome = run(c.input);
         EXPECT_EQ(outcome.status, 0) << c.input;
         EXPECT_EQ(outcome.errors, "") << c.input;
+        EXPECT_EQ(outcome.output, "") << c.input;
         EXPECT_EQ(folder(), converted_folder(c.count)) << c.input;
     }
     // Line ends as the platform writes text: 9 bytes on Windows for 3.

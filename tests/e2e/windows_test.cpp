@@ -7,6 +7,9 @@
 #include <algorithm>
 #include <cstdlib>
 #include <fstream>
+#include <vector>
+
+#include <sys/wait.h>
 
 namespace {
 
@@ -246,6 +249,50 @@ TEST_F(WindowsRun, TheProgramCarriesItsManifestAndVersion)
                                                             << " in:\n" << text;
         }
     }
+}
+
+// Ctrl-C (which wine makes of SIGINT) in the middle of a run of many lines:
+// the line in hand ends, no other starts, and the last line says how far the
+// run got; every file is under exactly one of its names, and the next run
+// finishes the folder.
+TEST_F(WindowsRun, CtrlCEndsTheRunAfterTheLineInHand)
+{
+    const int count = 3000;
+    write_pairs(count);
+    const fs::path in = scratch_ / "count";
+    const fs::path err = scratch_ / "interrupted";
+    std::ofstream(in) << count;
+    // Started in the background; once the first file has its new name, it
+    // gets SIGINT.
+    const std::string command =
+        "cd " + quoted_for_shell(folder_.string()) + " && { " + setting("REN_PROGRAM") + " < " +
+        quoted_for_shell(in.string()) + " 2> " + quoted_for_shell(err.string()) +
+        " & pid=$!; i=0; while [ ! -e .1.in ] && [ $i -lt 600 ]; do sleep 0.05; i=$((i+1)); done;"
+        " kill -INT $pid; wait $pid; exit $?; }";
+    const int raw = std::system(command.c_str());
+    ASSERT_TRUE(WIFEXITED(raw)) << command;
+    EXPECT_EQ(WEXITSTATUS(raw), 130) << read_file(err);
+    const std::vector<std::string> lines = lines_of(read_file(err));
+    ASSERT_FALSE(lines.empty());
+    std::size_t numbered = 0;
+    const Folder after = folder();
+    for (const auto& [name, content] : after) {
+        numbered += name[0] == '.' && name != ".info";
+    }
+    EXPECT_LT(numbered, 2u * count) << "the run was not interrupted";
+    EXPECT_EQ(lines.back(), "ren: interrupted: " + std::to_string(numbered) + " of " +
+                                std::to_string(2 * count) +
+                                " files have their new names; running ren again with the same "
+                                "count finishes the folder");
+    EXPECT_EQ(after.size(), 2u * count + 1);
+
+    const Outcome second = run(std::to_string(count));
+    EXPECT_EQ(second.status, 0) << second.errors;
+    EXPECT_EQ(lines_of(second.errors),
+              (std::vector<std::string>{"ren: " + std::to_string(numbered) + " of " +
+                                        std::to_string(2 * count) +
+                                        " files already had their new names"}));
+    EXPECT_EQ(folder(), converted_folder(count));
 }
 
 } // namespace

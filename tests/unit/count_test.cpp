@@ -68,7 +68,67 @@ INSTANTIATE_TEST_SUITE_P(Spellings, AcceptedCount, testing::Values(
     Accepted{"1", 1, ""},
     Accepted{"2147483647", 2147483647, ""},
     Accepted{"0002147483647 4", 2147483647, " 4"},
-    Accepted{"4 5", 4, " 5"}));
+    Accepted{"4 5", 4, " 5"},
+    // Count files as Windows editors and shells save them.
+    Accepted{"\xef\xbb\xbf" "12\r\n", 12, "\r\n"},
+    Accepted{"\xef\xbb\xbf" " \r\n7", 7, ""}));
+
+// text as Windows PowerShell's > saves it: a byte-order mark, then each
+// character in two bytes, the low one first.
+std::string utf16_little_endian(const std::string& ascii)
+{
+    std::string bytes = "\xff\xfe";
+    for (const char c : ascii) {
+        bytes += c;
+        bytes += '\0';
+    }
+    return bytes;
+}
+
+// UTF-16 is read a code unit at a time; the character after the number is
+// taken with it, so what is left is not compared.
+struct Wide {
+    std::string bytes;
+    int count;           // 0: refused
+    const char* says;    // part of the message when refused
+};
+
+void PrintTo(const Wide& c, std::ostream* os) { *os << testing::PrintToString(c.bytes); }
+
+class WideCount : public testing::TestWithParam<Wide> {};
+
+TEST_P(WideCount, IsReadAfterItsByteOrderMark)
+{
+    const Wide& c = GetParam();
+    const Input in(c.bytes);
+    const CountReading reading = read_count(in.file);
+    if (c.count != 0) {
+        ASSERT_TRUE(reading.count.has_value()) << reading.problem;
+        EXPECT_EQ(*reading.count, c.count);
+    } else {
+        EXPECT_FALSE(reading.count.has_value());
+        EXPECT_NE(reading.problem.find(c.says), std::string::npos) << reading.problem;
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Encodings, WideCount, testing::Values(
+    Wide{std::string("\xff\xfe" "1\0" "2\0\r\0\n\0", 10), 12, ""},
+    Wide{std::string("\xfe\xff\0" "1\0" "2\0\r\0\n", 10), 12, ""},
+    Wide{std::string("\xff\xfe \0\t\0" "3\0", 8), 3, ""},
+    Wide{utf16_little_endian("2147483648"), 0, "read \"2147483648\", which is too large"},
+    Wide{utf16_little_endian("2147483647 "), 2147483647, ""},
+    Wide{std::string("\xff\xfe" "3\0", 4), 3, ""},
+    Wide{std::string("\xff\xfe", 2), 0, "holds no number"},
+    Wide{std::string("\xff\xfe" "3", 3), 0, "read \"\\x33\", which is not a number"},
+    Wide{std::string("\xff\xfe\xe9\0", 4), 0,
+         "read \"\\u00e9\", which is not a number (it holds characters beyond ASCII)"},
+    Wide{std::string("\xff\xfe\0\0" "3\0\0\0", 8), 0,
+         "which is not a number (it begins with a UTF-32 byte-order mark"},
+    Wide{std::string("\0\0\xfe\xff\0\0\0" "3", 8), 0, "a UTF-32 byte-order mark"},
+    Wide{std::string("\0" "3", 2), 0, "read \"\\x003\", which is not a number (it holds a NUL byte)"},
+    Wide{std::string("1\0" "2", 3), 1, ""},
+    Wide{"\xef\xbb" "3", 0, "read \"\\xef\\xbb3\", which is not a number (it holds characters "
+                            "beyond ASCII)"}));
 
 struct Refused {
     const char* input;

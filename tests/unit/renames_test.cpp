@@ -248,6 +248,32 @@ TEST(RenameFailures, FilesRenamedAlreadyAreLeftOutOfTheRun)
     EXPECT_EQ(errors.str(), "");
 }
 
+// Asked to stop, the run starts no further line: the one in hand has ended,
+// and the tally says how far it got.
+TEST(RenameFailures, ARunAskedToStopStartsNoFurtherLine)
+{
+    RecordingShell exact;
+    Reports errors;
+    const Interpreter one_at_a_time = exact.interpreter();
+    RenameTally tally = run_renames(3, one_at_a_time, listing_of(working_names(3)), errors.file,
+                                    [&exact] { return exact.commands.size() == 3; });
+    EXPECT_TRUE(tally.stopped);
+    EXPECT_EQ(tally.ran, 3);
+    EXPECT_EQ(exact.commands.size(), 3u);
+
+    FolderShell joined;
+    joined.names = working_names(30);
+    joined.line_limit = 100;
+    const Interpreter shell = joined.interpreter();
+    tally = run_renames(30, shell, read_listing(shell), errors.file,
+                        [&joined] { return joined.lines.size() == 2; });
+    EXPECT_TRUE(tally.stopped);
+    ASSERT_EQ(joined.lines.size(), 2u);
+    EXPECT_EQ(tally.ran, static_cast<std::int64_t>(commands_in(joined.lines).size()));
+    EXPECT_EQ(tally.failed, 0);
+    EXPECT_EQ(errors.str(), "");
+}
+
 // Joined, the commands are the same and in the same order as one at a time;
 // every line is as long as the limit allows, and no longer.
 TEST(JoinedLines, HoldTheSameCommandsInOrderUpToTheLimit)

@@ -1,0 +1,19 @@
+// What the program needs of its own process beyond files: whether a person
+// is typing its input, and interruptions (Ctrl-C and the like) turned into
+// a flag that the run looks at between commands.
+#pragma once
+
+// True when standard input is a terminal (a console on Windows): a person
+// types the count, and is asked for it.
+bool input_is_terminal();
+
+// From now on, an interruption (SIGINT, SIGTERM and SIGHUP; on Windows
+// Ctrl-C, Ctrl-Break and the console being closed) no longer ends the process:
+// it is only noted, and the run ends itself at the next point it looks.
+// Further interruptions are noted the same way, and so change nothing.
+void catch_interruptions();
+
+// Returns 0 while no interruption has been noted, otherwise the exit status
+// that tells of it: 128 + the signal's number (130 for Ctrl-C and the other
+// console events on Windows).
+int interruption_status();

@@ -1,0 +1,36 @@
+// Windows: the console and the events that interrupt a run.
+
+#include "process.hpp"
+
+#include <windows.h>
+
+namespace {
+
+volatile LONG interrupted = 0;
+
+// The exit status for every console event, as shells give Ctrl-C.
+constexpr int interrupted_status = 130;
+
+BOOL WINAPI note_event(DWORD event)
+{
+    InterlockedExchange(&interrupted, 1);
+    if (event == CTRL_CLOSE_EVENT || event == CTRL_LOGOFF_EVENT ||
+        event == CTRL_SHUTDOWN_EVENT) {
+        // The system ends the process as soon as this returns, so it waits
+        // here for the run to end itself (the system allows some seconds).
+        Sleep(INFINITE);
+    }
+    return TRUE;
+}
+
+} // namespace
+
+bool input_is_terminal()
+{
+    DWORD mode = 0;
+    return GetConsoleMode(GetStdHandle(STD_INPUT_HANDLE), &mode) != 0;
+}
+
+void catch_interruptions() { SetConsoleCtrlHandler(note_event, TRUE); }
+
+int interruption_status() { return interrupted != 0 ? interrupted_status : 0; }
