@@ -7,7 +7,6 @@
 #include <cerrno>
 #include <chrono>
 #include <cstdio>
-#include <cstring>
 
 namespace {
 
@@ -16,7 +15,7 @@ constexpr const char* info_name = ".info";
 std::string failure(const char* what, int error)
 {
     return std::string("could not ") + what + " the info file " + info_name + ": " +
-           std::strerror(error);
+           describe_file_error(error);
 }
 
 // Names to try for the new file. Creation is exclusive, so a name that is

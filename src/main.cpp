@@ -30,6 +30,7 @@
 #include <cstdio>
 #include <cstring>
 #include <string>
+#include <string_view>
 
 namespace {
 
@@ -77,10 +78,11 @@ void report_closing(const RenameTally& tally, const Plan& plan, int count)
 // The last line of an interrupted run: how far it got, and how to finish.
 void report_interrupted(const RenameTally& tally)
 {
+    constexpr std::string_view how_to_finish =
+        " files have their new names; running ren again with the same count finishes the folder";
     const std::int64_t renamed = tally.renamed_already + tally.ran - tally.failed;
     report(stderr, {"interrupted: ", std::to_string(renamed), " of ", std::to_string(tally.files),
-                    " files have their new names; running ren again with the same count "
-                    "finishes the folder"});
+                    how_to_finish});
 }
 
 // Answers --help and --version, or refuses the arguments; returns the exit
@@ -106,11 +108,11 @@ int answer_arguments(const Arguments& arguments)
 
 } // namespace
 
-int main(int argc, char** argv)
-{
-    protect_standard_streams();
-    buffer_reports();
+namespace {
 
+// The whole run; returns the exit status.
+int run(int argc, char** argv)
+{
     const Arguments arguments = read_arguments(argc, argv, windows_conventions);
     if (arguments.request != Request::rename) {
         return answer_arguments(arguments);
@@ -163,4 +165,16 @@ int main(int argc, char** argv)
     }
     report_closing(tally, plan, count);
     return tally.failed != 0 ? exit_some_not_renamed : exit_all_renamed;
+}
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    protect_standard_streams();
+    buffer_reports();
+    const int status = run(argc, argv);
+    std::fflush(stderr);
+    keep_console_open_to_be_read(anything_reported());
+    return status;
 }

@@ -189,7 +189,9 @@ std::string_view why_not_renamed(const LineOutcome& outcome, bool folder_read, F
         return new_name_taken;
     }
     if (after.old_there || !after.new_there) {
-        return "the files do not show the rename";
+        // The interpreter's own reason for its line, where it has one.
+        return outcome.why.empty() ? std::string_view("the files do not show the rename")
+                                   : std::string_view(outcome.why);
     }
     return {};
 }

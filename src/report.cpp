@@ -4,8 +4,17 @@
 
 #include <cstring>
 
+namespace {
+
+bool reported = false;
+
+} // namespace
+
+bool anything_reported() { return reported; }
+
 void report(std::FILE* to, std::initializer_list<std::string_view> pieces)
 {
+    reported = true;
     // A line is put together first and written in one call: a run with many
     // failures writes many lines, and each call on the stream costs.
     constexpr std::string_view prefix = "ren: ";

@@ -9,3 +9,6 @@
 
 // Writes one line made of the pieces given, in order, after "ren: ".
 void report(std::FILE* to, std::initializer_list<std::string_view> pieces);
+
+// True once any line has been written here.
+bool anything_reported();

@@ -32,14 +32,19 @@ struct NewFileResult {
 
 // Creates name as a new file, never opening, following or replacing an entry
 // that is already there, writes text to it as the platform writes text (line
-// ends become CR LF on Windows), and closes it, checking every step. With
+// ends become CR LF on Windows), has it written through to the disk, and
+// closes it, checking every step. With
 // check.keep_mode it gets check.mode. When a step after the creation fails,
 // the new file is removed again.
 NewFileResult write_new_file(const char* name, std::string_view text, const ReplaceCheck& check);
 
 // Returns 0 or an errno value from moving the file from onto the name to in
 // one step, replacing the entry of that name (a link itself, never what it
-// points to).
+// points to), and having the move written through to the disk. A file held
+// open by another program for a moment (a virus scanner, the indexer) is
+// waited for, a second at most; EBUSY says it stayed in use.
+// Returns the words for an errno value that a function here returned.
+std::string describe_file_error(int error);
 int replace_entry(const char* from, const char* to);
 
 // Returns the path of the current folder, for messages; "the current folder"

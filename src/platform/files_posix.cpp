@@ -5,6 +5,7 @@
 #include <cerrno>
 #include <csignal>
 #include <cstdio>
+#include <cstring>
 #include <vector>
 
 #include <fcntl.h>
@@ -61,7 +62,8 @@ int write_all(int fd, std::string_view text)
 
 // The errors with which a file system says it has no permission bits to set
 // (FAT through FUSE, for one): every file there has the same mode, set by the
-// mount, so there is nothing to keep.
+// mount, so there is nothing to keep. Some say the same of fsync, having
+// nothing of their own to write through.
 bool keeps_no_permission_bits(int error)
 {
     return error == ENOSYS || error == EOPNOTSUPP || error == ENOTSUP;
@@ -84,6 +86,11 @@ NewFileResult write_new_file(const char* name, std::string_view text, const Repl
     if (error == 0) {
         error = write_all(fd, text);
     }
+    // On the disk before it takes the name ".info", so that after a power
+    // cut ".info" is the old file or the new one, whole.
+    if (error == 0 && fsync(fd) != 0 && !keeps_no_permission_bits(errno) && errno != EINVAL) {
+        error = errno;
+    }
     if (close(fd) != 0 && error == 0) {
         error = errno;
     }
@@ -95,8 +102,20 @@ NewFileResult write_new_file(const char* name, std::string_view text, const Repl
 
 int replace_entry(const char* from, const char* to)
 {
-    return std::rename(from, to) == 0 ? 0 : errno;
+    if (std::rename(from, to) != 0) {
+        return errno;
+    }
+    // The folder's new entry to the disk too. The move has been made either
+    // way; a file system that cannot do this has nothing to add.
+    const int folder = open(".", O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (folder >= 0) {
+        fsync(folder);
+        close(folder);
+    }
+    return 0;
 }
+
+std::string describe_file_error(int error) { return std::strerror(error); }
 
 std::string current_folder()
 {

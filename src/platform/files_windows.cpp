@@ -3,6 +3,7 @@
 #include "files.hpp"
 
 #include <cerrno>
+#include <cstring>
 
 #include <fcntl.h>
 #include <io.h>
@@ -50,6 +51,11 @@ NewFileResult write_new_file(const char* name, std::string_view text, const Repl
             text.remove_prefix(static_cast<std::size_t>(written));
         }
     }
+    // On the disk before it takes the name ".info" (FlushFileBuffers), so
+    // that after a power cut ".info" is the old file or the new one, whole.
+    if (error == 0 && _commit(fd) != 0) {
+        error = errno;
+    }
     if (_close(fd) != 0 && error == 0) {
         error = errno;
     }
@@ -79,14 +85,47 @@ int errno_for_windows_error(unsigned long error)
     }
 }
 
+namespace {
+
+// How long a file held open by another program is waited for, in steps.
+constexpr int move_tries = 20;
+constexpr DWORD wait_between_tries_ms = 50;
+
+// The errors with which a move onto a file that another program holds open
+// fails.
+bool says_in_use(DWORD error)
+{
+    return error == ERROR_SHARING_VIOLATION || error == ERROR_LOCK_VIOLATION ||
+           error == ERROR_ACCESS_DENIED;
+}
+
+} // namespace
+
 int replace_entry(const char* from, const char* to)
 {
     // Without MOVEFILE_COPY_ALLOWED this is a rename within the volume, never
     // a copy; the folder is the same for both names.
-    if (MoveFileExA(from, to, MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH) != 0) {
-        return 0;
+    DWORD error = ERROR_SUCCESS;
+    for (int attempt = 0; attempt < move_tries; ++attempt) {
+        if (MoveFileExA(from, to, MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH) != 0) {
+            return 0;
+        }
+        error = GetLastError();
+        // A read-only file is refused at once, as no wait would change that.
+        const DWORD attributes = GetFileAttributesA(to);
+        const bool read_only =
+            attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_READONLY) != 0;
+        if (!says_in_use(error) || read_only) {
+            return errno_for_windows_error(error);
+        }
+        Sleep(wait_between_tries_ms);
     }
-    return errno_for_windows_error(GetLastError());
+    return EBUSY;
+}
+
+std::string describe_file_error(int error)
+{
+    return error == EBUSY ? "it is in use by another program" : std::strerror(error);
 }
 
 std::string current_folder()

@@ -12,6 +12,7 @@
 #include "interpreter.hpp"
 
 #include "files.hpp"
+#include "interpreter_line.hpp"
 
 #include <cerrno>
 #include <cstdio>
@@ -81,34 +82,61 @@ std::string message_for(DWORD error, const std::string& program)
     return message.empty() ? "error " + std::to_string(error) : message;
 }
 
-// The interpreter gets the program's standard streams, as std::system gives them.
+// The interpreter gets the program's standard streams, as std::system gives
+// them. They must be inheritable for the child to get them at all (wine hands
+// them on regardless; Windows does not). A stream the program lacks is passed
+// as none: INVALID_HANDLE_VALUE would be read by the child as the handle of
+// its own process.
 void pass_standard_streams(STARTUPINFOA& startup)
 {
     startup.dwFlags |= STARTF_USESTDHANDLES;
     HANDLE* streams[] = {&startup.hStdInput, &startup.hStdOutput, &startup.hStdError};
     const DWORD which[] = {STD_INPUT_HANDLE, STD_OUTPUT_HANDLE, STD_ERROR_HANDLE};
     for (int i = 0; i < 3; ++i) {
-        *streams[i] = GetStdHandle(which[i]);
-        if (*streams[i] != nullptr && *streams[i] != INVALID_HANDLE_VALUE) {
-            SetHandleInformation(*streams[i], HANDLE_FLAG_INHERIT, HANDLE_FLAG_INHERIT);
+        HANDLE stream = GetStdHandle(which[i]);
+        if (stream == INVALID_HANDLE_VALUE) {
+            stream = nullptr;
         }
+        if (stream != nullptr) {
+            SetHandleInformation(stream, HANDLE_FLAG_INHERIT, HANDLE_FLAG_INHERIT);
+        }
+        *streams[i] = stream;
     }
 }
 
-LineOutcome run_interpreter(const std::string& path, const std::string& prefix, const char* line)
+// How lines reach the interpreter: its path, the start of its command line,
+// and the folder it must run in.
+struct Started {
+    std::string path;
+    std::string prefix;
+    InterpreterFolder folder;
+};
+
+LineOutcome run_interpreter(const Started& started, const char* line)
 {
-    // What the run has reported so far comes before what the interpreter says.
+    if (!started.folder.reachable) {
+        return LineOutcome{true, 1, started.folder.why};
+    }
+    // What the run has reported so far comes before what the interpreter
+    // says. (Wine's C runtime writes standard error at once whatever its
+    // buffer; Windows' does not.)
     std::fflush(stderr);
-    std::string command_line = prefix + line;
+    std::string command_line = started.prefix + started.folder.before + line + started.folder.after;
     STARTUPINFOA startup{};
     startup.cb = sizeof startup;
     pass_standard_streams(startup);
     PROCESS_INFORMATION process{};
     // In a process group of its own, the interpreter does not get the
     // console's Ctrl-C: the line in hand runs to its end, and the program
-    // ends the run after it.
-    if (CreateProcessA(path.c_str(), command_line.data(), nullptr, nullptr, TRUE,
-                       CREATE_NEW_PROCESS_GROUP, nullptr, nullptr, &startup, &process) == 0) {
+    // ends the run after it. Without a console of its own (started from a
+    // window or a scheduled task), it opens no console window.
+    const DWORD flags =
+        CREATE_NEW_PROCESS_GROUP | (GetConsoleWindow() == nullptr ? CREATE_NO_WINDOW : 0);
+    const char* start_folder =
+        started.folder.start_folder.empty() ? nullptr : started.folder.start_folder.c_str();
+    const std::string& path = started.path;
+    if (CreateProcessA(path.c_str(), command_line.data(), nullptr, nullptr, TRUE, flags, nullptr,
+                       start_folder, &startup, &process) == 0) {
         return LineOutcome{false, 0,
                            "could not start the command interpreter " + path + ": " +
                                message_for(GetLastError(), path)};
@@ -118,51 +146,116 @@ LineOutcome run_interpreter(const std::string& path, const std::string& prefix, 
     GetExitCodeProcess(process.hProcess, &status);
     CloseHandle(process.hThread);
     CloseHandle(process.hProcess);
+    if (!started.folder.before.empty() && status == folder_not_reached) {
+        return LineOutcome{true, static_cast<int>(status),
+                           "the command interpreter could not reach the folder"};
+    }
     return LineOutcome{true, static_cast<int>(status), {}};
 }
 
-// Names with characters beyond ASCII cannot be any of the run's, and are
-// passed over.
+// Returns text in ASCII, or false when it holds any other character.
+bool as_ascii(const wchar_t* text, std::string& ascii)
+{
+    ascii.clear();
+    for (; *text != L'\0'; ++text) {
+        if (*text >= 0x80) {
+            return false;
+        }
+        ascii += static_cast<char>(*text);
+    }
+    return true;
+}
+
+// The names are read as Windows keeps them, in UTF-16: read through the ANSI
+// code page, a name of other letters could come back as a look-alike of one
+// of the run's ("best fit"). A name with any character beyond ASCII is no
+// name of the run's, and is passed over.
 int list_current_folder(const NameVisitor& visit)
 {
-    WIN32_FIND_DATAA entry;
-    const HANDLE search = FindFirstFileExA("*", FindExInfoBasic, &entry, FindExSearchNameMatch,
+    WIN32_FIND_DATAW entry;
+    const HANDLE search = FindFirstFileExW(L"*", FindExInfoBasic, &entry, FindExSearchNameMatch,
                                            nullptr, FIND_FIRST_EX_LARGE_FETCH);
     if (search == INVALID_HANDLE_VALUE) {
         const DWORD error = GetLastError();
         return error == ERROR_FILE_NOT_FOUND ? 0 : errno_for_windows_error(error); // empty: read
     }
+    std::string name;
     do {
-        const std::string_view name = entry.cFileName;
-        bool plain = true;
-        for (const char c : name) {
-            plain = plain && static_cast<unsigned char>(c) < 0x80 && c != '?';
-        }
-        if (plain) {
+        if (as_ascii(entry.cFileName, name)) {
             visit(name);
         }
-    } while (FindNextFileA(search, &entry) != 0);
+    } while (FindNextFileW(search, &entry) != 0);
     const DWORD error = GetLastError();
     FindClose(search);
     return error == ERROR_NO_MORE_FILES ? 0 : errno_for_windows_error(error);
+}
+
+// Windows 10 can mark a folder case-sensitive (fsutil file setCaseSensitiveInfo);
+// where the system knows nothing of it, no folder is.
+constexpr int file_case_sensitive_info = 23; // FileCaseSensitiveInfo
+constexpr ULONG case_sensitive_folder = 0x1; // FILE_CS_FLAG_CASE_SENSITIVE_DIR
+
+bool folder_is_case_sensitive()
+{
+    const HANDLE folder =
+        CreateFileW(L".", FILE_READ_ATTRIBUTES, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
+                    nullptr, OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS, nullptr);
+    if (folder == INVALID_HANDLE_VALUE) {
+        return false;
+    }
+    ULONG flags = 0;
+    const bool known = GetFileInformationByHandleEx(
+                           folder, static_cast<FILE_INFO_BY_HANDLE_CLASS>(file_case_sensitive_info),
+                           &flags, sizeof flags) != 0;
+    CloseHandle(folder);
+    return known && (flags & case_sensitive_folder) != 0;
+}
+
+// The program's current folder as Windows gives it, or empty when it holds
+// characters beyond ASCII, which the command line here cannot carry.
+std::string current_folder_in_ascii()
+{
+    wchar_t folder[32768];
+    const DWORD length = GetCurrentDirectoryW(32768, folder);
+    std::string ascii;
+    if (length == 0 || length >= 32768 || !as_ascii(folder, ascii)) {
+        return {};
+    }
+    return ascii;
+}
+
+std::string system_folder()
+{
+    char folder[MAX_PATH];
+    const UINT length = GetSystemDirectoryA(folder, sizeof folder);
+    return length == 0 || length >= sizeof folder ? "C:\\Windows\\system32"
+                                                  : std::string(folder, length);
 }
 
 } // namespace
 
 Interpreter platform_interpreter()
 {
-    const std::string path = interpreter_path();
-    const std::string prefix = "\"" + path + "\" /d /c ";
+    Started started;
+    started.path = interpreter_path();
+    started.prefix = "\"" + started.path + "\" /d /c ";
+    const std::string folder = current_folder_in_ascii();
+    started.folder = folder.empty()
+                         ? InterpreterFolder{false,
+                                             "the folder's path holds characters the command "
+                                             "line to the interpreter cannot carry",
+                                             {}, {}, {}}
+                         : interpreter_folder(folder, system_folder());
+    const std::size_t taken =
+        started.prefix.size() + started.folder.before.size() + started.folder.after.size();
     Interpreter interpreter;
-    interpreter.run = [path, prefix](const char* line) {
-        return run_interpreter(path, prefix, line);
-    };
+    interpreter.run = [started](const char* line) { return run_interpreter(started, line); };
     interpreter.list_folder = list_current_folder;
-    // Windows compares names whatever their case.
-    interpreter.names_ignore_case = true;
-    interpreter.folder_check = FolderCheck{prefix.size() + line_margin < interpreter_line_limit
-                                               ? interpreter_line_limit - line_margin -
-                                                     prefix.size()
-                                               : 1};
+    // Windows compares names whatever their case, unless the folder says
+    // otherwise.
+    interpreter.names_ignore_case = !folder_is_case_sensitive();
+    interpreter.folder_check = FolderCheck{
+        taken + line_margin < interpreter_line_limit ? interpreter_line_limit - line_margin - taken
+                                                     : 1};
     return interpreter;
 }

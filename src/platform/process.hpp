@@ -17,3 +17,9 @@ void catch_interruptions();
 // that tells of it: 128 + the signal's number (130 for Ctrl-C and the other
 // console events on Windows).
 int interruption_status();
+
+// Where the program is the only one on its console (started by a double
+// click, the console goes with it), and it has something to say, asks for
+// Enter before it ends, so that the lines can be read. Started from a
+// console, a script or with redirected streams, it never waits.
+void keep_console_open_to_be_read(bool reported);

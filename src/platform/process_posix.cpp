@@ -36,3 +36,8 @@ void catch_interruptions()
 }
 
 int interruption_status() { return noted_signal == 0 ? 0 : 128 + noted_signal; }
+
+void keep_console_open_to_be_read(bool)
+{
+    // A terminal window stays as it is when the program ends.
+}

@@ -2,6 +2,8 @@
 
 #include "process.hpp"
 
+#include <cstdio>
+
 #include <windows.h>
 
 namespace {
@@ -34,3 +36,29 @@ bool input_is_terminal()
 void catch_interruptions() { SetConsoleCtrlHandler(note_event, TRUE); }
 
 int interruption_status() { return interrupted != 0 ? interrupted_status : 0; }
+
+namespace {
+
+bool is_console(DWORD which)
+{
+    DWORD mode = 0;
+    return GetConsoleMode(GetStdHandle(which), &mode) != 0;
+}
+
+} // namespace
+
+void keep_console_open_to_be_read(bool reported)
+{
+    if (!reported || !is_console(STD_INPUT_HANDLE) || !is_console(STD_ERROR_HANDLE)) {
+        return;
+    }
+    DWORD processes[2];
+    if (GetConsoleProcessList(processes, 2) != 1) {
+        return; // a shell or another program shares the console, and keeps it
+    }
+    std::fputs("Press Enter to close this window.", stderr);
+    std::fflush(stderr);
+    char typed[16];
+    DWORD read = 0;
+    ReadConsoleA(GetStdHandle(STD_INPUT_HANDLE), typed, sizeof typed, &read, nullptr);
+}
