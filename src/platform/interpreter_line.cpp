@@ -51,7 +51,9 @@ InterpreterFolder interpreter_folder(std::string_view folder, std::string_view s
         }
         return result;
     }
-    if (!starts_with(plain, "\\\\") || plain.size() < 5) {
+    // A network folder is \\server\share...; \\.\ names a device.
+    if (!starts_with(plain, "\\\\") || plain.size() < 5 || starts_with(plain, "\\\\.\\") ||
+        starts_with(plain, "\\\\?\\")) {
         return unreachable("the command interpreter cannot work in a folder written " +
                            std::string(folder));
     }

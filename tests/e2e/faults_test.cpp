@@ -5,6 +5,9 @@
 
 #include "harness.hpp"
 
+#include <map>
+#include <vector>
+
 namespace {
 
 // True when faults can be injected here; otherwise the case is skipped with
@@ -55,6 +58,37 @@ TEST_F(RenRun, ATakenNameForTheNewInfoFileIsPassedOver)
     }
     ASSERT_EQ(tried.size(), 2u) << read_file(trace);
     EXPECT_NE(tried[0], tried[1]);
+}
+
+// ".info" survives a power cut whole: the new file is written through to the
+// disk before it takes the name, and the folder after it.
+TEST_F(RenRun, TheNewInfoFileIsOnTheDiskBeforeItTakesTheName)
+{
+    if (!fault_injection_ready()) {
+        return;
+    }
+    write_pairs(1);
+    write(".info", "old info");
+    const fs::path trace = scratch_ / "trace";
+    RunOptions options;
+    options.wrapper = "strace -qq -o " + quoted_for_shell(trace.string()) +
+                      " -e trace=openat,fsync,rename,renameat,renameat2";
+    ASSERT_EQ(run("1", options).status, 0);
+    // The calls in order, each file descriptor named by what it was opened on.
+    std::vector<std::string> calls;
+    std::map<std::string, std::string> opened;
+    for (const std::string& line : lines_of(read_file(trace))) {
+        if (line.rfind("openat(", 0) == 0) {
+            const bool new_file = line.find("\".info.") != std::string::npos;
+            opened[line.substr(line.rfind('=') + 2)] = new_file ? "the new file" : "the folder";
+        } else if (line.rfind("fsync(", 0) == 0) {
+            calls.push_back("fsync " + opened[line.substr(6, line.find(')') - 6)]);
+        } else if (line.find("rename") == 0 && line.find("\".info\"") != std::string::npos) {
+            calls.push_back("rename");
+        }
+    }
+    EXPECT_EQ(calls, (std::vector<std::string>{"fsync the new file", "rename", "fsync the folder"}))
+        << read_file(trace);
 }
 
 } // namespace

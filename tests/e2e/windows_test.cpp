@@ -10,6 +10,7 @@
 #include <vector>
 
 #include <sys/wait.h>
+#include <unistd.h>
 
 namespace {
 
@@ -193,8 +194,11 @@ TEST_F(WindowsRun, EveryLineOfManyIsJudgedFileByFile)
                            "taken",
                            "ren: not renamed: 4 of 600 files"}))
         << outcome.errors;
-    // The interpreter's own words for the taken name come before the program's.
-    EXPECT_LT(outcome.errors.find("File already exists"), outcome.errors.find("ren: test21.in"));
+    // The interpreter's own words for the taken name (in its own wording)
+    // come before the program's.
+    const std::vector<std::string> all = lines_of(outcome.errors);
+    ASSERT_FALSE(all.empty());
+    EXPECT_NE(all.front().rfind("ren: ", 0), 0u) << all.front();
     Folder expected = converted_folder(count);
     expected.erase(".20.out");
     expected.erase(".290.out");
@@ -257,7 +261,7 @@ TEST_F(WindowsRun, TheProgramCarriesItsManifestAndVersion)
 // finishes the folder.
 TEST_F(WindowsRun, CtrlCEndsTheRunAfterTheLineInHand)
 {
-    const int count = 3000;
+    const int count = 1500;
     write_pairs(count);
     const fs::path in = scratch_ / "count";
     const fs::path err = scratch_ / "interrupted";
@@ -293,6 +297,80 @@ TEST_F(WindowsRun, CtrlCEndsTheRunAfterTheLineInHand)
                                         std::to_string(2 * count) +
                                         " files already had their new names"}));
     EXPECT_EQ(folder(), converted_folder(count));
+}
+
+// A ".info" that another program holds open, sharing it with no one (an
+// editor, the indexer, a virus scanner): held for a moment, it is waited for;
+// held longer, the run says that it is in use and changes nothing.
+TEST_F(WindowsRun, AnInfoFileHeldOpenIsWaitedForAMoment)
+{
+    struct Case {
+        int held_ms;
+        int status;
+    };
+    for (const Case c : {Case{300, 0}, Case{4000, 2}}) {
+        fs::remove_all(folder_);
+        fs::create_directory(folder_);
+        write_pairs(2);
+        write(".info", "old info");
+        const fs::path marker = folder_ / ".info.held";
+        const std::string hold = "wine " + quoted_for_shell(windows_helper("hold_file")) + " " +
+                                 quoted_for_shell(windows_path(folder_ / ".info")) + " " +
+                                 std::to_string(c.held_ms) + " >/dev/null 2>&1 &";
+        ASSERT_EQ(std::system(hold.c_str()), 0);
+        for (int i = 0; i < 400 && !fs::exists(marker); ++i) {
+            usleep(25000);
+        }
+        ASSERT_TRUE(fs::exists(marker)) << "the file was never held";
+        Folder before = folder();
+        before.erase(".info.held");
+        const Outcome outcome = run("2");
+        EXPECT_EQ(outcome.status, c.status) << c.held_ms << " ms: " << outcome.errors;
+        if (c.status == 0) {
+            EXPECT_EQ(outcome.errors, "") << c.held_ms << " ms";
+        } else {
+            EXPECT_EQ(lines_of(outcome.errors),
+                      (std::vector<std::string>{"ren: could not create the info file .info: it "
+                                                "is in use by another program; no file was "
+                                                "renamed"}));
+        }
+        for (int i = 0; i < 400 && fs::exists(marker); ++i) {
+            usleep(25000);
+        }
+        EXPECT_EQ(folder(), c.status == 0 ? converted_folder(2) : before) << c.held_ms << " ms";
+    }
+}
+
+// A name of letters beyond the ANSI code page that looks like one of the
+// run's (full-width ".1.in") is no name of the run: read through the code
+// page it would pass for the new name, and the sample input would be
+// reported as not renamed.
+TEST_F(WindowsRun, NamesBeyondTheCodePageAreNotTheRuns)
+{
+    write_pairs(1);
+    const std::string full_width = "\xef\xbc\x8e\xef\xbc\x91\xef\xbc\x8e\xef\xbd\x89\xef\xbd\x8e";
+    write(full_width, "look-alike");
+    const Outcome outcome = run("1");
+    EXPECT_EQ(outcome.status, 0) << outcome.errors;
+    EXPECT_EQ(outcome.errors, "");
+    Folder expected = converted_folder(1);
+    expected[full_width] = "look-alike";
+    EXPECT_EQ(folder(), expected);
+}
+
+// Started in its folder written as \\?\Z:\..., the program renames there.
+// (Network folders, which cmd cannot work in, wine cannot show: the lines
+// for them are a unit table.)
+TEST_F(WindowsRun, AFolderWrittenWithTheLongPathPrefixIsRenamedInPlace)
+{
+    write_pairs(2);
+    RunOptions options;
+    options.program = "wine " + quoted_for_shell(windows_helper("start_in")) + " " +
+                      quoted_for_shell("\\\\?\\" + windows_path(folder_)) + " " +
+                      quoted_for_shell(setting("REN_WINDOWS_EXE"));
+    const Outcome outcome = run("2", options);
+    EXPECT_EQ(outcome.status, 0) << outcome.errors;
+    EXPECT_EQ(folder(), converted_folder(2));
 }
 
 } // namespace

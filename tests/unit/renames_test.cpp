@@ -11,6 +11,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <optional>
 #include <set>
 #include <string>
 #include <vector>
@@ -149,6 +150,7 @@ struct FolderShell {
     bool renames = true;
     bool copies = false;
     std::set<std::size_t> lines_not_started; // by number, from 0
+    std::optional<int> exits_with;           // the status of every line, whatever it did
     std::size_t line_limit = 8000;
 
     std::vector<std::string> lines; // as run
@@ -186,7 +188,7 @@ struct FolderShell {
             for (const std::string& command : commands_in(std::string_view(line))) {
                 status = run_command(command);
             }
-            return LineOutcome{true, status, {}};
+            return LineOutcome{true, exits_with.value_or(status), {}};
         };
         shell.list_folder = [this](const NameVisitor& visit) {
             ++listings;
@@ -272,6 +274,21 @@ TEST(RenameFailures, ARunAskedToStopStartsNoFurtherLine)
     EXPECT_EQ(tally.ran, static_cast<std::int64_t>(commands_in(joined.lines).size()));
     EXPECT_EQ(tally.failed, 0);
     EXPECT_EQ(errors.str(), "");
+}
+
+// An interpreter that did the work but ends with a status of its own, even
+// 0xFFFFFFFF, has started: its files are judged by the names alone.
+TEST(JoinedLines, AnyExitStatusIsJudgedByTheNames)
+{
+    for (const int status : {-1, 1, 255}) {
+        FolderShell shell;
+        shell.names = working_names(3);
+        shell.exits_with = status;
+        Reports errors;
+        const RenameTally tally = shell.run(3, errors.file);
+        EXPECT_EQ(tally.failed, 0) << status << ": " << errors.str();
+        EXPECT_EQ(errors.str(), "") << status;
+    }
 }
 
 // Joined, the commands are the same and in the same order as one at a time;

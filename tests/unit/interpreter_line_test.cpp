@@ -1,0 +1,54 @@
+// The line the Windows command interpreter is given for each form of the
+// folder it must run in.
+
+#include "platform/interpreter_line.hpp"
+
+#include <gtest/gtest.h>
+
+#include <ostream>
+
+namespace {
+
+struct FolderCase {
+    const char* folder;
+    bool reachable;
+    const char* start_folder;
+    const char* before;
+    const char* after;
+};
+
+void PrintTo(const FolderCase& c, std::ostream* os) { *os << testing::PrintToString(c.folder); }
+
+class InterpreterFolders : public testing::TestWithParam<FolderCase> {};
+
+TEST_P(InterpreterFolders, RunTheCommandsInTheProgramsOwnFolder)
+{
+    const FolderCase& c = GetParam();
+    const InterpreterFolder folder = interpreter_folder(c.folder, "C:\\Windows\\system32");
+    EXPECT_EQ(folder.reachable, c.reachable);
+    EXPECT_EQ(folder.why.empty(), c.reachable) << folder.why;
+    EXPECT_EQ(folder.start_folder, c.start_folder);
+    EXPECT_EQ(folder.before, c.before);
+    EXPECT_EQ(folder.after, c.after);
+}
+
+INSTANTIATE_TEST_SUITE_P(Forms, InterpreterFolders, testing::Values(
+    FolderCase{"C:\\tests\\task1", true, "", "", ""},
+    FolderCase{"d:\\", true, "", "", ""},
+    // Handed to cmd as the folder it is.
+    FolderCase{"\\\\?\\C:\\tests\\task1", true, "C:\\tests\\task1", "", ""},
+    // A network folder: the line goes there itself, and runs nowhere else.
+    FolderCase{"\\\\server\\share\\tests", true, "C:\\Windows\\system32",
+               "pushd \"\\\\server\\share\\tests\" && ( ", " & popd ) || exit 222"},
+    FolderCase{"\\\\?\\UNC\\server\\share\\tests", true, "C:\\Windows\\system32",
+               "pushd \"\\\\server\\share\\tests\" && ( ", " & popd ) || exit 222"},
+    FolderCase{"\\\\server\\share\\a b&c", true, "C:\\Windows\\system32",
+               "pushd \"\\\\server\\share\\a b&c\" && ( ", " & popd ) || exit 222"},
+    // Never reached: no command runs there.
+    FolderCase{"\\\\server\\share\\%PATH%", false, "", "", ""},
+    FolderCase{"C:\\100%\\tests", false, "", "", ""},
+    FolderCase{"\\\\?\\Volume{0b7f1a2e-0000-0000-0000-100000000000}\\tests", false, "", "", ""},
+    FolderCase{"\\\\.\\C:\\tests", false, "", "", ""},
+    FolderCase{"", false, "", "", ""}));
+
+} // namespace
