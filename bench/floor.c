@@ -2,10 +2,11 @@
  * program. It reads the count from standard input and the folder once; where
  * the folder holds no working name it says so in one line and stops, as ren
  * does for a finished folder. Otherwise it writes ".info" through a new file
- * moved into place, makes one no-replace rename call per file in ren's order,
- * and writes each failure's line, the same line ren writes, through one
- * buffered stream. It checks nothing else and is linked statically, so it
- * starts as fast as a program can.
+ * flushed to the disk and moved into place (the folder flushed after), makes
+ * one no-replace rename call per file in ren's order, and writes each
+ * failure's line, the same line ren writes, through one buffered stream. It
+ * checks nothing else, and is linked as ren is: statically, or against the
+ * shared C library.
  *   floor < count */
 
 #define _GNU_SOURCE 1
@@ -57,10 +58,13 @@ int main(void)
     char info[32];
     const int length = snprintf(info, sizeof info, "%ld\n1000\n", count);
     const int fd = open(".info.0.tmp", O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0666);
-    if (fd < 0 || write(fd, info, (size_t)length) != length || close(fd) != 0 ||
+    if (fd < 0 || write(fd, info, (size_t)length) != length || fsync(fd) != 0 || close(fd) != 0 ||
         rename(".info.0.tmp", ".info") != 0) {
         return 2;
     }
+    const int folder = open(".", O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    fsync(folder);
+    close(folder);
 
     long failed = 0;
     char from[32];

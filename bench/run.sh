@@ -1,12 +1,12 @@
 #!/usr/bin/env bash
-# Times ren as a whole process against the floor, bench/floor.c: a minimal,
-# statically linked C program that does the least work the job needs (reads
-# the count, writes .info through a new file moved into place, makes one
-# no-replace rename call per file, writes each failure's lines through one
-# buffered stream). bench/harness.cpp runs the two in turn on fresh folders
+# Times ren as a whole process against the floor, bench/floor.c: a minimal C
+# program, linked as ren is, that does the least work the job needs (reads
+# the count and the folder, writes .info through a new file flushed and moved
+# into place, makes one no-replace rename call per file, writes each
+# failure's line through one buffered stream). bench/harness.cpp runs the two in turn on fresh folders
 # of empty files, checks every run's outcome, and prints a table of medians
-# for 3, 50, 1,000 and 10,000 pairs and for 10,000 pairs where every rename
-# fails. Then, for comparison, a shell loop of `mv -n` per file; and last
+# for 3, 50, 1,000 and 10,000 pairs, for 10,000 pairs whose new names are all
+# taken, and for a finished folder of 10,000 pairs run again. Then, for comparison, a shell loop of `mv -n` per file; and last
 # bench/wine.sh, ren.exe under wine against a hand-written batch file.
 #   bench/run.sh [SCALE]     SCALE multiplies the number of runs (default 1)
 # Needs a built ren in build/ (cmake -S . -B build && cmake --build build),
@@ -20,7 +20,11 @@ ren="$root/build/ren"
 
 work=$(mktemp -d "${TMPDIR:-/tmp}/ren-bench-XXXXXX")
 trap 'rm -rf "$work"' EXIT
-gcc -std=c11 -O2 -static -o "$work/floor.built" "$root/bench/floor.c"
+# The floor is linked the way ren is.
+linking=-static
+file -L "$ren" | grep -q 'statically linked' || linking=
+gcc -std=c11 -O2 $linking -o "$work/floor.built" "$root/bench/floor.c"
+echo "ren and the floor linked ${linking:-against the shared C library}"
 g++ -std=c++17 -O2 -I "$root/tests/support" -o "$work/harness" "$root/bench/harness.cpp" \
     "$root/tests/support/files.cpp"
 # Both programs are timed from copies made the same way: a file just written

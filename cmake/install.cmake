@@ -4,6 +4,15 @@
 
 configure_file(${PROJECT_SOURCE_DIR}/ren.1.in ${PROJECT_BINARY_DIR}/ren.1 @ONLY)
 
+# What users get as the README with the program: the README's part for them,
+# up to the line that starts the developers' part.
+file(READ ${PROJECT_SOURCE_DIR}/README.md REN_README_TEXT)
+string(FIND "${REN_README_TEXT}" "<!-- developers -->" REN_README_USER_END)
+string(SUBSTRING "${REN_README_TEXT}" 0 ${REN_README_USER_END} REN_README_USER_TEXT)
+set(REN_USER_README ${PROJECT_BINARY_DIR}/README-user.md)
+file(WRITE ${REN_USER_README} "${REN_README_USER_TEXT}")
+set_property(DIRECTORY APPEND PROPERTY CMAKE_CONFIGURE_DEPENDS ${PROJECT_SOURCE_DIR}/README.md)
+
 set(CPACK_PACKAGE_NAME ren)
 set(CPACK_PACKAGE_VENDOR "the ren authors")
 set(CPACK_PACKAGE_DESCRIPTION_SUMMARY "${PROJECT_DESCRIPTION}")
@@ -14,8 +23,7 @@ if(WIN32)
   # One folder to unpack: the program, and the README and license as text
   # files a Windows user can open (CR LF line ends, .txt names).
   install(TARGETS ren RUNTIME DESTINATION .)
-  configure_file(${PROJECT_SOURCE_DIR}/README.md ${PROJECT_BINARY_DIR}/README.txt
-                 @ONLY NEWLINE_STYLE CRLF)
+  configure_file(${REN_USER_README} ${PROJECT_BINARY_DIR}/README.txt @ONLY NEWLINE_STYLE CRLF)
   configure_file(${PROJECT_SOURCE_DIR}/LICENSE ${PROJECT_BINARY_DIR}/LICENSE.txt
                  @ONLY NEWLINE_STYLE CRLF)
   install(FILES ${PROJECT_BINARY_DIR}/README.txt ${PROJECT_BINARY_DIR}/LICENSE.txt
@@ -38,7 +46,16 @@ else()
   endif()
   install(FILES ${PROJECT_SOURCE_DIR}/LICENSE DESTINATION ${CMAKE_INSTALL_DOCDIR}
           RENAME copyright)
-  install(FILES ${PROJECT_SOURCE_DIR}/README.md DESTINATION ${CMAKE_INSTALL_DOCDIR})
+  install(FILES ${REN_USER_README} DESTINATION ${CMAKE_INSTALL_DOCDIR} RENAME README)
+  # The changelog, compressed as Debian keeps it.
+  if(REN_GZIP)
+    add_custom_command(OUTPUT ${PROJECT_BINARY_DIR}/changelog.gz
+                       COMMAND ${REN_GZIP} -9 -n -c ${PROJECT_SOURCE_DIR}/packaging/changelog
+                               > ${PROJECT_BINARY_DIR}/changelog.gz
+                       DEPENDS ${PROJECT_SOURCE_DIR}/packaging/changelog VERBATIM)
+    add_custom_target(ren_changelog ALL DEPENDS ${PROJECT_BINARY_DIR}/changelog.gz)
+    install(FILES ${PROJECT_BINARY_DIR}/changelog.gz DESTINATION ${CMAKE_INSTALL_DOCDIR})
+  endif()
 
   set(CPACK_GENERATOR DEB)
   set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
@@ -51,8 +68,9 @@ else()
       "A problem setter keeps the test cases of one task in a folder, as
 sample.in/sample.out and test2.in/test2.out up to testN.in/testN.out.
 Started in that folder, ren reads N from standard input, writes the info
-file .info (N and 1000) and renames every pair to .1.in/.1.out up to
-.N.in/.N.out, the layout a judge expects. It never overwrites a file,
+file .info (N and 1000) and gives every pair the numbered names a judge
+expects, from .1.in/.1.out up to .N.in/.N.out. It checks the folder
+against the count before it changes anything, never overwrites a file,
 never writes through a link, and its exit status says whether every file
 was renamed.")
   if(REN_LINKED_STATIC)

@@ -7,6 +7,9 @@ set(CMAKE_SYSTEM_PROCESSOR i686)
 # The POSIX-threads flavour of the compiler ships the full C++17 library.
 find_program(REN_MINGW_CXX NAMES i686-w64-mingw32-g++-posix i686-w64-mingw32-g++ REQUIRED)
 set(CMAKE_CXX_COMPILER ${REN_MINGW_CXX})
+# C too, for GoogleTest's own build in the Windows unit tests.
+find_program(REN_MINGW_CC NAMES i686-w64-mingw32-gcc-posix i686-w64-mingw32-gcc REQUIRED)
+set(CMAKE_C_COMPILER ${REN_MINGW_CC})
 set(CMAKE_RC_COMPILER i686-w64-mingw32-windres)
 
 set(CMAKE_FIND_ROOT_PATH /usr/i686-w64-mingw32)

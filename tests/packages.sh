@@ -1,22 +1,47 @@
 #!/usr/bin/env bash
-# Checks what reaches users:
-#   - configured without GoogleTest, the build still makes ren, its manual
-#     page and `cmake --install`, says in one line that the tests are
-#     skipped, and refuses to configure with CI=true;
-#   - the Debian package from `cpack -G DEB` in build/ holds what it should;
-#     on a throwaway machine (CI=true, as root) it is installed with dpkg,
-#     the installed ren renames a folder of three pairs, `man -w ren` finds
-#     its manual page, and `dpkg -r` leaves nothing of it behind.
-#   packages.sh ROOT
-# The Windows zip is made, unpacked and run under wine by run-all.sh.
+# Checks what reaches users.
+#   packages.sh zip UNPACKED   the Windows zip, unpacked (run-all.sh makes it,
+#                              and runs the cases against its ren.exe): its
+#                              files, CR LF text, the user's README
+#   packages.sh deb ROOT       configured without GoogleTest, the build still
+#                              makes ren, its manual page and `cmake --install`,
+#                              says in one line that the tests are skipped, and
+#                              refuses to configure with CI=true; the Debian
+#                              package (built as distributions build it, with
+#                              the shared C library) holds what it should, with
+#                              its Depends and changelog, and lintian --pedantic
+#                              finds no error or warning; on a throwaway machine
+#                              (CI=true, as root) it is installed, the installed
+#                              ren renames a folder of three pairs, `man -w ren`
+#                              finds its manual page, and removing it leaves
+#                              nothing behind.
 set -euo pipefail
 
-root=$1
+fail() { echo "packages: $*" >&2; exit 1; }
+
+# What a user needs is in the README they get, and the developers' part not.
+check_user_readme() {
+    grep -q '^## Use' "$1" || fail "$1 has no Use section"
+    grep -q '^### Exit status' "$1" || fail "$1 has no exit statuses"
+    ! grep -q '^## Build and test' "$1" || fail "$1 holds the developers' part"
+}
+
+if [ "$1" = zip ]; then
+    unpacked=$2
+    [ "$(ls "$unpacked" | tr '\n' ' ')" = "LICENSE.txt README.txt ren.exe " ] ||
+        fail "the zip holds: $(ls "$unpacked")"
+    for text in "$unpacked/README.txt" "$unpacked/LICENSE.txt"; do
+        [ "$(grep -c $'\r$' "$text")" = "$(wc -l < "$text")" ] || fail "$text has lines without CR LF"
+    done
+    check_user_readme "$unpacked/README.txt"
+    echo "packages: the zip holds what it should"
+    exit 0
+fi
+[ "$1" = deb ] || fail "usage: packages.sh zip UNPACKED | deb ROOT"
+root=$2
 jobs=$(nproc 2>/dev/null || echo 2)
 work=$(mktemp -d "${TMPDIR:-/tmp}/ren-packages-XXXXXX")
 trap 'rm -rf "$work"' EXIT
-
-fail() { echo "packages: $*" >&2; exit 1; }
 
 # Makes a folder of three pairs in DIR and runs REN there; checks the layout.
 check_renames() {
@@ -49,15 +74,35 @@ if CI=true cmake -S "$root" -B "$work/build-ci" -DCMAKE_DISABLE_FIND_PACKAGE_GTe
 fi
 
 echo "== Debian package"
-(cd "$root/build" && cpack -G DEB >/dev/null)
-deb=$(ls "$root"/build/ren_*_*.deb)
+# Built as a distribution builds it: the C library shared, so that its
+# security updates reach the program.
+cmake -S "$root" -B "$work/build-deb" -DREN_STATIC=OFF -DREN_BUILD_TESTS=OFF \
+    -DCMAKE_INSTALL_PREFIX=/usr >/dev/null
+cmake --build "$work/build-deb" -j "$jobs" >/dev/null
+(cd "$work/build-deb" && cpack -G DEB >/dev/null)
+deb=$(ls "$work"/build-deb/ren_*_*.deb)
 echo "$deb"
 contents=$(dpkg-deb -c "$deb" | awk '{ print $NF }' | grep -v '/$' | sort)
-expected=$(printf '%s\n' ./usr/bin/ren ./usr/share/doc/ren/README.md ./usr/share/doc/ren/copyright \
-    ./usr/share/man/man1/ren.1.gz | sort)
+expected=$(printf '%s\n' ./usr/bin/ren ./usr/share/doc/ren/README ./usr/share/doc/ren/copyright \
+    ./usr/share/doc/ren/changelog.gz ./usr/share/man/man1/ren.1.gz | sort)
 [ "$contents" = "$expected" ] || fail "the package holds: $contents"
 [ "$(dpkg-deb -f "$deb" Section)" = utils ] || fail "the package's section is not utils"
 dpkg-deb -f "$deb" Version | grep -qx '1\.0\.0' || fail "the package's version is not 1.0.0"
+dpkg-deb -f "$deb" Depends | grep -q 'libc6' || fail "the package's Depends lacks libc6: $(dpkg-deb -f "$deb" Depends)"
+dpkg-deb -f "$deb" Description | grep -q '^ \.' && fail "a line of the description begins with a dot"
+dpkg-deb --fsys-tarfile "$deb" | tar -xO ./usr/share/doc/ren/changelog.gz | gzip -dc | head -n 1 |
+    grep -q '^ren (1\.0\.0) ' || fail "the changelog has no entry for 1.0.0"
+dpkg-deb --fsys-tarfile "$deb" | tar -xO ./usr/share/doc/ren/README > "$work/README"
+check_user_readme "$work/README"
+if command -v lintian >/dev/null; then
+    findings=$(lintian --pedantic "$deb" 2>&1 | grep -E '^[EW]: ' || true)
+    [ -z "$findings" ] || fail "lintian finds: $findings"
+    echo "lintian --pedantic: no error or warning"
+elif [ "${CI:-}" = true ]; then
+    fail "lintian is not installed, and CI may skip nothing"
+else
+    echo "== Skipping lintian: install lintian to run it"
+fi
 
 if [ "${CI:-}" = true ] && [ "$(id -u)" = 0 ]; then
     echo "== Installing, using and removing the package"

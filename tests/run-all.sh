@@ -1,5 +1,6 @@
 #!/usr/bin/env bash
-# Builds ren and runs the whole test suite:
+# Builds ren and runs the whole test suite (run as root, it first installs
+# what the suite needs on a Debian machine, as CI does):
 #   - the unit tests and the end-to-end cases against the native program;
 #   - the same suite built with clang under AddressSanitizer and
 #     UndefinedBehaviorSanitizer, with a bounded fuzz run of the count reader
@@ -20,6 +21,21 @@ werror=OFF
 $in_ci && werror=ON
 
 step() { printf '\n== %s\n' "$*"; }
+
+if [ "$(id -u)" = 0 ] && command -v apt-get >/dev/null; then
+    step "Installing what the suite needs"
+    export DEBIAN_FRONTEND=noninteractive
+    # wine32 runs the 32-bit ren.exe; it comes from the i386 architecture.
+    # The FUSE file systems (FAT, exFAT) and strace serve end-to-end cases;
+    # lintian and dpkg-dev check the Debian package.
+    dpkg --add-architecture i386
+    apt-get update -q
+    apt-get install -y -q --no-install-recommends \
+        cmake make g++ libgtest-dev \
+        clang clang-tidy libclang-rt-14-dev \
+        g++-mingw-w64-i686 wine wine32:i386 file man-db gzip bsdutils \
+        fusefat dosfstools exfat-fuse exfatprogs fuse3 strace lintian dpkg-dev >/dev/null
+fi
 
 # Says what is skipped and what would run it; in CI nothing may be skipped.
 skip() {
@@ -55,24 +71,18 @@ if command -v i686-w64-mingw32-g++ >/dev/null && command -v wine >/dev/null; the
     mkdir "$root/build-windows/unpacked"
     (cd "$root/build-windows/unpacked" && cmake -E tar xf "$zip")
     unpacked=$(ls -d "$root"/build-windows/unpacked/ren-*-win32)
-    [ "$(ls "$unpacked" | tr '\n' ' ')" = "LICENSE.txt README.txt ren.exe " ] ||
-        { echo "the zip holds: $(ls "$unpacked")" >&2; exit 1; }
-    for text in "$unpacked/README.txt" "$unpacked/LICENSE.txt"; do
-        if [ "$(grep -c $'\r$' "$text")" != "$(wc -l < "$text")" ]; then
-            echo "$text has lines without CR LF" >&2
-            exit 1
-        fi
-    done
+    bash "$root/tests/packages.sh" zip "$unpacked"
     windows_args=(-DREN_WINDOWS_EXE="$unpacked/ren.exe" -DREN_WINDOWS_BUILD="$root/build-windows")
 else
     skip "the Windows cases" "g++-mingw-w64-i686, wine and wine32:i386"
 fi
 
 step "Native build and tests"
-cmake -S "$root" -B "$root/build" -DREN_WARNINGS_AS_ERRORS=$werror -DREN_WINDOWS_EXE= -DREN_WINDOWS_BUILD= \
+cmake -S "$root" -B "$root/build" -DREN_WARNINGS_AS_ERRORS=$werror -DREN_BUILD_TESTS=ON \
+    -DREN_STATIC=ON -DREN_WINDOWS_EXE= -DREN_WINDOWS_BUILD= \
     "${windows_args[@]}" >/dev/null
 cmake --build "$root/build" -j "$jobs"
 ctest --test-dir "$root/build" --output-on-failure -j "$jobs"
 
 step "Packages and a build without GoogleTest"
-bash "$root/tests/packages.sh" "$root"
+bash "$root/tests/packages.sh" deb "$root"

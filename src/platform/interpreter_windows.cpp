@@ -13,6 +13,7 @@
 
 #include "files.hpp"
 #include "interpreter_line.hpp"
+#include "interpreter_windows.hpp"
 
 #include <cerrno>
 #include <cstdio>
@@ -42,8 +43,8 @@ bool is_file(const std::string& path)
     return attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_DIRECTORY) == 0;
 }
 
-// The program that COMSPEC names, when it names a file by an absolute path;
-// otherwise cmd.exe in the system folder.
+} // namespace
+
 std::string interpreter_path()
 {
     char value[MAX_PATH];
@@ -62,9 +63,7 @@ std::string interpreter_path()
     return std::string(system_folder, folder_length) + "\\cmd.exe";
 }
 
-// The system's words for an error about a program, on one line; "%1" in them
-// stands for the program.
-std::string message_for(DWORD error, const std::string& program)
+std::string message_for(unsigned long error, const std::string& program)
 {
     char text[512];
     const DWORD length =
@@ -81,6 +80,8 @@ std::string message_for(DWORD error, const std::string& program)
     }
     return message.empty() ? "error " + std::to_string(error) : message;
 }
+
+namespace {
 
 // The interpreter gets the program's standard streams, as std::system gives
 // them. They must be inheritable for the child to get them at all (wine hands

@@ -91,4 +91,79 @@ TEST_F(RenRun, TheNewInfoFileIsOnTheDiskBeforeItTakesTheName)
         << read_file(trace);
 }
 
+// Where the kernel or the file system refuses the atomic no-replace rename
+// (an old kernel or a seccomp sandbox: ENOSYS; a file system without the
+// flag: EINVAL), the stand-in takes a hard link; where there are no hard
+// links either, it claims the new name first. Every way renames the folder
+// and still never replaces a taken name.
+TEST_F(RenRun, EveryWayOfRenamingWithoutReplacingIsTakenWhereTheOneBeforeIsRefused)
+{
+    if (!fault_injection_ready()) {
+        return;
+    }
+    const struct {
+        const char* title;
+        const char* inject;
+    } cases[] = {
+        {"no renameat2", "-e inject=renameat2:error=ENOSYS"},
+        {"no RENAME_NOREPLACE", "-e inject=renameat2:error=EINVAL"},
+        {"no hard links (EPERM)", "-e inject=renameat2:error=EINVAL -e inject=linkat:error=EPERM"},
+        {"no hard links (EOPNOTSUPP)",
+         "-e inject=renameat2:error=EINVAL -e inject=linkat:error=EOPNOTSUPP"},
+        {"no linkat", "-e inject=renameat2:error=ENOSYS -e inject=linkat:error=ENOSYS"},
+        {"too many links", "-e inject=renameat2:error=EINVAL -e inject=linkat:error=EMLINK"},
+    };
+    for (const auto& c : cases) {
+        fs::remove_all(folder_);
+        fs::create_directory(folder_);
+        write_pairs(3);
+        write(".3.out", "taken");
+        RunOptions options;
+        options.wrapper = std::string("strace -qq -o /dev/null ") + c.inject;
+        const Outcome outcome = run("3", options);
+        EXPECT_EQ(outcome.status, 1) << c.title << ": " << outcome.errors;
+        EXPECT_EQ(lines_of(outcome.errors),
+                  (std::vector<std::string>{
+                      "ren: test3.out was not renamed to .3.out: the new name is already taken",
+                      "ren: not renamed: 1 of 6 files"}))
+            << c.title;
+        Folder expected = converted_folder(3);
+        expected[".3.out"] = "taken";
+        expected["test3.out"] = "output of 3";
+        EXPECT_EQ(folder(), expected) << c.title;
+    }
+}
+
+// A file system with no permission bits to set answers fchmod with ENOSYS or
+// EOPNOTSUPP: the old ".info" is replaced all the same. Any other error of
+// fchmod stops the run.
+TEST_F(RenRun, AFileSystemWithoutPermissionBitsStillHasItsInfoFileReplaced)
+{
+    if (!fault_injection_ready()) {
+        return;
+    }
+    const struct {
+        const char* error;
+        int status;
+    } cases[] = {{"ENOSYS", 0}, {"EOPNOTSUPP", 0}, {"EIO", 2}};
+    for (const auto& c : cases) {
+        fs::remove_all(folder_);
+        fs::create_directory(folder_);
+        write_pairs(2);
+        write(".info", "old info");
+        const Folder before = folder();
+        RunOptions options;
+        options.wrapper = std::string("strace -qq -o /dev/null -e inject=fchmod:error=") + c.error;
+        const Outcome outcome = run("2", options);
+        EXPECT_EQ(outcome.status, c.status) << c.error << ": " << outcome.errors;
+        if (c.status == 0) {
+            EXPECT_EQ(folder(), converted_folder(2)) << c.error;
+        } else {
+            EXPECT_EQ(outcome.errors, "ren: could not write the info file .info: Input/output "
+                                      "error; no file was renamed\n");
+            EXPECT_EQ(folder(), before) << c.error;
+        }
+    }
+}
+
 } // namespace

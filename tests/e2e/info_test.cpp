@@ -109,6 +109,41 @@ TEST_F(RenRun, TheNewInfoFileKeepsTheOldOnesPermissions)
     EXPECT_EQ(fs::status(folder_ / ".info").permissions(), mode);
 }
 
+// A new ".info" where there was none, or where a link stood, gets the mode a
+// new file gets (0666 less the umask), so that the judge's account can read
+// it; never the link's 0777.
+TEST_F(RenRun, ANewInfoFileGetsTheModeOfANewFile)
+{
+    if (on_windows()) {
+        GTEST_SKIP() << "permission bits are a POSIX matter";
+    }
+    const struct {
+        const char* title;
+        const char* umask;
+        bool link;
+        fs::perms mode;
+    } cases[] = {
+        {"no .info, umask 022", "022", false, fs::perms(0644)},
+        {"no .info, umask 0", "0", false, fs::perms(0666)},
+        {"no .info, umask 077", "077", false, fs::perms(0600)},
+        {"a link at .info, umask 022", "022", true, fs::perms(0644)},
+    };
+    for (const auto& c : cases) {
+        fs::remove_all(folder_);
+        fs::create_directory(folder_);
+        write_pairs(1);
+        if (c.link) {
+            fs::create_symlink("nowhere", folder_ / ".info");
+        }
+        RunOptions options;
+        options.program = std::string("sh -c 'umask ") + c.umask + "; exec \"$0\"' " +
+                          quoted_for_shell(setting("REN_PROGRAM"));
+        ASSERT_EQ(run("1", options).status, 0) << c.title;
+        EXPECT_EQ(fs::symlink_status(folder_ / ".info").permissions(), c.mode) << c.title;
+        EXPECT_EQ(folder(), converted_folder(1)) << c.title;
+    }
+}
+
 // Every way ".info" can fail to be written: the run stops before any rename
 // with one line that names the file and the reason, exit status 2, and the
 // folder exactly as it was (the old ".info" kept, no new file left).
@@ -188,7 +223,9 @@ TEST_F(RenRun, AnInfoFileThatCannotBeWrittenStopsTheRunBeforeAnyRename)
          },
          as_ordinary_user, true, false,
          "ren: could not create the info file .info: Operation not permitted",
-         "ren: could not create the info file .info: "},
+         // Windows refuses the move with access denied, as it does for a
+         // file held open: after the wait, the program can only say that.
+         "ren: could not create the info file .info: it is in use by another program"},
     };
     for (const Case& c : cases) {
         if (on_windows() && c.windows == nullptr) {

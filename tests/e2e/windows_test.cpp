@@ -98,6 +98,22 @@ TEST_F(WindowsRun, TheInterpreterIsStartedByItsFullPathWithSlashD)
     EXPECT_EQ(commands_in(joined), wanted);
 }
 
+// COMSPEC written with forward slashes names the interpreter as well as with
+// backslashes.
+TEST_F(WindowsRun, AComspecWithForwardSlashesIsTaken)
+{
+    write_pairs(1);
+    std::string fake = windows_path(windows_helper("fake_shell"));
+    std::replace(fake.begin(), fake.end(), '\\', '/');
+    RunOptions options;
+    options.program = with_comspec(&fake);
+    const Outcome outcome = run("1", options);
+    EXPECT_EQ(outcome.status, 1) << outcome.errors;
+    const std::vector<std::string> lines = lines_of(read_file(log_));
+    ASSERT_EQ(lines.size(), 1u) << "the interpreter COMSPEC names did not run";
+    EXPECT_EQ(lines[0].rfind("\"" + fake + "\" /d /c ", 0), 0u) << lines[0];
+}
+
 // A cmd.exe or cmd.com in the folder (which may come from someone else's
 // archive) never runs: without a usable COMSPEC the system's own interpreter
 // does the renames.
@@ -106,13 +122,16 @@ TEST_F(WindowsRun, AnInterpreterInTheFolderNeverRuns)
     const std::string relative = "cmd.exe";
     const std::string folder_name = "C:\\windows";
     const std::string missing = "C:\\windows\\system32\\no-such-shell.exe";
+    // Drive-relative: cmd.exe in the current folder of drive Z, the test folder.
+    const std::string drive_relative = "Z:cmd.exe";
     const struct {
         const char* title;
         const std::string* comspec;
     } cases[] = {{"COMSPEC unset", nullptr},
                  {"COMSPEC a bare name", &relative},
                  {"COMSPEC a folder", &folder_name},
-                 {"COMSPEC a file that is not there", &missing}};
+                 {"COMSPEC a file that is not there", &missing},
+                 {"COMSPEC drive-relative", &drive_relative}};
     const std::string fake = read_file(windows_helper("fake_shell"));
     for (const auto& c : cases) {
         fs::remove_all(folder_);

@@ -171,7 +171,8 @@ INSTANTIATE_TEST_SUITE_P(Inputs, RefusedCount, testing::Values(
     Refused{"18446744073709551616", "too large"},
     Refused{"36893488147419103233", "too large"},
     Refused{"123456789012345678901234567890", "too large"},
-    Refused{"-99999999999", "negative"}));
+    Refused{"-99999999999", "negative"},
+    Refused{"\x7f", "read \"\\x7f\", which is not a number"}));
 
 TEST(CountMessage, ShowsUnprintableBytesEscapedAndLongInputShortened)
 {

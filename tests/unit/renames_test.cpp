@@ -295,7 +295,10 @@ TEST(JoinedLines, AnyExitStatusIsJudgedByTheNames)
 // every line is as long as the limit allows, and no longer.
 TEST(JoinedLines, HoldTheSameCommandsInOrderUpToTheLimit)
 {
-    for (const std::size_t limit : {std::size_t{1}, std::size_t{45}, std::size_t{200}}) {
+    // 43 holds the first two commands and their separator exactly; 41 and 42
+    // would hold them without the separator.
+    for (const std::size_t limit : {std::size_t{1}, std::size_t{41}, std::size_t{42},
+                                    std::size_t{43}, std::size_t{45}, std::size_t{200}}) {
         FolderShell shell;
         shell.names = working_names(40);
         shell.line_limit = limit;
@@ -392,6 +395,35 @@ TEST(JoinedLines, AFolderThatCannotBeReadCountsNothingAsRenamed)
                   "ren: sample.in was not renamed to .1.in: the folder could not be read to check it",
                   "ren: sample.out was not renamed to .1.out: the folder could not be read to "
                   "check it"}));
+}
+
+// The folder could not be read before a line but could after it: the files
+// of that line cannot be judged, and are not taken for missing.
+TEST(JoinedLines, AFolderUnreadableBeforeALineLeavesItsFilesUnjudged)
+{
+    FolderShell folder;
+    folder.names = working_names(30);
+    folder.line_limit = 100;
+    Interpreter shell = folder.interpreter();
+    const FolderListing before = read_listing(shell);
+    const auto list = shell.list_folder;
+    std::size_t readings = 0;
+    // The reading after the first line fails; every other one works.
+    shell.list_folder = [&list, &readings](const NameVisitor& visit) {
+        return ++readings == 1 ? EIO : list(visit);
+    };
+    Reports errors;
+    const RenameTally tally = run_renames(30, shell, before, errors.file);
+    ASSERT_GE(folder.lines.size(), 3u);
+    const std::size_t first = commands_in(std::string_view(folder.lines[0])).size();
+    const std::size_t second = commands_in(std::string_view(folder.lines[1])).size();
+    EXPECT_EQ(tally.failed, static_cast<std::int64_t>(first + second));
+    const std::vector<std::string> reports = lines_of(errors.str());
+    ASSERT_EQ(reports.size(), first + second);
+    for (const std::string& line : reports) {
+        EXPECT_NE(line.find(": the folder could not be read to check it"), std::string::npos)
+            << line;
+    }
 }
 
 struct CheckedCase {

@@ -121,6 +121,7 @@ TEST_F(StandIn, RenameByClaimRenamesAndNeverReplaces)
     EXPECT_EQ(rename_by_claim("test3.in", ".3.in"), EEXIST);
     EXPECT_EQ(rename_by_claim("test6.in", ".6.in"), EEXIST); // a dangling link holds it too
     EXPECT_EQ(rename_by_claim("test5.in", ".5.in"), ENOENT);
+    EXPECT_EQ(rename_by_claim("test7.in", ".3.in"), ENOENT); // missing, and its new name taken
     EXPECT_EQ(rename_by_claim("test4.in", ".4.in"), 0);
     EXPECT_EQ(folder(), (Folder{{".2.in", "two"},
                                                             {"test3.in", "three"},

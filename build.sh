@@ -1,0 +1,51 @@
+#!/usr/bin/env bash
+# Installs what the build needs (Debian's cmake, make and g++, through sudo
+# when not run as root), builds build/ren, and shows it at work on a scratch
+# folder of three sample pairs that it makes and removes again: the folder
+# before and after, what ren printed, and its exit status. It touches nothing
+# else.
+set -euo pipefail
+root=$(cd "$(dirname "$0")" && pwd)
+
+missing=()
+for tool in cmake make g++; do
+    command -v "$tool" >/dev/null || missing+=("$tool")
+done
+if [ ${#missing[@]} -gt 0 ]; then
+    as_root=()
+    [ "$(id -u)" = 0 ] || as_root=(sudo)
+    echo "== Installing ${missing[*]}"
+    "${as_root[@]}" apt-get update
+    "${as_root[@]}" env DEBIAN_FRONTEND=noninteractive apt-get install -y --no-install-recommends \
+        cmake make g++
+fi
+
+echo "== Building build/ren"
+cmake -S "$root" -B "$root/build" >/dev/null
+cmake --build "$root/build" -j "$(nproc 2>/dev/null || echo 2)" --target ren >/dev/null
+echo "$root/build/ren"
+
+scratch=$(mktemp -d "${TMPDIR:-/tmp}/ren-try-XXXXXX")
+trap 'rm -rf "$scratch"' EXIT
+cd "$scratch"
+for name in sample.in sample.out test2.in test2.out test3.in test3.out; do
+    echo "the content of $name" > "$name"
+done
+echo
+echo "== A scratch folder of three pairs, $scratch:"
+ls -A
+echo
+echo "== echo 3 | ren"
+status=0
+echo 3 | "$root/build/ren" || status=$?
+echo "(exit status $status)"
+echo
+echo "== Afterwards:"
+ls -A
+echo "-- .info:"
+cat .info
+echo
+echo "== echo 3 | ren, once more"
+status=0
+echo 3 | "$root/build/ren" || status=$?
+echo "(exit status $status)"

@@ -1,0 +1,128 @@
+// Unit tests of the Windows layer itself, built with the MinGW-w64 compiler
+// and run under wine: COMSPEC's forms, the system's messages, the error
+// codes, and the new file that never takes a name already there.
+
+#include "platform/files.hpp"
+#include "platform/interpreter_windows.hpp"
+
+#include <gtest/gtest.h>
+
+#include <cerrno>
+#include <cstdio>
+#include <fstream>
+#include <iterator>
+#include <string>
+
+#include <windows.h>
+
+namespace {
+
+std::string system_cmd()
+{
+    char folder[MAX_PATH];
+    const UINT length = GetSystemDirectoryA(folder, sizeof folder);
+    return std::string(folder, length) + "\\cmd.exe";
+}
+
+// COMSPEC for the length of a case.
+struct Comspec {
+    explicit Comspec(const char* value) { SetEnvironmentVariableA("COMSPEC", value); }
+    ~Comspec() { SetEnvironmentVariableA("COMSPEC", nullptr); }
+    Comspec(const Comspec&) = delete;
+    Comspec& operator=(const Comspec&) = delete;
+};
+
+TEST(ComspecForms, OnlyAnAbsolutePathToAFileIsTaken)
+{
+    const std::string cmd = system_cmd();
+    std::string forward = cmd;
+    for (char& c : forward) {
+        c = c == '\\' ? '/' : c;
+    }
+    // A cmd.exe in the current folder, which a drive-relative or bare name
+    // would find.
+    std::ofstream("cmd.exe") << "not the interpreter";
+    char here[MAX_PATH];
+    GetCurrentDirectoryA(sizeof here, here);
+    const std::string drive_relative = std::string(here, 2) + "cmd.exe"; // Z:cmd.exe
+    struct Case {
+        std::string comspec;
+        std::string taken;
+    };
+    const Case cases[] = {
+        {cmd, cmd},
+        {forward, forward},
+        {drive_relative, cmd},
+        {"cmd.exe", cmd},
+        {".\\cmd.exe", cmd},
+        {std::string(here, 3), cmd}, // a folder
+        {"", cmd},
+    };
+    for (const Case& c : cases) {
+        const Comspec set(c.comspec.c_str());
+        EXPECT_EQ(interpreter_path(), c.taken) << "COMSPEC=" << c.comspec;
+    }
+    std::remove("cmd.exe");
+}
+
+TEST(SystemMessages, NameTheProgramWhereTheyHoldAPlaceForIt)
+{
+    const std::string program = "C:\\Tools\\shell.exe";
+    const DWORD errors[] = {ERROR_BAD_EXE_FORMAT, ERROR_FILE_NOT_FOUND, ERROR_ACCESS_DENIED,
+                            ERROR_EXE_MACHINE_TYPE_MISMATCH};
+    for (const DWORD error : errors) {
+        const std::string message = message_for(error, program);
+        EXPECT_FALSE(message.empty()) << error;
+        EXPECT_EQ(message.find('%'), std::string::npos) << message;
+        const std::size_t at = message.find(program);
+        if (at != std::string::npos) {
+            const char after = at + program.size() < message.size() ? message[at + program.size()]
+                                                                    : ' ';
+            EXPECT_TRUE(after == ' ' || after == '.' || after == ',') << message;
+        }
+        EXPECT_NE(message.back(), '\n') << message;
+    }
+}
+
+TEST(ErrorCodes, AreTheNearestErrnoValues)
+{
+    const struct {
+        DWORD windows;
+        int error;
+    } cases[] = {{ERROR_FILE_NOT_FOUND, ENOENT}, {ERROR_PATH_NOT_FOUND, ENOENT},
+                 {ERROR_ACCESS_DENIED, EACCES},  {ERROR_SHARING_VIOLATION, EACCES},
+                 {ERROR_DISK_FULL, ENOSPC},      {ERROR_WRITE_PROTECT, EROFS},
+                 {ERROR_GEN_FAILURE, EIO}};
+    for (const auto& c : cases) {
+        EXPECT_EQ(errno_for_windows_error(c.windows), c.error) << c.windows;
+    }
+    EXPECT_EQ(describe_file_error(EBUSY), "it is in use by another program");
+}
+
+TEST(NewFile, IsNeverWrittenThroughAFileThatIsThere)
+{
+    const char* name = ".info.7.tmp";
+    std::ofstream(name, std::ios::binary) << "someone else's file";
+    const NewFileResult result = write_new_file(name, "2\n1000\n", ReplaceCheck{});
+    EXPECT_FALSE(result.created);
+    EXPECT_EQ(result.error, EEXIST);
+    std::ifstream in(name, std::ios::binary);
+    EXPECT_EQ(std::string(std::istreambuf_iterator<char>(in), {}), "someone else's file");
+    in.close();
+    std::remove(name);
+}
+
+TEST(NewFile, IsWrittenWithWindowsLineEnds)
+{
+    const char* name = ".info.8.tmp";
+    std::remove(name);
+    const NewFileResult result = write_new_file(name, "3\n1000\n", ReplaceCheck{});
+    EXPECT_TRUE(result.created);
+    EXPECT_EQ(result.error, 0);
+    std::ifstream in(name, std::ios::binary);
+    EXPECT_EQ(std::string(std::istreambuf_iterator<char>(in), {}), "3\r\n1000\r\n");
+    in.close();
+    std::remove(name);
+}
+
+} // namespace
