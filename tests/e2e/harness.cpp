@@ -20,6 +20,13 @@ std::string info_text(const std::string& count)
     return count + end + "1000" + end;
 }
 
+std::string windows_path(const fs::path& path)
+{
+    std::string windows = "Z:" + path.string();
+    std::replace(windows.begin(), windows.end(), '/', '\\');
+    return windows;
+}
+
 std::string quoted_for_shell(const std::string& text)
 {
     std::string quoted = "'";

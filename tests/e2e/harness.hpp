@@ -20,6 +20,9 @@ bool on_windows();
 // with the platform's text line end.
 std::string info_text(const std::string& count);
 
+// The Windows path of a file here, as wine maps the root folder (Z:).
+std::string windows_path(const fs::path& path);
+
 // text in single quotes, for a POSIX shell.
 std::string quoted_for_shell(const std::string& text);
 

@@ -88,12 +88,7 @@ std::vector<std::string> program_lines(const Outcome& outcome)
 // The folder as the program names it in its lines.
 std::string shown_path(const fs::path& folder)
 {
-    if (!on_windows()) {
-        return folder.string();
-    }
-    std::string windows = "Z:" + folder.string();
-    std::replace(windows.begin(), windows.end(), '/', '\\');
-    return windows;
+    return on_windows() ? windows_path(folder) : folder.string();
 }
 
 // The whole plan is checked against the folder before anything changes: a

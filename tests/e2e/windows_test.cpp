@@ -31,14 +31,6 @@ std::string with_comspec(const std::string* comspec)
            (comspec != nullptr ? " " + quoted_for_shell(*comspec) : std::string());
 }
 
-// The Windows path of a file here, as wine maps the root folder.
-std::string windows_path(const fs::path& path)
-{
-    std::string windows = "Z:" + path.string();
-    std::replace(windows.begin(), windows.end(), '/', '\\');
-    return windows;
-}
-
 
 class WindowsRun : public RenRun {
 protected:

@@ -53,3 +53,15 @@ std::vector<std::string> commands_in(const std::vector<std::string>& lines)
     }
     return commands;
 }
+
+FolderListing listing_of(const std::set<std::string>& names)
+{
+    Interpreter interpreter;
+    interpreter.list_folder = [&names](const NameVisitor& visit) {
+        for (const std::string& name : names) {
+            visit(name);
+        }
+        return 0;
+    };
+    return read_listing(interpreter);
+}

@@ -5,6 +5,9 @@
 
 #include "files.hpp"
 
+#include "listing.hpp"
+
+#include <set>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -26,3 +29,6 @@ std::vector<std::string> commands_in(std::string_view line);
 
 // The commands of several joined lines, in order.
 std::vector<std::string> commands_in(const std::vector<std::string>& lines);
+
+// The run's reading of a folder that holds names (case matters).
+FolderListing listing_of(const std::set<std::string>& names);

@@ -2,6 +2,7 @@
 // before anything changes.
 
 #include "plan.hpp"
+#include "support.hpp"
 
 #include <gtest/gtest.h>
 
@@ -74,19 +75,6 @@ INSTANTIATE_TEST_SUITE_P(Names, RunNames, testing::Values(
     NameCase{".info", false, false, 0, in, false, false},
     NameCase{"samples.in", false, false, 0, in, false, false},
     NameCase{"", false, false, 0, in, false, false}));
-
-// A listing of a folder that holds names.
-FolderListing listing_of(const std::set<std::string>& names)
-{
-    Interpreter interpreter;
-    interpreter.list_folder = [&names](const NameVisitor& visit) {
-        for (const std::string& name : names) {
-            visit(name);
-        }
-        return 0;
-    };
-    return read_listing(interpreter);
-}
 
 struct PlanCase {
     const char* title;

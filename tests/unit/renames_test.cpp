@@ -51,25 +51,6 @@ std::set<std::string> working_names(int count)
     return names;
 }
 
-// An interpreter whose folder holds names, for reading it.
-Interpreter listing_only(const std::set<std::string>& names)
-{
-    Interpreter interpreter;
-    interpreter.list_folder = [&names](const NameVisitor& visit) {
-        for (const std::string& name : names) {
-            visit(name);
-        }
-        return 0;
-    };
-    return interpreter;
-}
-
-// The reading of a folder that holds names.
-FolderListing listing_of(const std::set<std::string>& names)
-{
-    return read_listing(listing_only(names));
-}
-
 // An exact command interpreter that records the commands it is given and
 // answers with a status the test chooses.
 struct RecordingShell {
