@@ -17,6 +17,7 @@
 
 #include <cerrno>
 #include <cstdio>
+#include <functional>
 #include <string>
 
 #include <windows.h>
@@ -167,6 +168,24 @@ bool as_ascii(const wchar_t* text, std::string& ascii)
     return true;
 }
 
+} // namespace
+
+int visit_search_results(const NameVisitor& visit, const wchar_t* first_name,
+                         const std::function<const wchar_t*()>& next_name)
+{
+    std::string name;
+    for (const wchar_t* found = first_name; found != nullptr; found = next_name()) {
+        if (as_ascii(found, name)) {
+            visit(name);
+        }
+    }
+    // Only "no more files" ends a search that was read to its end.
+    const DWORD error = GetLastError();
+    return error == ERROR_NO_MORE_FILES ? 0 : errno_for_windows_error(error);
+}
+
+namespace {
+
 // The names are read as Windows keeps them, in UTF-16: read through the ANSI
 // code page, a name of other letters could come back as a look-alike of one
 // of the run's ("best fit"). A name with any character beyond ASCII is no
@@ -180,15 +199,11 @@ int list_current_folder(const NameVisitor& visit)
         const DWORD error = GetLastError();
         return error == ERROR_FILE_NOT_FOUND ? 0 : errno_for_windows_error(error); // empty: read
     }
-    std::string name;
-    do {
-        if (as_ascii(entry.cFileName, name)) {
-            visit(name);
-        }
-    } while (FindNextFileW(search, &entry) != 0);
-    const DWORD error = GetLastError();
+    const int error = visit_search_results(visit, entry.cFileName, [&search, &entry] {
+        return FindNextFileW(search, &entry) != 0 ? entry.cFileName : nullptr;
+    });
     FindClose(search);
-    return error == ERROR_NO_MORE_FILES ? 0 : errno_for_windows_error(error);
+    return error;
 }
 
 // Windows 10 can mark a folder case-sensitive (fsutil file setCaseSensitiveInfo);

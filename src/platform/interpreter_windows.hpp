@@ -1,6 +1,9 @@
 // The parts of the Windows interpreter layer that its own tests call.
 #pragma once
 
+#include "interpreter.hpp"
+
+#include <functional>
 #include <string>
 
 // Returns the program that COMSPEC names, when it names a file by an
@@ -12,3 +15,11 @@ std::string interpreter_path();
 // Returns the system's words for an error about a program, on one line, with
 // the program's path where they name it ("%1").
 std::string message_for(unsigned long error, const std::string& program);
+
+// Hands visit the name of every entry of a search, first_name first, then
+// each next_name gives until it gives null, passing over names beyond ASCII.
+// Returns 0 when the search ended as a search of the whole folder ends (the
+// last error "no more files"), otherwise the errno value of the error that
+// cut it short.
+int visit_search_results(const NameVisitor& visit, const wchar_t* first_name,
+                         const std::function<const wchar_t*()>& next_name);

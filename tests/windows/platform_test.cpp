@@ -12,6 +12,8 @@
 #include <fstream>
 #include <iterator>
 #include <string>
+#include <string_view>
+#include <vector>
 
 #include <windows.h>
 
@@ -123,6 +125,33 @@ TEST(NewFile, IsWrittenWithWindowsLineEnds)
     EXPECT_EQ(std::string(std::istreambuf_iterator<char>(in), {}), "3\r\n1000\r\n");
     in.close();
     std::remove(name);
+}
+
+// A search that ends with an error other than "no more files" did not read
+// the whole folder, and says so; names beyond ASCII are passed over.
+TEST(FolderSearch, CutShortIsNotTakenForTheWholeFolder)
+{
+    const struct {
+        DWORD last_error;
+        int expected;
+    } cases[] = {{ERROR_NO_MORE_FILES, 0}, {ERROR_NETNAME_DELETED, EIO},
+                 {ERROR_ACCESS_DENIED, EACCES}};
+    for (const auto& c : cases) {
+        const wchar_t* names[] = {L"test2.in", L"\xff11.in", L"sample.in"};
+        std::size_t given = 1;
+        std::vector<std::string> seen;
+        const int error = visit_search_results(
+            [&seen](std::string_view name) { seen.emplace_back(name); }, names[0],
+            [&]() -> const wchar_t* {
+                if (given < 3) {
+                    return names[given++];
+                }
+                SetLastError(c.last_error);
+                return nullptr;
+            });
+        EXPECT_EQ(error, c.expected) << c.last_error;
+        EXPECT_EQ(seen, (std::vector<std::string>{"test2.in", "sample.in"})) << c.last_error;
+    }
 }
 
 } // namespace
