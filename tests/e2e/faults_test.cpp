@@ -10,22 +10,6 @@
 
 namespace {
 
-// True when faults can be injected here; otherwise the case is skipped with
-// the reason (failed in CI, unless the reason is the build's).
-bool fault_injection_ready()
-{
-    bool build_reason = false;
-    const std::string why = why_no_fault_injection(build_reason);
-    if (why.empty()) {
-        return true;
-    }
-    if (build_reason) {
-        [&why] { GTEST_SKIP() << why; }();
-        return false;
-    }
-    return skip_unless(false, why);
-}
-
 // The first name tried for the new info file is taken (a ".info.N.tmp" left
 // by an interrupted run): it is passed over, and the next name serves.
 TEST_F(RenRun, ATakenNameForTheNewInfoFileIsPassedOver)

@@ -57,6 +57,20 @@ std::string why_no_fault_injection(bool& build_reason)
     return {};
 }
 
+bool fault_injection_ready()
+{
+    bool build_reason = false;
+    const std::string why = why_no_fault_injection(build_reason);
+    if (why.empty()) {
+        return true;
+    }
+    if (build_reason) {
+        [&why] { GTEST_SKIP() << why; }();
+        return false;
+    }
+    return skip_unless(false, why);
+}
+
 // Every run is bounded in time, so a program that blocks fails the case
 // instead of hanging the suite.
 constexpr const char* time_bound = "timeout -k 5 120 ";

@@ -59,6 +59,11 @@ struct RunOptions {
 // whether the reason is the build's (which CI may skip) or the machine's.
 std::string why_no_fault_injection(bool& build_reason);
 
+// True when faults can be injected here; otherwise the case is skipped with
+// the reason (failed in CI, unless the reason is the build's), and the
+// caller returns.
+bool fault_injection_ready();
+
 class RenRun : public testing::Test {
 protected:
     void SetUp() override;

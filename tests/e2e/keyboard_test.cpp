@@ -127,15 +127,8 @@ TEST_F(RenRun, CountFilesFromWindowsEditorsAreRead)
 // run finishes the folder. The signal is sent by strace at the 300th rename.
 TEST_F(RenRun, AnInterruptedRunKeepsItsReportsAndIsFinishedByTheNext)
 {
-    bool build_reason = false;
-    const std::string why = why_no_fault_injection(build_reason);
-    if (!why.empty()) {
-        if (build_reason) {
-            GTEST_SKIP() << why;
-        }
-        if (!skip_unless(false, why)) {
-            return;
-        }
+    if (!fault_injection_ready()) {
+        return;
     }
     const int count = 2000;
     struct Case {
