@@ -227,19 +227,6 @@ bool folder_is_case_sensitive()
     return known && (flags & case_sensitive_folder) != 0;
 }
 
-// The program's current folder as Windows gives it, or empty when it holds
-// characters beyond ASCII, which the command line here cannot carry.
-std::string current_folder_in_ascii()
-{
-    wchar_t folder[32768];
-    const DWORD length = GetCurrentDirectoryW(32768, folder);
-    std::string ascii;
-    if (length == 0 || length >= 32768 || !as_ascii(folder, ascii)) {
-        return {};
-    }
-    return ascii;
-}
-
 std::string system_folder()
 {
     char folder[MAX_PATH];
@@ -248,6 +235,31 @@ std::string system_folder()
                                                   : std::string(folder, length);
 }
 
+// How lines run in the program's current folder. A folder on a drive is
+// simply inherited by the interpreter, whatever its letters; a folder that
+// the line itself must name (a network folder, \\?\...) can be named only
+// in ASCII, which is all the command line here carries.
+InterpreterFolder current_interpreter_folder()
+{
+    static wchar_t folder[32768];
+    const DWORD length = GetCurrentDirectoryW(32768, folder);
+    if (length == 0 || length >= 32768) {
+        return InterpreterFolder{false, "the folder's path could not be had", {}, {}, {}};
+    }
+    std::string ascii;
+    if (as_ascii(folder, ascii)) {
+        return interpreter_folder(ascii, system_folder());
+    }
+    if (folder[0] == L'\\') {
+        return InterpreterFolder{false,
+                                 "the folder's path holds characters the command line to the "
+                                 "interpreter cannot carry",
+                                 {}, {}, {}};
+    }
+    return {};
+}
+
+
 } // namespace
 
 Interpreter platform_interpreter()
@@ -255,13 +267,7 @@ Interpreter platform_interpreter()
     Started started;
     started.path = interpreter_path();
     started.prefix = "\"" + started.path + "\" /d /c ";
-    const std::string folder = current_folder_in_ascii();
-    started.folder = folder.empty()
-                         ? InterpreterFolder{false,
-                                             "the folder's path holds characters the command "
-                                             "line to the interpreter cannot carry",
-                                             {}, {}, {}}
-                         : interpreter_folder(folder, system_folder());
+    started.folder = current_interpreter_folder();
     const std::size_t taken =
         started.prefix.size() + started.folder.before.size() + started.folder.after.size();
     Interpreter interpreter;

@@ -384,4 +384,16 @@ TEST_F(WindowsRun, AFolderWrittenWithTheLongPathPrefixIsRenamedInPlace)
     EXPECT_EQ(folder(), converted_folder(2));
 }
 
+// A folder on a drive whose path has letters beyond ASCII is inherited by
+// the interpreter as it is, and renamed in.
+TEST_F(WindowsRun, AFolderWithLettersBeyondAsciiIsRenamedIn)
+{
+    folder_ = scratch_ / "t\xc3\xa9sts";
+    fs::create_directory(folder_);
+    write_pairs(2);
+    const Outcome outcome = run("2");
+    EXPECT_EQ(outcome.status, 0) << outcome.errors;
+    EXPECT_EQ(folder(), converted_folder(2));
+}
+
 } // namespace
