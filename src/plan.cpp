@@ -31,7 +31,7 @@ Plan plan_run(int count, const FolderListing& listing)
 {
     Plan plan;
     const std::uint64_t last = count < 1 ? 1 : static_cast<std::uint64_t>(count);
-    plan.files = 2 * static_cast<std::int64_t>(last);
+    plan.files = files_of_run(count);
     bool any = false;
     std::vector<std::pair<std::uint64_t, PairFile>> beyond;
     for_each_pair(listing, [&](std::uint64_t pair, std::uint8_t names) {

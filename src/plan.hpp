@@ -23,6 +23,13 @@ struct Plan {
     std::string beyond_first;          // the first few of them, as a list for a line
 };
 
+// Returns how many files a run for count has: two a pair, and the sample
+// pair for any count.
+inline std::int64_t files_of_run(int count)
+{
+    return 2 * static_cast<std::int64_t>(count < 1 ? 1 : count);
+}
+
 // Returns the plan for count over the folder's listing (read to its end).
 Plan plan_run(int count, const FolderListing& listing);
 

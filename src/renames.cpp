@@ -122,7 +122,6 @@ RenameTally run_one_at_a_time(int count, const Interpreter& interpreter,
         report_not_renamed(errors, names, why, before, pair_at(cursor), cursor.file);
         ++tally.failed;
     }
-    tally.files = 2 * first_command(count).last;
     return tally;
 }
 
@@ -236,7 +235,6 @@ RenameTally run_joined(int count, const Interpreter& interpreter, std::size_t li
         before = &held;
         std::swap(current, next);
     }
-    tally.files = 2 * first_command(count).last;
     return tally;
 }
 
@@ -245,8 +243,11 @@ RenameTally run_joined(int count, const Interpreter& interpreter, std::size_t li
 RenameTally run_renames(int count, const Interpreter& interpreter, const FolderListing& before,
                         std::FILE* errors, const StopCheck& stop)
 {
-    return interpreter.folder_check
-               ? run_joined(count, interpreter, interpreter.folder_check->line_limit, before,
-                            errors, stop)
-               : run_one_at_a_time(count, interpreter, before, errors, stop);
+    RenameTally tally =
+        interpreter.folder_check
+            ? run_joined(count, interpreter, interpreter.folder_check->line_limit, before, errors,
+                         stop)
+            : run_one_at_a_time(count, interpreter, before, errors, stop);
+    tally.files = files_of_run(count);
+    return tally;
 }
