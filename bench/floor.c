@@ -22,7 +22,7 @@
 static char report_buffer[1 << 16];
 
 /* One pass over the folder: how many entries look like working names. */
-static long working_names_here(void)
+static long old_names_here(void)
 {
     DIR* folder = opendir(".");
     if (folder == NULL) {
@@ -45,7 +45,7 @@ int main(void)
     input[got > 0 ? got : 0] = '\0';
     const long count = strtol(input, NULL, 10);
 
-    const long working = working_names_here();
+    const long working = old_names_here();
     if (working < 0) {
         return 2;
     }

@@ -27,7 +27,7 @@ namespace {
 
 // The folder a row starts from.
 enum class Start {
-    working_names, // every pair under its working names
+    old_names, // every pair under its old names
     names_taken,   // every working name, and every new name taken: every rename fails
     renamed,       // every pair under its new names, and ".info": a finished folder
 };
@@ -65,7 +65,7 @@ void prepare(const fs::path& folder, const Row& row)
             touch(folder / ("test" + std::to_string(k) + ".out"));
         }
     }
-    if (row.start != Start::working_names) {
+    if (row.start != Start::old_names) {
         for (int k = 1; k <= row.pairs; ++k) {
             touch(folder / ("." + std::to_string(k) + ".in"));
             touch(folder / ("." + std::to_string(k) + ".out"));
@@ -108,7 +108,7 @@ void check(const fs::path& folder, const Row& row, int status, const std::string
     std::size_t entries = 0;
     for (const auto& entry : fs::directory_iterator(folder)) {
         const std::string name = entry.path().filename().string();
-        if (row.start == Start::working_names &&
+        if (row.start == Start::old_names &&
             (name.rfind("sample", 0) == 0 || name.rfind("test", 0) == 0)) {
             fail(who + " left " + name + " unrenamed");
         }
@@ -140,10 +140,10 @@ int main(int argc, char** argv)
     const double scale = argc > 4 ? std::atof(argv[4]) : 1.0;
     const std::string only = argc > 5 ? argv[5] : "";
     const Row rows[] = {
-        {"3 pairs", 3, Start::working_names, 400},
-        {"50 pairs", 50, Start::working_names, 300},
-        {"1,000 pairs", 1000, Start::working_names, 40},
-        {"10,000 pairs", 10000, Start::working_names, 11},
+        {"3 pairs", 3, Start::old_names, 400},
+        {"50 pairs", 50, Start::old_names, 300},
+        {"1,000 pairs", 1000, Start::old_names, 40},
+        {"10,000 pairs", 10000, Start::old_names, 11},
         {"10,000 pairs, every new name taken", 10000, Start::names_taken, 11},
         {"10,000 pairs renamed already", 10000, Start::renamed, 40},
     };
@@ -181,7 +181,7 @@ int main(int argc, char** argv)
                 times[which].push_back(pair[which]);
             }
             ratios.push_back(pair[0] / pair[1]);
-            if (row.start != Start::working_names && run == 0 &&
+            if (row.start != Start::old_names && run == 0 &&
                 read_file(reports[0]) != read_file(reports[1])) {
                 fail("ren and the floor report the failures differently");
             }

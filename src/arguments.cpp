@@ -1,34 +1,76 @@
-// The command line: ren takes no arguments but --help and --version.
+// The command line: the options of the run, --help and --version.
 
 #include "arguments.hpp"
 
 #include <string_view>
 
+namespace {
+
+bool is_help(std::string_view argument, bool windows)
+{
+    return argument == "--help" || argument == "-h" || (windows && argument == "/?");
+}
+
+// Takes one option of the run into arguments: -n, -v, --dry-run, --verbose,
+// or the short ones together (-nv). False for anything else.
+bool take_option(std::string_view argument, Arguments& arguments)
+{
+    if (argument == "--dry-run" || argument == "--verbose") {
+        (argument == "--dry-run" ? arguments.dry_run : arguments.verbose) = true;
+        return true;
+    }
+    if (argument.size() < 2 || argument[0] != '-' || argument[1] == '-') {
+        return false;
+    }
+    for (const char letter : argument.substr(1)) {
+        if (letter != 'n' && letter != 'v') {
+            return false;
+        }
+    }
+    for (const char letter : argument.substr(1)) {
+        (letter == 'n' ? arguments.dry_run : arguments.verbose) = true;
+    }
+    return true;
+}
+
+Arguments refusal(std::string_view argument)
+{
+    Arguments arguments;
+    arguments.request = Request::refused;
+    arguments.refused = std::string(argument);
+    return arguments;
+}
+
+} // namespace
+
 Arguments read_arguments(int argc, const char* const* argv, bool windows)
 {
-    if (argc <= 1) {
-        return {};
+    if (argc == 2 && is_help(argv[1], windows)) {
+        Arguments help;
+        help.request = Request::help;
+        return help;
     }
-    const std::string_view first = argv[1];
+    if (argc == 2 && std::string_view(argv[1]) == "--version") {
+        Arguments version;
+        version.request = Request::version;
+        return version;
+    }
+    // Help or version beside anything else is refused: nothing is acted on
+    // that may have been meant otherwise.
     Arguments arguments;
-    if (argc == 2 && (first == "--help" || first == "-h" || (windows && first == "/?"))) {
-        arguments.request = Request::help;
-    } else if (argc == 2 && first == "--version") {
-        arguments.request = Request::version;
-    } else {
-        // Help or version beside anything else is refused too: nothing is
-        // acted on that may have been meant otherwise.
-        arguments.request = Request::refused;
-        arguments.refused = std::string(
-            argc > 2 && (first == "--help" || first == "-h" || first == "--version") ? argv[2]
-                                                                                    : first);
+    for (int i = 1; i < argc; ++i) {
+        const std::string_view argument = argv[i];
+        if (!take_option(argument, arguments)) {
+            const bool asks = is_help(argument, windows) || argument == "--version";
+            return refusal(asks && i == 1 ? argv[2] : argument);
+        }
     }
     return arguments;
 }
 
 std::string usage_text()
 {
-    return "Usage: ren < COUNT\n"
+    return "Usage: ren [-n] [-v] < COUNT\n"
            "       ren --help | --version\n"
            "\n"
            "Gives a folder of test cases the judge's numbered names. Started in the\n"
@@ -38,6 +80,11 @@ std::string usage_text()
            "testK.in/testK.out to .K.in/.K.out for K from 2 to N. It never replaces a\n"
            "file, and a folder that holds nothing for the count is left as it is.\n"
            "\n"
+           "Options:\n"
+           "  -n, --dry-run  print what the run would do (.info, each command, each\n"
+           "                 file left out or bound to fail) and change nothing\n"
+           "  -v, --verbose  print each file's outcome: renamed 'test2.in' -> '.2.in'\n"
+           "\n"
            "Example:\n"
            "  echo 12 | ren\n"
            "\n"
@@ -45,6 +92,7 @@ std::string usage_text()
            "  0    every file has its new name (renamed now, or before)\n"
            "  1    at least one file was not renamed; each is named on standard error\n"
            "  2    nothing was changed: no usable count, or a folder that does not fit it\n"
+           "  (with -n, the status the run would have, as far as it can be known)\n"
            "  130  interrupted (128 + the signal number elsewhere); run it again with\n"
            "       the same count to finish the folder\n"
            "\n"
@@ -60,6 +108,6 @@ std::string version_text(const char* version)
 std::string why_refused(const std::string& argument)
 {
     return "unexpected argument '" + argument +
-           "': ren takes no arguments and reads the count from standard input, as in: "
-           "echo 12 | ren";
+           "': ren takes only the options -n and -v and reads the count from standard "
+           "input, as in: echo 12 | ren";
 }

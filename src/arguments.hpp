@@ -1,12 +1,12 @@
-// The command line: ren takes no arguments, but answers --help and --version
-// (and /? on Windows), and refuses anything else before it reads or touches
-// anything.
+// The command line: ren takes the options -n (a preview) and -v (each file's
+// outcome), answers --help and --version (and /? on Windows), and refuses
+// anything else before it reads or touches anything.
 #pragma once
 
 #include <string>
 
 enum class Request {
-    rename,  // no arguments: the run
+    rename,  // the run, or its preview
     help,    // --help, -h, and /? where Windows conventions hold
     version, // --version
     refused, // anything else
@@ -14,7 +14,9 @@ enum class Request {
 
 struct Arguments {
     Request request = Request::rename;
-    std::string refused; // the first argument that was refused
+    bool dry_run = false; // -n, --dry-run: say what the run would do, change nothing
+    bool verbose = false; // -v, --verbose: a line for each file's outcome
+    std::string refused;  // the first argument that was refused
 };
 
 // Returns what the arguments ask for; windows says whether /? is help.

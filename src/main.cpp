@@ -6,8 +6,10 @@
 // testK.out to .K.in/.K.out for K = 2..N, one "ren" command per file that
 // does not have its new name yet.
 //
-// It takes no arguments: --help and --version (and /? on Windows) answer,
-// and anything else is refused, before anything is read or touched.
+// Options: -n (--dry-run) prints what the run would do and changes nothing;
+// -v (--verbose) prints each file's outcome. --help and --version (and /? on
+// Windows) answer, and anything else is refused, before anything is read or
+// touched.
 //
 // Exit status: 0 every file has its new name; 1 the run went through but at
 // least one file was not renamed; 2 nothing was changed (no usable count, a
@@ -26,11 +28,11 @@
 #include "renames.hpp"
 #include "report.hpp"
 
-#include <cstdint>
 #include <cstdio>
 #include <cstring>
 #include <string>
 #include <string_view>
+#include <utility>
 
 namespace {
 
@@ -53,36 +55,6 @@ void buffer_reports()
 {
     static char buffer[1 << 16];
     std::setvbuf(stderr, buffer, _IOFBF, sizeof buffer);
-}
-
-// The lines after the renames: the files left out because they had their new
-// names, the working names above the count, and the count of failures.
-void report_closing(const RenameTally& tally, const Plan& plan, int count)
-{
-    if (tally.renamed_already != 0) {
-        report(stderr, {std::to_string(tally.renamed_already), " of ", std::to_string(tally.files),
-                        tally.renamed_already == 1 ? " file already had its new name"
-                                                   : " files already had their new names"});
-    }
-    if (plan.beyond_count != 0) {
-        report(stderr, {plan.beyond_first, plan.beyond_count == 1 ? " is" : " are",
-                        " above the count of ", std::to_string(count),
-                        " and left as they are"});
-    }
-    if (tally.failed != 0) {
-        report(stderr, {"not renamed: ", std::to_string(tally.failed), " of ",
-                        std::to_string(tally.files), " files"});
-    }
-}
-
-// The last line of an interrupted run: how far it got, and how to finish.
-void report_interrupted(const RenameTally& tally)
-{
-    constexpr std::string_view how_to_finish =
-        " files have their new names; running ren again with the same count finishes the folder";
-    const std::int64_t renamed = tally.renamed_already + tally.ran - tally.failed;
-    report(stderr, {"interrupted: ", std::to_string(renamed), " of ", std::to_string(tally.files),
-                    how_to_finish});
 }
 
 // Answers --help and --version, or refuses the arguments; returns the exit
@@ -131,20 +103,28 @@ int run(int argc, char** argv)
     const int count = *reading.count;
 
     const Interpreter interpreter = platform_interpreter();
-    const FolderListing listing = read_listing(interpreter);
+    FolderListing listing = read_listing(interpreter);
     if (listing.error != 0) {
         report(stderr, {"could not read the folder ", current_folder(), ": ",
                         std::strerror(listing.error), "; nothing was changed"});
         return exit_nothing_changed;
     }
-    const Plan plan = plan_run(count, listing);
+    const Plan plan = plan_run(count, std::move(listing));
     if (plan.decision != Decision::rename) {
         // The folder's path is asked for only where the line names it.
         const std::string folder =
             plan.decision == Decision::no_test_files ? current_folder() : std::string();
-        report(stderr, {why_nothing_changes(plan, count, listing, folder), "; nothing was changed"});
+        report(stderr, {why_nothing_changes(plan, folder), "; nothing was changed"});
         return plan.decision == Decision::all_renamed_already ? exit_all_renamed
                                                              : exit_nothing_changed;
+    }
+    if (arguments.dry_run) {
+        print_preview(stdout, plan);
+        if (std::fflush(stdout) != 0) {
+            return exit_nothing_changed;
+        }
+        return plan.neither_name + plan.both_names != 0 ? exit_some_not_renamed
+                                                        : exit_all_renamed;
     }
 
     // From here on an interruption lets the command in hand end, starts no
@@ -156,15 +136,17 @@ int run(int argc, char** argv)
         return exit_nothing_changed;
     }
 
-    const RenameTally tally = run_renames(count, interpreter, listing, stderr,
-                                          [] { return interruption_status() != 0; });
-    if (tally.stopped) {
-        report_interrupted(tally);
+    const Tally tally =
+        run_renames(plan, interpreter, RunStreams{stderr, arguments.verbose ? stdout : nullptr},
+                    [] { return interruption_status() != 0; });
+    std::fflush(stdout);
+    if (tally.interrupted) {
+        report_interrupted(stderr, tally);
         std::fflush(stderr);
         return interruption_status();
     }
-    report_closing(tally, plan, count);
-    return tally.failed != 0 ? exit_some_not_renamed : exit_all_renamed;
+    report_closing(stderr, plan, tally);
+    return tally.not_renamed != 0 ? exit_some_not_renamed : exit_all_renamed;
 }
 
 } // namespace

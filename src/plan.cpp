@@ -1,102 +1,107 @@
-// What a run will do, decided before anything changes.
+// What a run will do, decided before anything changes, and its tally.
 
 #include "plan.hpp"
 
-#include <algorithm>
-#include <vector>
+#include <utility>
 
 namespace {
 
-// How many of the working names above the count the line names.
-constexpr std::size_t beyond_named = 3;
+// How many of the old names above the count a line names.
+constexpr std::size_t above_count_named = 3;
 
-std::string as_list(const std::vector<std::string>& names, std::int64_t more)
+Before before_of(NamesThere names)
 {
-    std::string list;
-    for (std::size_t i = 0; i < names.size(); ++i) {
-        if (i > 0) {
-            list += more == 0 && i + 1 == names.size() ? " and " : ", ";
-        }
-        list += names[i];
+    if (names.old_name) {
+        return names.new_name ? Before::both_names : Before::to_rename;
     }
-    if (more > 0) {
-        list += " and " + std::to_string(more) + " more";
-    }
-    return list;
+    return names.new_name ? Before::has_new_name : Before::neither_name;
 }
 
 } // namespace
 
-Plan plan_run(int count, const FolderListing& listing)
+Plan plan_run(int count, FolderListing listing)
 {
     Plan plan;
-    const std::uint64_t last = count < 1 ? 1 : static_cast<std::uint64_t>(count);
-    plan.files = files_of_run(count);
-    bool any = false;
-    std::vector<std::pair<std::uint64_t, PairFile>> beyond;
-    for_each_pair(listing, [&](std::uint64_t pair, std::uint8_t names) {
-        for (const PairFile file : {PairFile::input, PairFile::output}) {
-            const bool old_there = (names & names_bit(file, false)) != 0;
-            const bool new_there = (names & names_bit(file, true)) != 0;
+    plan.count = count < 1 ? 1 : count;
+    plan.files = 2 * static_cast<std::int64_t>(plan.count);
+    const PairNumber last = static_cast<PairNumber>(plan.count);
+    std::int64_t seen = 0; // files of the run with any of their names here
+    std::vector<RunFile> above_first;
+    for_each_pair(listing, [&](PairNumber pair, std::uint8_t bits) {
+        for (const Side side : {Side::input, Side::output}) {
+            const NamesThere names = names_in(bits, side);
             if (pair > last) {
-                if (old_there) {
-                    beyond.emplace_back(pair, file);
+                if (names.old_name) {
+                    // Pairs come in rising order and the input side first,
+                    // so the first few found are the first in the run's order.
+                    if (above_first.size() < above_count_named) {
+                        above_first.push_back(RunFile{pair, side});
+                    }
+                    ++plan.above_count;
                 }
-            } else if (renamed_already(FileState{old_there, new_there})) {
-                ++plan.renamed_already;
+                continue;
+            }
+            if (!names.old_name && !names.new_name) {
+                continue;
+            }
+            ++seen;
+            switch (before_of(names)) {
+            case Before::has_new_name:
+                ++plan.has_new_name;
+                break;
+            case Before::both_names:
+                ++plan.both_names;
+                break;
+            case Before::to_rename:
+            case Before::neither_name:
+                break;
             }
         }
         if (pair <= last) {
-            any = true;
-            plan.last_pair = pair;
+            plan.last_pair_here = pair;
         }
     });
-    plan.beyond_count = static_cast<std::int64_t>(beyond.size());
-    const std::size_t named = std::min(beyond.size(), beyond_named);
-    std::partial_sort(beyond.begin(), beyond.begin() + static_cast<std::ptrdiff_t>(named),
-                      beyond.end());
-    std::vector<std::string> names;
-    for (std::size_t i = 0; i < named; ++i) {
-        names.push_back(working_name(beyond[i].first, beyond[i].second));
-    }
-    plan.beyond_first = as_list(names, plan.beyond_count - static_cast<std::int64_t>(named));
+    plan.neither_name = plan.files - seen;
+    plan.above_count_first = std::move(above_first);
 
-    if (!any) {
+    if (plan.last_pair_here == 0) {
         plan.decision = Decision::no_test_files;
-    } else if (plan.last_pair < last) {
+    } else if (plan.last_pair_here < last) {
         plan.decision = Decision::count_past_last_pair;
-    } else if (plan.renamed_already == plan.files) {
+    } else if (plan.has_new_name == plan.files) {
         plan.decision = Decision::all_renamed_already;
     }
+    plan.listing = std::move(listing);
     return plan;
 }
 
-std::string why_nothing_changes(const Plan& plan, int count, const FolderListing& listing,
-                                const std::string& folder)
+Before before_run(const Plan& plan, RunFile file)
 {
-    switch (plan.decision) {
-    case Decision::no_test_files:
-        return "this folder holds no test files of this run (" +
-               std::string(count <= 1 ? "sample.in/sample.out"
-                                      : "sample.in/sample.out, testK.in/testK.out for K from 2 "
-                                        "to " + std::to_string(count)) +
-               ", or their numbered names): " + folder;
-    case Decision::count_past_last_pair: {
-        const FileState input = state_of(listing, plan.last_pair, PairFile::input);
-        const FileState output = state_of(listing, plan.last_pair, PairFile::output);
-        const bool numbered = !input.old_there && !output.old_there;
-        const std::string names =
-            numbered ? "." + std::to_string(plan.last_pair) + ".in/." +
-                           std::to_string(plan.last_pair) + ".out"
-                     : working_name(plan.last_pair, PairFile::input) + "/" +
-                           working_name(plan.last_pair, PairFile::output);
-        return "the count is " + std::to_string(count) + ", but the last pair here is " + names;
-    }
-    case Decision::all_renamed_already:
-        return "every file of the " + std::to_string(plan.files / 2) +
-               (plan.files == 2 ? " pair" : " pairs") + " already has its new name";
-    case Decision::rename:
+    return before_of(names_there(plan.listing, file));
+}
+
+Tally start_tally(const Plan& plan)
+{
+    Tally tally;
+    tally.files = plan.files;
+    tally.had_new_name = plan.has_new_name;
+    return tally;
+}
+
+void count_outcome(Tally& tally, Outcome outcome)
+{
+    switch (outcome) {
+    case Outcome::renamed:
+        ++tally.renamed;
+        break;
+    case Outcome::had_new_name:
+        // Counted from the plan, before the run.
+        break;
+    case Outcome::renamed_meanwhile:
+        ++tally.renamed_meanwhile;
+        break;
+    case Outcome::not_renamed:
+        ++tally.not_renamed;
         break;
     }
-    return {};
 }

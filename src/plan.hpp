@@ -1,11 +1,15 @@
-// What a run will do, decided from the count and one reading of the folder
-// before anything in it changes.
+// The one model of a run: what it will do, decided from the count and one
+// reading of the folder before anything in it changes, and the tally of what
+// came of each file. The run, the preview, the reports and the exit status
+// all read it.
 #pragma once
 
 #include "listing.hpp"
+#include "names.hpp"
 
 #include <cstdint>
 #include <string>
+#include <vector>
 
 enum class Decision {
     rename,              // there is work: write ".info" and run the commands
@@ -14,28 +18,75 @@ enum class Decision {
     count_past_last_pair // the count goes past every pair here: change nothing
 };
 
-struct Plan {
-    Decision decision = Decision::rename;
-    std::int64_t files = 0;            // the files of the run, two a pair
-    std::int64_t renamed_already = 0;  // of those, the ones whose old name is gone and new one there
-    std::uint64_t last_pair = 0;       // the last pair of the run with any of its names here
-    std::int64_t beyond_count = 0;     // working names of pairs above the count that are here
-    std::string beyond_first;          // the first few of them, as a list for a line
+// A file's names in the folder before the run.
+enum class Before {
+    to_rename,    // its old name is there and its new name free
+    has_new_name, // its old name is gone and its new name there: left out of the run
+    neither_name, // neither is there: its rename will fail
+    both_names,   // both are there: its rename will fail
 };
 
-// Returns how many files a run for count has: two a pair, and the sample
-// pair for any count.
-inline std::int64_t files_of_run(int count)
+struct Plan {
+    Decision decision = Decision::rename;
+    int count = 1;             // the test count, at least 1
+    std::int64_t files = 0;    // the files of the run, two a pair
+    std::int64_t has_new_name = 0; // of those, the ones left out
+    std::int64_t neither_name = 0; // the ones whose rename will fail, and why
+    std::int64_t both_names = 0;
+    PairNumber last_pair_here = 0; // the last pair of the run with any of its names here
+    // Old names of pairs above the count that are here: how many, and the
+    // first few of them in order.
+    std::int64_t above_count = 0;
+    std::vector<RunFile> above_count_first;
+    FolderListing listing;         // the reading it was made from
+};
+
+// Returns the plan for count (at least 1) over the folder's listing (read to
+// its end).
+Plan plan_run(int count, FolderListing listing);
+
+// Returns the pair of the run's last file: the count.
+inline PairNumber last_pair(const Plan& plan) { return static_cast<PairNumber>(plan.count); }
+
+// Returns file's names in the folder before the run.
+Before before_run(const Plan& plan, RunFile file);
+
+// Returns the file after file in the run's order: the sample pair, then the
+// pairs by rising number, the input before the output.
+inline RunFile next_file(RunFile file)
 {
-    return 2 * static_cast<std::int64_t>(count < 1 ? 1 : count);
+    return file.side == Side::input ? RunFile{file.pair, Side::output}
+                                    : RunFile{file.pair + 1, Side::input};
 }
 
-// Returns the plan for count over the folder's listing (read to its end).
-Plan plan_run(int count, const FolderListing& listing);
+// What came of one file of the run.
+enum class Outcome {
+    renamed,           // this run renamed it
+    had_new_name,      // it had its new name before the run, and was left out
+    renamed_meanwhile, // its rename failed, but its old name is gone and its new name there:
+                       // something else renamed it during the run
+    not_renamed,
+};
 
-// Returns, for a plan that changes nothing, why, as a line's text.
-std::string why_nothing_changes(const Plan& plan, int count, const FolderListing& listing,
-                                const std::string& folder);
+// What came of the run's files so far. It starts from the plan: the files
+// left out are counted before the first command.
+struct Tally {
+    std::int64_t files = 0;
+    std::int64_t renamed = 0;
+    std::int64_t had_new_name = 0;
+    std::int64_t renamed_meanwhile = 0;
+    std::int64_t not_renamed = 0;
+    bool interrupted = false; // the run was interrupted before its end
+};
 
-// True when file of pair already has its new name and is left out of the run.
-inline bool renamed_already(FileState state) { return !state.old_there && state.new_there; }
+// Returns the tally of a run that has not yet started.
+Tally start_tally(const Plan& plan);
+
+// Counts one outcome of a file the run handed to the interpreter.
+void count_outcome(Tally& tally, Outcome outcome);
+
+// Returns how many of the run's files have their new names.
+inline std::int64_t with_new_names(const Tally& tally)
+{
+    return tally.renamed + tally.had_new_name + tally.renamed_meanwhile;
+}

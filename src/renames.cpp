@@ -1,253 +1,200 @@
 // The renaming run: commands in their order, one a line or joined, and each
-// file judged and reported.
+// file judged, counted and reported.
 
 #include "renames.hpp"
 
-#include "plan.hpp"
 #include "report.hpp"
 
-#include <algorithm>
-#include <cstdio>
 #include <string>
 #include <utility>
 #include <vector>
 
-int format_rename_command(char (&buffer)[command_buffer_size], int k, PairFile file)
-{
-    if (k == 1) {
-        return std::snprintf(buffer, sizeof buffer, "%s",
-                             file == PairFile::input ? "ren sample.in .1.in"
-                                                     : "ren sample.out .1.out");
-    }
-    if (file == PairFile::input) {
-        return std::snprintf(buffer, sizeof buffer, "ren test%d.in .%d.in", k, k);
-    }
-    return std::snprintf(buffer, sizeof buffer, "ren test%d.out .%d.out", k, k);
-}
-
 namespace {
 
-// The run's commands in their order: the sample pair, then the pairs by rising
-// number, the input file before the output file.
-struct CommandCursor {
-    std::int64_t last;  // the last pair; a 64-bit number, so 2147483647 ends too
-    std::int64_t k = 1;
-    PairFile file = PairFile::input;
-};
-
-CommandCursor first_command(int count) { return CommandCursor{count < 1 ? 1 : count}; }
-
-bool past_last(const CommandCursor& cursor) { return cursor.k > cursor.last; }
-
-void advance(CommandCursor& cursor)
+// Takes what came of one file into the tally, and reports it.
+void settle(Tally& tally, const Plan& plan, const RunStreams& streams, RunFile file,
+            Outcome outcome, Failure failure = Failure::none, std::string_view detail = {})
 {
-    if (cursor.file == PairFile::input) {
-        cursor.file = PairFile::output;
-    } else {
-        cursor.file = PairFile::input;
-        ++cursor.k;
+    count_outcome(tally, outcome);
+    if (outcome == Outcome::not_renamed) {
+        report_not_renamed(streams.errors, plan, file, failure, detail);
+    }
+    if (streams.outcomes != nullptr) {
+        report_outcome(streams.outcomes, file, outcome);
     }
 }
 
-std::uint64_t pair_at(const CommandCursor& cursor) { return static_cast<std::uint64_t>(cursor.k); }
-
-// Moves the cursor past the files that had their new names before the run,
-// counting them.
-void skip_renamed_already(CommandCursor& cursor, const FolderListing& before, RenameTally& tally)
+// The outcome of a file whose rename failed: when its old name is gone and
+// its new name there, something else renamed it meanwhile.
+Outcome after_failure(NamesThere now)
 {
-    while (!past_last(cursor) &&
-           renamed_already(state_of(before, pair_at(cursor), cursor.file))) {
-        ++tally.renamed_already;
-        advance(cursor);
-    }
+    return !now.old_name && now.new_name ? Outcome::renamed_meanwhile : Outcome::not_renamed;
 }
-
-// Builds the command at the cursor into buffer and returns its length.
-int format_command_at(char (&buffer)[command_buffer_size], const CommandCursor& cursor)
-{
-    return format_rename_command(buffer, static_cast<int>(cursor.k), cursor.file);
-}
-
-// One line for a file that did not get its new name. Where there is no such
-// file but one named only like it, the line names that one instead.
-void report_not_renamed(std::FILE* errors, const RenameNames& names, std::string_view why,
-                        const FolderListing& before, std::uint64_t pair, PairFile file)
-{
-    if (why == no_such_file) {
-        const auto near = before.near_misses.find({pair, file});
-        if (near != before.near_misses.end()) {
-            report(errors, {names.from, " was not renamed to ", names.to, ": ", names.from,
-                            " is not here; ", near->second, " is"});
-            return;
-        }
-    }
-    report(errors, {names.from, " was not renamed to ", names.to, ": ", why});
-}
-
-constexpr std::string_view not_started = "the command interpreter could not be started";
 
 // One command a line, each judged by its exact status.
-RenameTally run_one_at_a_time(int count, const Interpreter& interpreter,
-                              const FolderListing& before, std::FILE* errors,
-                              const StopCheck& stop)
+Tally run_one_at_a_time(const Plan& plan, const Interpreter& interpreter,
+                        const RunStreams& streams, const InterruptCheck& interrupted)
 {
-    RenameTally tally;
+    Tally tally = start_tally(plan);
     char command[command_buffer_size];
-    for (CommandCursor cursor = first_command(count);; advance(cursor)) {
-        skip_renamed_already(cursor, before, tally);
-        if (past_last(cursor)) {
+    for (RunFile file; file.pair <= last_pair(plan); file = next_file(file)) {
+        const Before before = before_run(plan, file);
+        if (before == Before::has_new_name) {
+            settle(tally, plan, streams, file, Outcome::had_new_name);
+            continue;
+        }
+        if (interrupted && interrupted()) {
+            tally.interrupted = true;
             break;
         }
-        if (stop && stop()) {
-            tally.stopped = true;
-            break;
-        }
-        format_command_at(command, cursor);
-        ++tally.ran;
+        format_rename_command(command, file);
         const LineOutcome outcome = interpreter.run(command);
         if (outcome.started && outcome.status == 0) {
+            settle(tally, plan, streams, file, Outcome::renamed);
             continue;
         }
         if (!outcome.started) {
-            report(errors, {outcome.why});
+            report(streams.errors, {outcome.detail});
+            settle(tally, plan, streams, file, Outcome::not_renamed,
+                   Failure::interpreter_not_started);
+            continue;
         }
-        // The names are taken from the command itself, so the report names
-        // exactly what the interpreter was told.
-        RenameNames names;
-        parse_rename_command(command, names);
-        const std::string_view why =
-            !outcome.started ? not_started
-                             : outcome.why.empty() ? std::string_view("the command failed")
-                                                   : std::string_view(outcome.why);
-        report_not_renamed(errors, names, why, before, pair_at(cursor), cursor.file);
-        ++tally.failed;
+        // Its old name was there and is gone: another run in the same
+        // folder may have renamed it. Only then is the folder read again.
+        const Outcome result =
+            outcome.failure == Failure::no_such_file && before == Before::to_rename
+                ? after_failure(names_there(read_listing(interpreter), file))
+                : Outcome::not_renamed;
+        settle(tally, plan, streams, file, result, outcome.failure, outcome.detail);
     }
     return tally;
 }
 
-// One file of a joined line.
-struct JudgedFile {
-    RenameNames names; // views into the line's text
-    std::uint64_t pair = 0;
-    PairFile file = PairFile::input;
+// One file a joined line covers: one it has a command for, or one left out
+// of the line because it had its new name before the run.
+struct LineFile {
+    RunFile file;
+    bool left_out = false;
 };
 
 struct Line {
     std::string text;
-    std::vector<JudgedFile> files;
+    std::vector<LineFile> files;
+    std::size_t commands = 0;
 };
 
-// Fills line with the commands from the cursor on, joined, as many as fit in
-// limit characters (at least one), leaving out the files renamed already, and
-// moves the cursor past them. Empty once the cursor is past the last command.
-void fill_line(Line& line, CommandCursor& cursor, std::size_t limit, const FolderListing& before,
-               RenameTally& tally)
+// Fills line with the commands from file on, joined, as many as fit in
+// limit characters (at least one), with the files left out among them, and
+// moves file past them. Holds no command once file is past the last one.
+void fill_line(Line& line, RunFile& file, std::size_t limit, const Plan& plan)
 {
     line.text.clear();
     line.files.clear();
+    line.commands = 0;
     char command[command_buffer_size];
-    for (skip_renamed_already(cursor, before, tally); !past_last(cursor);
-         skip_renamed_already(cursor, before, tally)) {
-        const auto length = static_cast<std::size_t>(format_command_at(command, cursor));
-        if (!line.text.empty()) {
+    for (; file.pair <= last_pair(plan); file = next_file(file)) {
+        if (before_run(plan, file) == Before::has_new_name) {
+            line.files.push_back(LineFile{file, true});
+            continue;
+        }
+        const std::size_t length = format_rename_command(command, file);
+        if (line.commands != 0) {
             if (line.text.size() + command_separator.size() + length > limit) {
                 break;
             }
             line.text += command_separator;
         }
         line.text.append(command, length);
-        line.files.push_back(JudgedFile{{}, pair_at(cursor), cursor.file});
-        advance(cursor);
-    }
-    // The names are taken from the line itself, so the checks and the reports
-    // name exactly what the interpreter was told.
-    std::string_view rest = line.text;
-    for (JudgedFile& file : line.files) {
-        const std::size_t end = std::min(rest.find(command_separator), rest.size());
-        parse_rename_command(rest.substr(0, end), file.names);
-        rest.remove_prefix(std::min(end + command_separator.size(), rest.size()));
+        line.files.push_back(LineFile{file, false});
+        ++line.commands;
     }
 }
 
-// Why a file of a judged line was not renamed, or empty when it was. It was
+// What came of one file of a judged line, and why where it was not renamed.
+struct Judged {
+    Outcome outcome;
+    Failure failure = Failure::none;
+};
+
+// Judges a file of a line by its names before and after the line. It was
 // renamed when its old name was there and its new one free before the line
 // ran, and after it the old name is gone and the new one there.
-std::string_view why_not_renamed(const LineOutcome& outcome, bool folder_read, FileState before,
-                                 FileState after)
+Judged judge(const LineOutcome& outcome, bool folder_read, NamesThere before, NamesThere after)
 {
     if (!outcome.started) {
-        return not_started;
+        return {Outcome::not_renamed, Failure::interpreter_not_started};
     }
     if (!folder_read) {
-        return "the folder could not be read to check it";
+        return {Outcome::not_renamed, Failure::folder_unreadable};
     }
-    if (!before.old_there) {
-        return no_such_file;
+    if (!after.old_name && after.new_name) {
+        return {before.old_name && !before.new_name ? Outcome::renamed
+                                                    : Outcome::renamed_meanwhile};
     }
-    if (before.new_there) {
-        return new_name_taken;
+    if (!before.old_name) {
+        return {Outcome::not_renamed, Failure::no_such_file};
     }
-    if (after.old_there || !after.new_there) {
-        // The interpreter's own reason for its line, where it has one.
-        return outcome.why.empty() ? std::string_view("the files do not show the rename")
-                                   : std::string_view(outcome.why);
+    if (before.new_name) {
+        return {Outcome::not_renamed, Failure::new_name_taken};
     }
-    return {};
+    // The interpreter's own reason for its line, where it has one.
+    return {Outcome::not_renamed,
+            outcome.failure == Failure::none ? Failure::no_sign_of_rename : outcome.failure};
 }
 
 // Many commands a line, each file judged by the names. The folder is read
 // once after each line, and that reading serves as the next line's "before";
-// the first line's is the reading before the run.
-RenameTally run_joined(int count, const Interpreter& interpreter, std::size_t line_limit,
-                       const FolderListing& initial, std::FILE* errors, const StopCheck& stop)
+// the first line's is the plan's.
+Tally run_joined(const Plan& plan, const Interpreter& interpreter, std::size_t line_limit,
+                 const RunStreams& streams, const InterruptCheck& interrupted)
 {
-    RenameTally tally;
-    CommandCursor cursor = first_command(count);
-    const FolderListing* before = &initial;
+    Tally tally = start_tally(plan);
+    RunFile next;
+    const FolderListing* before = &plan.listing;
     FolderListing held;
-    Line lines[2];
-    Line* current = &lines[0];
-    Line* next = &lines[1];
-    fill_line(*current, cursor, line_limit, initial, tally);
-    while (!current->files.empty()) {
-        if (stop && stop()) {
-            tally.stopped = true;
+    Line line;
+    for (fill_line(line, next, line_limit, plan); !line.files.empty();
+         fill_line(line, next, line_limit, plan)) {
+        if (line.commands == 0) {
+            // Only files left out remain.
+            for (const LineFile& entry : line.files) {
+                settle(tally, plan, streams, entry.file, Outcome::had_new_name);
+            }
             break;
         }
-        tally.ran += static_cast<std::int64_t>(current->files.size());
-        const LineOutcome outcome = interpreter.run(current->text.c_str());
-        fill_line(*next, cursor, line_limit, initial, tally);
+        if (interrupted && interrupted()) {
+            tally.interrupted = true;
+            break;
+        }
+        const LineOutcome outcome = interpreter.run(line.text.c_str());
         FolderListing after = read_listing(interpreter);
         if (!outcome.started) {
-            report(errors, {outcome.why});
+            report(streams.errors, {outcome.detail});
         }
         const bool folder_read = before->error == 0 && after.error == 0;
-        for (const JudgedFile& file : current->files) {
-            const std::string_view why =
-                why_not_renamed(outcome, folder_read, state_of(*before, file.pair, file.file),
-                                state_of(after, file.pair, file.file));
-            if (!why.empty()) {
-                report_not_renamed(errors, file.names, why, initial, file.pair, file.file);
-                ++tally.failed;
+        for (const LineFile& entry : line.files) {
+            if (entry.left_out) {
+                settle(tally, plan, streams, entry.file, Outcome::had_new_name);
+                continue;
             }
+            const Judged judged = judge(outcome, folder_read, names_there(*before, entry.file),
+                                        names_there(after, entry.file));
+            settle(tally, plan, streams, entry.file, judged.outcome, judged.failure,
+                   outcome.detail);
         }
         held = std::move(after);
         before = &held;
-        std::swap(current, next);
     }
     return tally;
 }
 
 } // namespace
 
-RenameTally run_renames(int count, const Interpreter& interpreter, const FolderListing& before,
-                        std::FILE* errors, const StopCheck& stop)
+Tally run_renames(const Plan& plan, const Interpreter& interpreter, const RunStreams& streams,
+                  const InterruptCheck& interrupted)
 {
-    RenameTally tally =
-        interpreter.folder_check
-            ? run_joined(count, interpreter, interpreter.folder_check->line_limit, before, errors,
-                         stop)
-            : run_one_at_a_time(count, interpreter, before, errors, stop);
-    tally.files = files_of_run(count);
-    return tally;
+    return interpreter.folder_check
+               ? run_joined(plan, interpreter, interpreter.folder_check->line_limit, streams,
+                            interrupted)
+               : run_one_at_a_time(plan, interpreter, streams, interrupted);
 }

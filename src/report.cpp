@@ -1,12 +1,122 @@
-// The program's own lines to its user.
+// The program's words to its user.
 
 #include "report.hpp"
 
 #include <cstring>
+#include <vector>
 
 namespace {
 
 bool reported = false;
+
+constexpr std::size_t line_room = 512;
+
+// Adds piece to the line being put together, writing out what the line holds
+// first where piece does not fit beside it.
+void add_piece(std::FILE* to, char (&line)[line_room], std::size_t& length,
+               std::string_view piece)
+{
+    if (length + piece.size() + 1 > line_room) {
+        if (length != 0) {
+            std::fwrite(line, 1, length, to);
+            length = 0;
+        }
+        if (piece.size() + 1 > line_room) {
+            std::fwrite(piece.data(), 1, piece.size(), to);
+            return;
+        }
+    }
+    std::memcpy(line + length, piece.data(), piece.size());
+    length += piece.size();
+}
+
+// Writes one line made of prefix and pieces, in one call where it fits: a
+// run with many failures writes many lines, and each call on the stream
+// costs.
+void write_line(std::FILE* to, std::string_view prefix,
+                std::initializer_list<std::string_view> pieces)
+{
+    char line[line_room];
+    std::size_t length = 0;
+    add_piece(to, line, length, prefix);
+    for (const std::string_view piece : pieces) {
+        add_piece(to, line, length, piece);
+    }
+    line[length++] = '\n';
+    std::fwrite(line, 1, length, to);
+}
+
+std::string_view words_for(Failure failure, std::string_view detail)
+{
+    switch (failure) {
+    case Failure::interpreter_not_started:
+        return "the command interpreter could not be started";
+    case Failure::folder_not_reached:
+        return "the command interpreter could not reach the folder";
+    case Failure::folder_unreadable:
+        return "the folder could not be read to check it";
+    case Failure::no_such_file:
+        return "there is no such file";
+    case Failure::new_name_taken:
+        return "the new name is already taken";
+    case Failure::no_sign_of_rename:
+        return "the files do not show the rename";
+    case Failure::none:
+    case Failure::other:
+        break;
+    }
+    return detail.empty() ? std::string_view("the command failed") : detail;
+}
+
+// The why of a file that is not renamed. Where there is no such file but one
+// named only like it, the line names that one instead.
+std::string why_text(const Plan& plan, RunFile file, Failure failure, std::string_view detail)
+{
+    if (failure == Failure::no_such_file) {
+        const auto near = plan.listing.near_misses.find({file.pair, file.side});
+        if (near != plan.listing.near_misses.end()) {
+            return old_name(file) + " is not here; " + near->second + " is";
+        }
+    }
+    return std::string(words_for(failure, detail));
+}
+
+// "sample.in, test2.in and 3 more", from the first few of a longer list.
+std::string as_list(const std::vector<RunFile>& first, std::int64_t all)
+{
+    std::string list;
+    const auto more = all - static_cast<std::int64_t>(first.size());
+    for (std::size_t i = 0; i < first.size(); ++i) {
+        if (i > 0) {
+            list += more == 0 && i + 1 == first.size() ? " and " : ", ";
+        }
+        list += old_name(first[i]);
+    }
+    if (more > 0) {
+        list += " and " + std::to_string(more) + " more";
+    }
+    return list;
+}
+
+std::string above_count_text(const Plan& plan)
+{
+    return as_list(plan.above_count_first, plan.above_count) +
+           (plan.above_count == 1 ? " is" : " are") + " above the count of " +
+           std::to_string(plan.count);
+}
+
+// "K of N files", for a count of the run's files.
+std::string of_files(std::int64_t some, std::int64_t files)
+{
+    return std::to_string(some) + " of " + std::to_string(files) + " files";
+}
+
+std::string pair_names(RunFile input, bool numbered)
+{
+    const RunFile output{input.pair, Side::output};
+    return numbered ? new_name(input) + "/" + new_name(output)
+                    : old_name(input) + "/" + old_name(output);
+}
 
 } // namespace
 
@@ -15,24 +125,114 @@ bool anything_reported() { return reported; }
 void report(std::FILE* to, std::initializer_list<std::string_view> pieces)
 {
     reported = true;
-    // A line is put together first and written in one call: a run with many
-    // failures writes many lines, and each call on the stream costs.
-    constexpr std::string_view prefix = "ren: ";
-    char line[512];
-    std::size_t length = prefix.size();
-    std::memcpy(line, prefix.data(), prefix.size());
-    for (const std::string_view piece : pieces) {
-        if (length + piece.size() + 1 > sizeof line) {
-            std::fwrite(line, 1, length, to);
-            length = 0;
-            if (piece.size() + 1 > sizeof line) {
-                std::fwrite(piece.data(), 1, piece.size(), to);
-                continue;
-            }
-        }
-        std::memcpy(line + length, piece.data(), piece.size());
-        length += piece.size();
+    write_line(to, "ren: ", pieces);
+}
+
+void report_not_renamed(std::FILE* to, const Plan& plan, RunFile file, Failure failure,
+                        std::string_view detail)
+{
+    report(to, {old_name(file), " was not renamed to ", new_name(file), ": ",
+                why_text(plan, file, failure, detail)});
+}
+
+void report_outcome(std::FILE* to, RunFile file, Outcome outcome)
+{
+    std::string_view what;
+    switch (outcome) {
+    case Outcome::renamed:
+        what = "renamed '";
+        break;
+    case Outcome::had_new_name:
+        what = "already renamed '";
+        break;
+    case Outcome::renamed_meanwhile:
+        what = "renamed meanwhile by something else '";
+        break;
+    case Outcome::not_renamed:
+        what = "not renamed '";
+        break;
     }
-    line[length++] = '\n';
-    std::fwrite(line, 1, length, to);
+    write_line(to, what, {old_name(file), "' -> '", new_name(file), "'"});
+}
+
+void report_closing(std::FILE* to, const Plan& plan, const Tally& tally)
+{
+    if (tally.had_new_name != 0) {
+        report(to, {of_files(tally.had_new_name, tally.files),
+                    tally.had_new_name == 1 ? " already had its new name"
+                                            : " already had their new names"});
+    }
+    if (tally.renamed_meanwhile != 0) {
+        report(to, {of_files(tally.renamed_meanwhile, tally.files),
+                    tally.renamed_meanwhile == 1
+                        ? " got its new name during the run from something else"
+                        : " got their new names during the run from something else"});
+    }
+    if (plan.above_count != 0) {
+        report(to, {above_count_text(plan),
+                    plan.above_count == 1 ? " and left as it is" : " and left as they are"});
+    }
+    if (tally.not_renamed != 0) {
+        report(to, {"not renamed: ", of_files(tally.not_renamed, tally.files)});
+    }
+}
+
+void report_interrupted(std::FILE* to, const Tally& tally)
+{
+    report(to, {"interrupted: ", of_files(with_new_names(tally), tally.files),
+                " have their new names; running ren again with the same count finishes the "
+                "folder"});
+}
+
+std::string why_nothing_changes(const Plan& plan, const std::string& folder)
+{
+    switch (plan.decision) {
+    case Decision::no_test_files:
+        return "this folder holds no test files of this run (" +
+               std::string(plan.count == 1
+                               ? "sample.in/sample.out"
+                               : "sample.in/sample.out, testK.in/testK.out for K from 2 to " +
+                                     std::to_string(plan.count)) +
+               ", or their numbered names): " + folder;
+    case Decision::count_past_last_pair: {
+        const RunFile input{plan.last_pair_here, Side::input};
+        const bool numbered = !names_there(plan.listing, input).old_name &&
+                              !names_there(plan.listing, next_file(input)).old_name;
+        return "the count is " + std::to_string(plan.count) + ", but the last pair here is " +
+               pair_names(input, numbered);
+    }
+    case Decision::all_renamed_already:
+        return "every file of the " + std::to_string(plan.count) +
+               (plan.count == 1 ? " pair" : " pairs") + " already has its new name";
+    case Decision::rename:
+        break;
+    }
+    return {};
+}
+
+void print_preview(std::FILE* to, const Plan& plan)
+{
+    const std::string count = std::to_string(plan.count);
+    write_line(to, "# would write .info: ", {count, " and 1000"});
+    char command[command_buffer_size];
+    for (RunFile file; file.pair <= last_pair(plan); file = next_file(file)) {
+        const Before before = before_run(plan, file);
+        if (before == Before::has_new_name) {
+            write_line(to, "# left out: ", {old_name(file), " already has its new name ",
+                                            new_name(file)});
+            continue;
+        }
+        const std::size_t length = format_rename_command(command, file);
+        write_line(to, {}, {std::string_view(command, length)});
+        if (before != Before::to_rename) {
+            const Failure failure =
+                before == Before::neither_name ? Failure::no_such_file : Failure::new_name_taken;
+            write_line(to, "# would fail: ", {old_name(file), " would not be renamed to ",
+                                              new_name(file), ": ",
+                                              why_text(plan, file, failure, {})});
+        }
+    }
+    if (plan.above_count != 0) {
+        write_line(to, "# left out: ", {above_count_text(plan)});
+    }
 }

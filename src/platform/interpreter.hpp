@@ -8,20 +8,31 @@
 #include <string>
 #include <string_view>
 
+// Why a file of the run did not get its new name. The words for each are
+// the report's.
+enum class Failure {
+    none,
+    interpreter_not_started, // the interpreter could not be started for its line
+    folder_not_reached,      // the interpreter could not change to the folder
+    folder_unreadable,       // the folder could not be read to check the file
+    no_such_file,            // its old name is not there
+    new_name_taken,          // its new name is there already
+    no_sign_of_rename,       // after its line, the names do not show the rename
+    other,                   // in the interpreter's own words: LineOutcome::detail
+};
+
 // What came of handing one command line to the interpreter.
 struct LineOutcome {
     bool started = true; // false: the interpreter could not be started at all
     int status = 0;      // its exit status, once it has started and ended
-    // Not started: the interpreter and why it could not be started. Started,
-    // from an interpreter whose status is exact: why the line's one file was
-    // not renamed (empty when the status is 0 or gives no reason).
-    std::string why;
+    // From an interpreter whose status is exact: why the line's one file was
+    // not renamed (none when the status is 0). Any interpreter: why none of
+    // the line's commands ran, where it knows (the folder not reached).
+    Failure failure = Failure::none;
+    // Not started: the interpreter and why it could not be started, as a line
+    // of its own. Failure::other: the interpreter's words for it.
+    std::string detail;
 };
-
-// The reasons an exact interpreter gives for the two failures the run
-// recognises; it words any other in its own way.
-inline constexpr std::string_view no_such_file = "there is no such file";
-inline constexpr std::string_view new_name_taken = "the new name is already taken";
 
 // Called with the name of each entry of a folder.
 using NameVisitor = std::function<void(std::string_view name)>;

@@ -117,11 +117,12 @@ struct Started {
 LineOutcome run_interpreter(const Started& started, const char* line)
 {
     if (!started.folder.reachable) {
-        return LineOutcome{true, 1, started.folder.why};
+        return LineOutcome{true, 1, Failure::other, started.folder.why};
     }
     // What the run has reported so far comes before what the interpreter
     // says. (Wine's C runtime writes standard error at once whatever its
     // buffer; Windows' does not.)
+    std::fflush(stdout);
     std::fflush(stderr);
     std::string command_line = started.prefix + started.folder.before + line + started.folder.after;
     STARTUPINFOA startup{};
@@ -139,7 +140,7 @@ LineOutcome run_interpreter(const Started& started, const char* line)
     const std::string& path = started.path;
     if (CreateProcessA(path.c_str(), command_line.data(), nullptr, nullptr, TRUE, flags, nullptr,
                        start_folder, &startup, &process) == 0) {
-        return LineOutcome{false, 0,
+        return LineOutcome{false, 0, Failure::interpreter_not_started,
                            "could not start the command interpreter " + path + ": " +
                                message_for(GetLastError(), path)};
     }
@@ -149,10 +150,9 @@ LineOutcome run_interpreter(const Started& started, const char* line)
     CloseHandle(process.hThread);
     CloseHandle(process.hProcess);
     if (!started.folder.before.empty() && status == folder_not_reached) {
-        return LineOutcome{true, static_cast<int>(status),
-                           "the command interpreter could not reach the folder"};
+        return LineOutcome{true, static_cast<int>(status), Failure::folder_not_reached, {}};
     }
-    return LineOutcome{true, static_cast<int>(status), {}};
+    return LineOutcome{true, static_cast<int>(status), Failure::none, {}};
 }
 
 // Returns text in ASCII, or false when it holds any other character.

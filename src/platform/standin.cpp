@@ -103,20 +103,23 @@ bool is_plain_name(std::string_view name)
     return name != "." && name != ".." && name.find('/') == std::string_view::npos;
 }
 
-std::string reason_for(int error)
+LineOutcome failed(Failure failure, std::string detail = {})
+{
+    return LineOutcome{true, 1, failure, std::move(detail)};
+}
+
+LineOutcome failed_with(int error)
 {
     switch (error) {
     case ENOENT:
-        return std::string(no_such_file);
+        return failed(Failure::no_such_file);
     case EEXIST:
     case ENOTEMPTY:
-        return std::string(new_name_taken);
+        return failed(Failure::new_name_taken);
     default:
-        return std::strerror(error);
+        return failed(Failure::other, std::strerror(error));
     }
 }
-
-LineOutcome failed(std::string why) { return LineOutcome{true, 1, std::move(why)}; }
 
 } // namespace
 
@@ -124,17 +127,19 @@ LineOutcome run_standin_command(const char* command)
 {
     RenameNames names;
     if (!parse_rename_command(command, names)) {
-        return failed(std::string("the stand-in does not understand the command: ") + command);
+        return failed(Failure::other,
+                      std::string("the stand-in does not understand the command: ") + command);
     }
     if (!is_plain_name(names.from) || !is_plain_name(names.to)) {
-        return failed(std::string("the stand-in renames only files of the current folder: ") +
-                      command);
+        return failed(Failure::other,
+                      std::string("the stand-in renames only files of the current folder: ") +
+                          command);
     }
     const std::string from(names.from);
     const std::string to(names.to);
     const int error = rename_no_replace(from.c_str(), to.c_str());
     if (error != 0) {
-        return failed(reason_for(error));
+        return failed_with(error);
     }
     return {};
 }

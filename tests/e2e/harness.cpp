@@ -41,6 +41,26 @@ bool says(const Outcome& outcome, const std::string& text)
     return outcome.errors.find(text) != std::string::npos;
 }
 
+std::vector<std::string> program_lines(const Outcome& outcome)
+{
+    std::vector<std::string> lines;
+    for (const std::string& line : lines_of(outcome.errors)) {
+        if (!on_windows() || line.rfind("ren: ", 0) == 0) {
+            lines.push_back(line);
+        }
+    }
+    return lines;
+}
+
+std::size_t numbered_files(const Folder& folder)
+{
+    std::size_t numbered = 0;
+    for (const auto& [name, content] : folder) {
+        numbered += name.size() > 1 && name[0] == '.' && name[1] >= '0' && name[1] <= '9';
+    }
+    return numbered;
+}
+
 std::string why_no_fault_injection(bool& build_reason)
 {
     build_reason = true;

@@ -11,6 +11,7 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <vector>
 
 #include <sys/types.h>
 
@@ -34,6 +35,13 @@ struct Outcome {
 
 // True when the program said text somewhere on standard error.
 bool says(const Outcome& outcome, const std::string& text);
+
+// The program's own lines on standard error, "ren: ..."; on Windows the
+// interpreter's lines come between them and are left out.
+std::vector<std::string> program_lines(const Outcome& outcome);
+
+// How many files of folder have numbered names (.K.in, .K.out).
+std::size_t numbered_files(const Folder& folder);
 
 // Where the program's reports go.
 enum class Reports {

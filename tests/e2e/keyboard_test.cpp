@@ -25,16 +25,19 @@ TEST_F(RenRun, ArgumentsAreAnsweredOrRefusedAndNeverActedOn)
     };
     const std::string refused = "ren: unexpected argument '";
     const Case cases[] = {
-        {"--help", 0, "Usage: ren < COUNT\n", ""},
-        {"-h", 0, "Usage: ren < COUNT\n", ""},
+        {"--help", 0, "Usage: ren [-n] [-v] < COUNT\n", ""},
+        {"-h", 0, "Usage: ren [-n] [-v] < COUNT\n", ""},
         {"--version", 0, "ren ", ""},
-        {"5", 2, "", "ren: unexpected argument '5': ren takes no arguments and reads the count "
-                     "from standard input, as in: echo 12 | ren\n"
+        {"5", 2, "", "ren: unexpected argument '5': ren takes only the options -n and -v and "
+                     "reads the count from standard input, as in: echo 12 | ren\n"
                      "Try 'ren --help' for more information.\n"},
         {"--help 5", 2, "", "ren: unexpected argument '5'"},
+        {"-n --help", 2, "", "ren: unexpected argument '--help'"},
+        {"-v 5", 2, "", "ren: unexpected argument '5'"},
         {"-x", 2, "", "ren: unexpected argument '-x'"},
+        {"-nx", 2, "", "ren: unexpected argument '-nx'"},
         {"--", 2, "", "ren: unexpected argument '--'"},
-        {"'/?'", on_windows() ? 0 : 2, on_windows() ? "Usage: ren < COUNT" : "",
+        {"'/?'", on_windows() ? 0 : 2, on_windows() ? "Usage: ren [-n] [-v] < COUNT" : "",
          on_windows() ? "" : "ren: unexpected argument '/?'"},
     };
     write_pairs(2);
@@ -157,10 +160,7 @@ TEST_F(RenRun, AnInterruptedRunKeepsItsReportsAndIsFinishedByTheNext)
             << c.signal;
         // Every file under one of its names, the first 300 commands done.
         const Folder after = folder();
-        std::size_t numbered = 0;
-        for (const auto& [name, content] : after) {
-            numbered += name[0] == '.' && name != ".info";
-        }
+        const std::size_t numbered = numbered_files(after);
         EXPECT_EQ(numbered, 298u) << c.signal;
         EXPECT_EQ(after.size(), 2u * count - 2 + 1) << c.signal;
         EXPECT_EQ(after.count(".150.out"), 1u) << c.signal;
@@ -181,6 +181,30 @@ TEST_F(RenRun, AnInterruptedRunKeepsItsReportsAndIsFinishedByTheNext)
         expected.erase(".30.out");
         EXPECT_EQ(folder(), expected) << c.signal;
     }
+}
+
+// Interrupted at its first rename in a half-done folder (pairs 2-5 renamed
+// already), the run counts every file that has its new name, the ones it
+// left out included.
+TEST_F(RenRun, AnInterruptedHalfDoneRunCountsEveryFileWithItsNewName)
+{
+    if (!fault_injection_ready()) {
+        return;
+    }
+    write_pairs(1);
+    for (const auto& [name, content] : numbered_pairs(5, 2)) {
+        write(name, content);
+    }
+    RunOptions options;
+    options.wrapper = "strace -qq -o /dev/null -e trace=renameat2 "
+                      "-e inject=renameat2:signal=SIGINT:when=1";
+    const Outcome outcome = run("5", options);
+    EXPECT_EQ(outcome.status, 130) << outcome.errors;
+    EXPECT_EQ(lines_of(outcome.errors),
+              (std::vector<std::string>{"ren: interrupted: 9 of 10 files have their new names; "
+                                        "running ren again with the same count finishes the "
+                                        "folder"}));
+    EXPECT_EQ(numbered_files(folder()), 9u);
 }
 
 } // namespace

@@ -4,6 +4,7 @@
 #include "harness.hpp"
 
 #include <algorithm>
+#include <fstream>
 #include <functional>
 #include <vector>
 
@@ -70,19 +71,6 @@ TEST_F(RenRun, ASecondRunFindsEveryFileRenamedAndChangesNothing)
               (std::vector<std::string>{"ren: every file of the 3 pairs already has its new name; "
                                         "nothing was changed"}));
     EXPECT_EQ(folder(), after_first);
-}
-
-// The program's own lines, "ren: ..."; on Windows the interpreter's lines
-// come between them and are left out.
-std::vector<std::string> program_lines(const Outcome& outcome)
-{
-    std::vector<std::string> lines;
-    for (const std::string& line : lines_of(outcome.errors)) {
-        if (!on_windows() || line.rfind("ren: ", 0) == 0) {
-            lines.push_back(line);
-        }
-    }
-    return lines;
 }
 
 // The folder as the program names it in its lines.
@@ -300,6 +288,53 @@ TEST_F(RenRun, ReportsWithNowhereToGoDoNotStopTheRun)
                 << outcome.errors;
         }
     }
+}
+
+// Two runs started in one folder, the second while the first is under way
+// (a double click twice, a script started twice): the second overtakes the
+// first and renames what the first has not reached. Every file the first
+// then finds renamed has its new name, so neither run reports a failure and
+// both exit 0. Natively the first run is held for a moment at its second
+// rename, so the second surely overtakes it.
+TEST_F(RenRun, TwoRunsAtOnceInOneFolderBothSucceed)
+{
+    const bool hold = !on_windows();
+    if (hold && !skip_unless(std::system("strace -qq -o /dev/null true 2>/dev/null") == 0,
+                             "strace is not installed or may not trace (Debian package strace)")) {
+        return;
+    }
+    const int count = 300;
+    write_pairs(count);
+    const fs::path in = scratch_ / "count";
+    std::ofstream(in) << count;
+    const std::string first =
+        (hold ? "strace -qq -o /dev/null -e trace=renameat2 "
+                "-e inject=renameat2:delay_enter=1500000:when=2 "
+              : "") +
+        setting("REN_PROGRAM");
+    const auto path = [this](const char* name) { return quoted_for_shell((scratch_ / name).string()); };
+    const std::string command =
+        "cd " + quoted_for_shell(folder_.string()) + " && { " + first + " < " + path("count") +
+        " 2> " + path("first") + " & pid=$!; i=0;"
+        " while [ ! -e .1.in ] && [ $i -lt 1000 ]; do sleep 0.01; i=$((i+1)); done; " +
+        setting("REN_PROGRAM") + " < " + path("count") + " 2> " + path("second") +
+        "; echo $? > " + path("second.status") + "; wait $pid; echo $? > " +
+        path("first.status") + "; }";
+    ASSERT_EQ(std::system(command.c_str()), 0) << command;
+    for (const char* run_name : {"first", "second"}) {
+        const std::string errors = read_file(scratch_ / run_name);
+        EXPECT_EQ(read_file(scratch_ / (std::string(run_name) + ".status")), "0\n")
+            << run_name << ": " << errors;
+        EXPECT_EQ(errors.find("was not renamed"), std::string::npos) << run_name << ": " << errors;
+    }
+    if (hold) {
+        EXPECT_EQ(lines_of(read_file(scratch_ / "first")),
+                  (std::vector<std::string>{"ren: 599 of 600 files got their new names during "
+                                            "the run from something else"}));
+        EXPECT_EQ(lines_of(read_file(scratch_ / "second")),
+                  (std::vector<std::string>{"ren: 1 of 600 files already had its new name"}));
+    }
+    EXPECT_EQ(folder(), converted_folder(count));
 }
 
 } // namespace

@@ -268,12 +268,22 @@ TEST_F(WindowsRun, TheProgramCarriesItsManifestAndVersion)
 
 // Ctrl-C (which wine makes of SIGINT) in the middle of a run of many lines:
 // the line in hand ends, no other starts, and the last line says how far the
-// run got; every file is under exactly one of its names, and the next run
-// finishes the folder.
-TEST_F(WindowsRun, CtrlCEndsTheRunAfterTheLineInHand)
+// run got, counting every file that has its new name; every file is under
+// exactly one of its names, and the next run finishes the folder. The
+// folder is fresh, or half done: its upper half has its new names already.
+class WindowsInterrupted : public WindowsRun, public testing::WithParamInterface<bool> {};
+
+TEST_P(WindowsInterrupted, CtrlCEndsTheRunAfterTheLineInHand)
 {
-    const int count = 1500;
-    write_pairs(count);
+    const bool half_done = GetParam();
+    const int count = half_done ? 3000 : 1500;
+    write_pairs(half_done ? count / 2 : count);
+    if (half_done) {
+        const Folder done = numbered_pairs(count, count / 2 + 1);
+        for (const auto& [name, content] : done) {
+            write(name, content);
+        }
+    }
     const fs::path in = scratch_ / "count";
     const fs::path err = scratch_ / "interrupted";
     std::ofstream(in) << count;
@@ -289,11 +299,8 @@ TEST_F(WindowsRun, CtrlCEndsTheRunAfterTheLineInHand)
     EXPECT_EQ(WEXITSTATUS(raw), 130) << read_file(err);
     const std::vector<std::string> lines = lines_of(read_file(err));
     ASSERT_FALSE(lines.empty());
-    std::size_t numbered = 0;
     const Folder after = folder();
-    for (const auto& [name, content] : after) {
-        numbered += name[0] == '.' && name != ".info";
-    }
+    const std::size_t numbered = numbered_files(after);
     EXPECT_LT(numbered, 2u * count) << "the run was not interrupted";
     EXPECT_EQ(lines.back(), "ren: interrupted: " + std::to_string(numbered) + " of " +
                                 std::to_string(2 * count) +
@@ -309,6 +316,11 @@ TEST_F(WindowsRun, CtrlCEndsTheRunAfterTheLineInHand)
                                         " files already had their new names"}));
     EXPECT_EQ(folder(), converted_folder(count));
 }
+
+INSTANTIATE_TEST_SUITE_P(Folders, WindowsInterrupted, testing::Values(false, true),
+                         [](const testing::TestParamInfo<bool>& param_info) {
+                             return param_info.param ? "HalfDone" : "Fresh";
+                         });
 
 // A ".info" that another program holds open, sharing it with no one (an
 // editor, the indexer, a virus scanner): held for a moment, it is waited for;

@@ -14,6 +14,8 @@ struct ArgumentCase {
     bool windows;
     Request request;
     const char* refused;
+    bool dry_run = false;
+    bool verbose = false;
 };
 
 void PrintTo(const ArgumentCase& c, std::ostream* os)
@@ -34,6 +36,8 @@ TEST_P(CommandLines, AskForOneThingOrAreRefused)
     const Arguments read = read_arguments(static_cast<int>(argv.size()), argv.data(), c.windows);
     EXPECT_EQ(read.request, c.request);
     EXPECT_EQ(read.refused, c.refused);
+    EXPECT_EQ(read.dry_run, c.dry_run);
+    EXPECT_EQ(read.verbose, c.verbose);
 }
 
 INSTANTIATE_TEST_SUITE_P(Arguments, CommandLines, testing::Values(
@@ -49,12 +53,26 @@ INSTANTIATE_TEST_SUITE_P(Arguments, CommandLines, testing::Values(
     ArgumentCase{{"--version", "--help"}, false, Request::refused, "--help"},
     ArgumentCase{{"--"}, false, Request::refused, "--"},
     ArgumentCase{{"--HELP"}, true, Request::refused, "--HELP"},
-    ArgumentCase{{""}, false, Request::refused, ""}));
+    ArgumentCase{{""}, false, Request::refused, ""},
+    ArgumentCase{{"-n"}, false, Request::rename, "", true, false},
+    ArgumentCase{{"--dry-run"}, false, Request::rename, "", true, false},
+    ArgumentCase{{"-v"}, false, Request::rename, "", false, true},
+    ArgumentCase{{"--verbose"}, false, Request::rename, "", false, true},
+    ArgumentCase{{"-nv"}, false, Request::rename, "", true, true},
+    ArgumentCase{{"-vn"}, false, Request::rename, "", true, true},
+    ArgumentCase{{"-v", "-n"}, false, Request::rename, "", true, true},
+    ArgumentCase{{"-nvx"}, false, Request::refused, "-nvx"},
+    ArgumentCase{{"-"}, false, Request::refused, "-"},
+    ArgumentCase{{"--dry-run=yes"}, false, Request::refused, "--dry-run=yes"},
+    ArgumentCase{{"-n", "--help"}, false, Request::refused, "--help"},
+    ArgumentCase{{"-n", "5"}, false, Request::refused, "5"},
+    ArgumentCase{{"--version", "-n"}, false, Request::refused, "-n"}));
 
 TEST(Usage, SaysHowTheCountComesAndWhatEachStatusMeans)
 {
     const std::string usage = usage_text();
-    for (const char* part : {"Usage: ren < COUNT", "echo 12 | ren", "  0 ", "  1 ", "  2 ",
+    for (const char* part : {"Usage: ren [-n] [-v] < COUNT", "-n, --dry-run", "-v, --verbose",
+                             "echo 12 | ren", "  0 ", "  1 ", "  2 ",
                              "  130 ", "man ren"}) {
         EXPECT_NE(usage.find(part), std::string::npos) << part;
     }

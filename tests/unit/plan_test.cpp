@@ -1,5 +1,5 @@
-// Reading a folder's names as the run's, and the plan decided from them
-// before anything changes.
+// The plan decided from a folder's names before anything changes, and the
+// listing it is made from.
 
 #include "plan.hpp"
 #include "support.hpp"
@@ -10,81 +10,21 @@
 #include <ostream>
 #include <set>
 #include <string>
+#include <vector>
 
 namespace {
-
-struct NameCase {
-    const char* name;
-    bool ignore_case;
-    bool ours;
-    std::uint64_t pair;
-    PairFile file;
-    bool numbered;
-    bool exact;
-};
-
-void PrintTo(const NameCase& c, std::ostream* os)
-{
-    *os << testing::PrintToString(c.name) << (c.ignore_case ? " ignoring case" : "");
-}
-
-class RunNames : public testing::TestWithParam<NameCase> {};
-
-TEST_P(RunNames, AreReadAsThePairAndFileTheyName)
-{
-    const NameCase& c = GetParam();
-    RunName found;
-    ASSERT_EQ(parse_run_name(c.name, c.ignore_case, found), c.ours);
-    if (c.ours) {
-        EXPECT_EQ(found.pair, c.pair);
-        EXPECT_EQ(found.file, c.file);
-        EXPECT_EQ(found.numbered, c.numbered);
-        EXPECT_EQ(found.exact, c.exact);
-    }
-}
-
-constexpr PairFile in = PairFile::input;
-constexpr PairFile out = PairFile::output;
-
-INSTANTIATE_TEST_SUITE_P(Names, RunNames, testing::Values(
-    NameCase{"sample.in", false, true, 1, in, false, true},
-    NameCase{"sample.out", false, true, 1, out, false, true},
-    NameCase{"test2.in", false, true, 2, in, false, true},
-    NameCase{"test2147483647.out", false, true, 2147483647, out, false, true},
-    NameCase{".1.in", false, true, 1, in, true, true},
-    NameCase{".12.out", false, true, 12, out, true, true},
-    // Only like a working name: shown to the user, never taken for it.
-    NameCase{"test03.in", false, true, 3, in, false, false},
-    NameCase{"Test2.in", false, true, 2, in, false, false},
-    NameCase{"SAMPLE.OUT", false, true, 1, out, false, false},
-    NameCase{"test03.in", true, true, 3, in, false, false},
-    // Where case does not matter, the same name.
-    NameCase{"Test2.IN", true, true, 2, in, false, true},
-    NameCase{"Sample.In", true, true, 1, in, false, true},
-    NameCase{".3.IN", true, true, 3, in, true, true},
-    NameCase{"test3.ans", false, false, 0, in, false, false},
-    NameCase{"test1.in", false, false, 0, in, false, false},
-    NameCase{"test0.in", false, false, 0, in, false, false},
-    NameCase{"test.in", false, false, 0, in, false, false},
-    NameCase{"test2.in.bak", false, false, 0, in, false, false},
-    NameCase{"test2x.in", false, false, 0, in, false, false},
-    NameCase{"test1234567890123456789.in", false, false, 0, in, false, false},
-    NameCase{".0.in", false, false, 0, in, false, false},
-    NameCase{".03.in", false, false, 0, in, false, false},
-    NameCase{".3.IN", false, false, 0, in, false, false},
-    NameCase{".info", false, false, 0, in, false, false},
-    NameCase{"samples.in", false, false, 0, in, false, false},
-    NameCase{"", false, false, 0, in, false, false}));
 
 struct PlanCase {
     const char* title;
     std::set<std::string> names;
     int count;
     Decision decision;
-    std::int64_t renamed_already;
-    std::uint64_t last_pair;
-    std::int64_t beyond_count;
-    const char* beyond_first;
+    std::int64_t has_new_name;
+    std::int64_t neither_name;
+    std::int64_t both_names;
+    PairNumber last_pair_here;
+    std::int64_t above_count;
+    std::vector<std::string> above_count_first;
 };
 
 void PrintTo(const PlanCase& c, std::ostream* os) { *os << c.title; }
@@ -97,40 +37,47 @@ TEST_P(Plans, AreDecidedFromTheCountAndTheFolder)
     const Plan plan = plan_run(c.count, listing_of(c.names));
     EXPECT_EQ(plan.decision, c.decision);
     EXPECT_EQ(plan.files, 2 * static_cast<std::int64_t>(c.count));
-    EXPECT_EQ(plan.renamed_already, c.renamed_already);
-    EXPECT_EQ(plan.last_pair, c.last_pair);
-    EXPECT_EQ(plan.beyond_count, c.beyond_count);
-    EXPECT_EQ(plan.beyond_first, c.beyond_first);
+    EXPECT_EQ(plan.has_new_name, c.has_new_name);
+    EXPECT_EQ(plan.neither_name, c.neither_name);
+    EXPECT_EQ(plan.both_names, c.both_names);
+    EXPECT_EQ(plan.last_pair_here, c.last_pair_here);
+    EXPECT_EQ(plan.above_count, c.above_count);
+    std::vector<std::string> first;
+    for (const RunFile file : plan.above_count_first) {
+        first.push_back(old_name(file));
+    }
+    EXPECT_EQ(first, c.above_count_first);
 }
 
 INSTANTIATE_TEST_SUITE_P(Folders, Plans, testing::Values(
     PlanCase{"EveryPairThere",
-             {"sample.in", "sample.out", "test2.in", "test2.out"}, 2, Decision::rename, 0, 2, 0,
-             ""},
+             {"sample.in", "sample.out", "test2.in", "test2.out"}, 2, Decision::rename, 0, 0, 0, 2,
+             0, {}},
     PlanCase{"NoNameOfTheRun", {"notes.txt", "test1.in", "test03.in"}, 2,
-             Decision::no_test_files, 0, 0, 0, ""},
+             Decision::no_test_files, 0, 4, 0, 0, 0, {}},
     PlanCase{"OnlyPairsAboveTheCount", {"test5.in", "test5.out"}, 2, Decision::no_test_files,
-             0, 0, 2, "test5.in and test5.out"},
+             0, 4, 0, 0, 2, {"test5.in", "test5.out"}},
     PlanCase{"CountPastTheLastPair", {"sample.in", "test2.out", "test3.in"}, 5,
-             Decision::count_past_last_pair, 0, 3, 0, ""},
+             Decision::count_past_last_pair, 0, 7, 0, 3, 0, {}},
     PlanCase{"LargestCount", {"sample.in", "sample.out", "test2.in"}, INT_MAX,
-             Decision::count_past_last_pair, 0, 2, 0, ""},
-    PlanCase{"AGapInTheMiddleIsWork", {"sample.in", "test3.out"}, 3, Decision::rename, 0, 3, 0,
-             ""},
-    PlanCase{"LastPairOnlyNumbered", {"sample.in", ".3.in"}, 3, Decision::rename, 1, 3, 0, ""},
+             Decision::count_past_last_pair, 0, 2 * std::int64_t{INT_MAX} - 3, 0, 2, 0, {}},
+    PlanCase{"AGapInTheMiddleIsWork", {"sample.in", "test3.out"}, 3, Decision::rename, 0, 4, 0,
+             3, 0, {}},
+    PlanCase{"LastPairOnlyNumbered", {"sample.in", ".3.in"}, 3, Decision::rename, 1, 4, 0, 3, 0,
+             {}},
     PlanCase{"EveryFileRenamed", {".1.in", ".1.out", ".2.in", ".2.out", ".3.in"}, 2,
-             Decision::all_renamed_already, 4, 2, 0, ""},
+             Decision::all_renamed_already, 4, 0, 0, 2, 0, {}},
     // Both names there: the old one is still to be renamed (and will fail).
     PlanCase{"OldAndNewNamesBothThere", {"sample.in", ".1.in", ".1.out"}, 1, Decision::rename,
-             1, 1, 0, ""},
+             1, 0, 1, 1, 0, {}},
     PlanCase{"HalfDone", {".1.in", ".1.out", "test2.in", "test2.out"}, 2, Decision::rename, 2,
-             2, 0, ""},
-    PlanCase{"WorkingNamesAboveTheCount",
+             0, 0, 2, 0, {}},
+    PlanCase{"OldNamesAboveTheCount",
              {"sample.in", "sample.out", "test12.in", "test3.out", "test3.in", "test9.out",
               "test10.in", ".11.in"},
-             1, Decision::rename, 0, 1, 5, "test3.in, test3.out, test9.out and 2 more"},
+             1, Decision::rename, 0, 0, 0, 1, 5, {"test3.in", "test3.out", "test9.out"}},
     PlanCase{"OneNameAboveTheCount", {"sample.in", "sample.out", "test2.out"}, 1,
-             Decision::rename, 0, 1, 1, "test2.out"}),
+             Decision::rename, 0, 0, 0, 1, 1, {"test2.out"}}),
     [](const testing::TestParamInfo<PlanCase>& param_info) { return param_info.param.title; });
 
 TEST(FolderListings, KeepNamesThatAreOnlyLikeTheRunsAndTheReadingsError)
@@ -145,10 +92,10 @@ TEST(FolderListings, KeepNamesThatAreOnlyLikeTheRunsAndTheReadingsError)
     const FolderListing listing = read_listing(interpreter);
     EXPECT_EQ(listing.error, EIO);
     EXPECT_EQ(listing.near_misses.size(), 2u);
-    EXPECT_EQ(listing.near_misses.at({3, PairFile::input}), "test03.in");
-    EXPECT_EQ(listing.near_misses.at({4, PairFile::output}), "Test4.out");
-    EXPECT_TRUE(state_of(listing, 5, PairFile::input).old_there);
-    EXPECT_FALSE(state_of(listing, 3, PairFile::input).old_there);
+    EXPECT_EQ(listing.near_misses.at({3, Side::input}), "test03.in");
+    EXPECT_EQ(listing.near_misses.at({4, Side::output}), "Test4.out");
+    EXPECT_TRUE(names_there(listing, RunFile{5, Side::input}).old_name);
+    EXPECT_FALSE(names_there(listing, RunFile{3, Side::input}).old_name);
 }
 
 } // namespace

@@ -1,6 +1,7 @@
 // The renaming run against interpreters kept in memory: the commands and
 // their order, joined lines, and how each file is judged and reported.
 
+#include "rename_command.hpp"
 #include "renames.hpp"
 #include "support.hpp"
 
@@ -11,7 +12,9 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <functional>
 #include <optional>
+#include <ostream>
 #include <set>
 #include <string>
 #include <vector>
@@ -40,8 +43,8 @@ struct Reports {
     std::FILE* file;
 };
 
-// sample.in/sample.out and test2..testN.
-std::set<std::string> working_names(int count)
+// The old names of count pairs: sample.in/sample.out and test2..testN.
+std::set<std::string> old_names(int count)
 {
     std::set<std::string> names{"sample.in", "sample.out"};
     for (int k = 2; k <= count; ++k) {
@@ -53,7 +56,7 @@ std::set<std::string> working_names(int count)
 
 // An exact command interpreter that records the commands it is given and
 // answers with a status the test chooses.
-struct RecordingShell {
+struct RecordingInterpreter {
     std::vector<std::string> commands;
     std::set<std::string> failing; // commands that report failure, with the reason "it failed"
 
@@ -62,7 +65,7 @@ struct RecordingShell {
         Interpreter interpreter;
         interpreter.run = [this](const char* command) {
             commands.emplace_back(command);
-            return failing.count(command) != 0 ? LineOutcome{true, 1, "it failed"}
+            return failing.count(command) != 0 ? LineOutcome{true, 1, Failure::other, "it failed"}
                                                : LineOutcome{};
         };
         return interpreter;
@@ -71,15 +74,16 @@ struct RecordingShell {
 
 std::vector<std::string> commands_for(int count)
 {
-    RecordingShell shell;
+    RecordingInterpreter recorder;
     Reports errors;
-    const RenameTally tally =
-        run_renames(count, shell.interpreter(), listing_of(working_names(count)), errors.file);
-    EXPECT_EQ(tally.failed, 0);
-    EXPECT_EQ(tally.renamed_already, 0);
-    EXPECT_EQ(tally.files, static_cast<std::int64_t>(shell.commands.size()));
+    const Tally tally = run_renames(plan_run(count, listing_of(old_names(count))),
+                                    recorder.interpreter(), RunStreams{errors.file});
+    EXPECT_EQ(tally.not_renamed, 0);
+    EXPECT_EQ(tally.had_new_name, 0);
+    EXPECT_EQ(tally.files, static_cast<std::int64_t>(recorder.commands.size()));
+    EXPECT_EQ(tally.renamed, tally.files);
     EXPECT_EQ(errors.str(), "");
-    return shell.commands;
+    return recorder.commands;
 }
 
 TEST(RenameCommands, ThreePairsGiveSixCommandsInOrder)
@@ -111,22 +115,16 @@ TEST(RenameCommands, TwelvePairsEndWithPairTwelveWithoutLeadingZeros)
     EXPECT_EQ(commands[23], "ren test12.out .12.out");
 }
 
-TEST(RenameCommands, LargestTestNumberFitsTheBuffer)
-{
-    char buffer[command_buffer_size];
-    std::memset(buffer, 'x', sizeof buffer);
-    EXPECT_EQ(format_rename_command(buffer, INT_MAX, PairFile::output), 38);
-    EXPECT_STREQ(buffer, "ren test2147483647.out .2147483647.out");
-    EXPECT_EQ(format_rename_command(buffer, INT_MAX, PairFile::input), 36);
-    EXPECT_STREQ(buffer, "ren test2147483647.in .2147483647.in");
-}
-
 // A folder kept in memory, with an interpreter that takes joined lines and
 // renames in it. It can be told to answer 0 whatever happened, as some
 // interpreters do for a file that is not there, to rename nothing at all, to
-// copy instead of renaming, or to fail to start for some lines.
-struct FolderShell {
+// copy instead of renaming, or to fail to start for some lines. Made exact,
+// it takes one command a line and says why a rename failed, as the stand-in
+// does. Before a line, something else may change the folder.
+struct FolderInterpreter {
     std::set<std::string> names;
+    bool exact = false;
+    std::function<void(std::set<std::string>&)> before_line;
     bool always_zero = false;
     bool renames = true;
     bool copies = false;
@@ -157,11 +155,15 @@ struct FolderShell {
 
     Interpreter interpreter()
     {
-        Interpreter shell;
-        shell.run = [this](const char* line) {
+        Interpreter in_memory;
+        in_memory.run = [this](const char* line) {
+            if (before_line) {
+                before_line(names);
+            }
             lines.emplace_back(line);
             if (lines_not_started.count(lines.size() - 1) != 0) {
-                return LineOutcome{false, 0, "could not start the command interpreter X: no"};
+                return LineOutcome{false, 0, Failure::interpreter_not_started,
+                                   "could not start the command interpreter X: no"};
             }
             // Like a joined line of cmd: every command runs, and the status
             // is the last one's.
@@ -169,39 +171,138 @@ struct FolderShell {
             for (const std::string& command : commands_in(std::string_view(line))) {
                 status = run_command(command);
             }
-            return LineOutcome{true, exits_with.value_or(status), {}};
+            if (exact && status != 0) {
+                RenameNames parsed;
+                parse_rename_command(line, parsed);
+                return LineOutcome{true, status,
+                                   names.count(std::string(parsed.from)) == 0
+                                       ? Failure::no_such_file
+                                       : Failure::new_name_taken,
+                                   {}};
+            }
+            return LineOutcome{true, exits_with.value_or(status), Failure::none, {}};
         };
-        shell.list_folder = [this](const NameVisitor& visit) {
+        in_memory.list_folder = [this](const NameVisitor& visit) {
             ++listings;
             for (const std::string& name : names) {
                 visit(name);
             }
             return 0;
         };
-        shell.folder_check = FolderCheck{line_limit};
-        return shell;
+        if (!exact) {
+            in_memory.folder_check = FolderCheck{line_limit};
+        }
+        return in_memory;
     }
 
     // Runs count through this interpreter as the program does: the folder
     // read once before, then the run.
-    RenameTally run(int count, std::FILE* errors)
+    Tally run(int count, std::FILE* errors, const InterruptCheck& interrupted = {})
     {
-        const Interpreter shell = interpreter();
-        return run_renames(count, shell, read_listing(shell), errors);
+        const Interpreter folder = interpreter();
+        return run_renames(plan_run(count, read_listing(folder)), folder, RunStreams{errors},
+                           interrupted);
     }
 };
 
+// Both ways of running: one exact command a line, and joined lines of one
+// command each or of many.
+struct RunWay {
+    const char* title;
+    bool exact;
+    std::size_t line_limit;
+};
+
+void PrintTo(const RunWay& way, std::ostream* os) { *os << way.title; }
+
+class BothWays : public testing::TestWithParam<RunWay> {
+protected:
+    FolderInterpreter folder_interpreter() const
+    {
+        FolderInterpreter folder;
+        folder.exact = GetParam().exact;
+        folder.line_limit = GetParam().line_limit;
+        return folder;
+    }
+};
+
+// Another run in the same folder overtakes this one at its first line and
+// renames every file: each file this run then finds renamed has its new
+// name, and none is a failure.
+TEST_P(BothWays, FilesRenamedMeanwhileBySomethingElseAreNoFailure)
+{
+    FolderInterpreter folder = folder_interpreter();
+    folder.names = old_names(30);
+    folder.before_line = [](std::set<std::string>& names) {
+        std::set<std::string> renamed;
+        for (const std::string& name : names) {
+            RunName found;
+            renamed.insert(parse_run_name(name, false, found) && !found.numbered
+                               ? new_name(found.file)
+                               : name);
+        }
+        names = renamed;
+    };
+    bool first = true;
+    Reports errors;
+    // The other run renames everything before this one's first line only.
+    const Tally tally = folder.run(30, errors.file, [&folder, &first] {
+        if (!first) {
+            folder.before_line = nullptr;
+        }
+        first = false;
+        return false;
+    });
+    EXPECT_EQ(errors.str(), "");
+    EXPECT_EQ(tally.not_renamed, 0);
+    EXPECT_EQ(with_new_names(tally), 60);
+    EXPECT_GT(tally.renamed_meanwhile, 0);
+    const std::size_t first_line = commands_in(std::string_view(folder.lines[0])).size();
+    // Exact, every rename fails and is found done; judged by the names, the
+    // first line's files cannot be told from renamed ones.
+    EXPECT_EQ(tally.renamed, folder.exact ? 0 : static_cast<std::int64_t>(first_line));
+}
+
+// Interrupted after its first line in a half-done folder (pairs 11-20
+// renamed already), the run counts every file with its new name: those it
+// renamed and those it left out, which come after the interruption.
+TEST_P(BothWays, AnInterruptedHalfDoneRunCountsEveryFileWithItsNewName)
+{
+    FolderInterpreter folder = folder_interpreter();
+    folder.names = old_names(10);
+    for (int k = 11; k <= 20; ++k) {
+        folder.names.insert("." + std::to_string(k) + ".in");
+        folder.names.insert("." + std::to_string(k) + ".out");
+    }
+    Reports errors;
+    const Tally tally =
+        folder.run(20, errors.file, [&folder] { return folder.lines.size() == 1; });
+    EXPECT_TRUE(tally.interrupted);
+    ASSERT_EQ(folder.lines.size(), 1u);
+    const auto first_line =
+        static_cast<std::int64_t>(commands_in(std::string_view(folder.lines[0])).size());
+    EXPECT_EQ(tally.renamed, first_line);
+    EXPECT_EQ(with_new_names(tally), 20 + first_line);
+    EXPECT_EQ(tally.files, 40);
+}
+
+INSTANTIATE_TEST_SUITE_P(Ways, BothWays, testing::Values(
+    RunWay{"Exact", true, 0},
+    RunWay{"JoinedOneALine", false, 1},
+    RunWay{"Joined", false, 100}),
+    [](const testing::TestParamInfo<RunWay>& param_info) { return param_info.param.title; });
+
 TEST(RenameFailures, AReportedFailureIsCountedNamedAndTheRunGoesOn)
 {
-    RecordingShell shell;
-    shell.failing = {"ren test2.out .2.out"};
+    RecordingInterpreter recorder;
+    recorder.failing = {"ren test2.out .2.out"};
     Reports errors;
-    const RenameTally tally =
-        run_renames(3, shell.interpreter(), listing_of(working_names(3)), errors.file);
+    const Tally tally = run_renames(plan_run(3, listing_of(old_names(3))),
+                                    recorder.interpreter(), RunStreams{errors.file});
     EXPECT_EQ(tally.files, 6);
-    EXPECT_EQ(tally.failed, 1);
-    EXPECT_EQ(shell.commands.size(), 6u);
-    EXPECT_EQ(shell.commands.back(), "ren test3.out .3.out");
+    EXPECT_EQ(tally.not_renamed, 1);
+    EXPECT_EQ(recorder.commands.size(), 6u);
+    EXPECT_EQ(recorder.commands.back(), "ren test3.out .3.out");
     // The interpreter's reason, handed back, is the report's.
     EXPECT_EQ(errors.str(), "ren: test2.out was not renamed to .2.out: it failed\n");
 }
@@ -213,47 +314,48 @@ TEST(RenameFailures, FilesRenamedAlreadyAreLeftOutOfTheRun)
     const std::set<std::string> half_done{".1.in", "sample.out", "test2.in", ".2.out"};
     const std::vector<std::string> to_run{"ren sample.out .1.out", "ren test2.in .2.in"};
 
-    RecordingShell exact;
+    RecordingInterpreter exact;
     Reports errors;
-    RenameTally tally = run_renames(2, exact.interpreter(), listing_of(half_done), errors.file);
+    Tally tally =
+        run_renames(plan_run(2, listing_of(half_done)), exact.interpreter(), RunStreams{errors.file});
     EXPECT_EQ(exact.commands, to_run);
     EXPECT_EQ(tally.files, 4);
-    EXPECT_EQ(tally.renamed_already, 2);
-    EXPECT_EQ(tally.failed, 0);
+    EXPECT_EQ(tally.had_new_name, 2);
+    EXPECT_EQ(tally.not_renamed, 0);
 
-    FolderShell joined;
+    FolderInterpreter joined;
     joined.names = half_done;
     tally = joined.run(2, errors.file);
     EXPECT_EQ(commands_in(joined.lines), to_run);
-    EXPECT_EQ(tally.renamed_already, 2);
-    EXPECT_EQ(tally.failed, 0);
+    EXPECT_EQ(tally.had_new_name, 2);
+    EXPECT_EQ(tally.not_renamed, 0);
     EXPECT_EQ(joined.names, (std::set<std::string>{".1.in", ".1.out", ".2.in", ".2.out"}));
     EXPECT_EQ(errors.str(), "");
 }
 
-// Asked to stop, the run starts no further line: the one in hand has ended,
+// Interrupted, the run starts no further line: the one in hand has ended,
 // and the tally says how far it got.
-TEST(RenameFailures, ARunAskedToStopStartsNoFurtherLine)
+TEST(RenameFailures, AnInterruptedRunStartsNoFurtherLine)
 {
-    RecordingShell exact;
+    RecordingInterpreter exact;
     Reports errors;
-    const Interpreter one_at_a_time = exact.interpreter();
-    RenameTally tally = run_renames(3, one_at_a_time, listing_of(working_names(3)), errors.file,
-                                    [&exact] { return exact.commands.size() == 3; });
-    EXPECT_TRUE(tally.stopped);
-    EXPECT_EQ(tally.ran, 3);
+    Tally tally = run_renames(plan_run(3, listing_of(old_names(3))), exact.interpreter(),
+                              RunStreams{errors.file},
+                              [&exact] { return exact.commands.size() == 3; });
+    EXPECT_TRUE(tally.interrupted);
+    EXPECT_EQ(tally.renamed, 3);
     EXPECT_EQ(exact.commands.size(), 3u);
 
-    FolderShell joined;
-    joined.names = working_names(30);
+    FolderInterpreter joined;
+    joined.names = old_names(30);
     joined.line_limit = 100;
-    const Interpreter shell = joined.interpreter();
-    tally = run_renames(30, shell, read_listing(shell), errors.file,
+    const Interpreter in_memory = joined.interpreter();
+    tally = run_renames(plan_run(30, read_listing(in_memory)), in_memory, RunStreams{errors.file},
                         [&joined] { return joined.lines.size() == 2; });
-    EXPECT_TRUE(tally.stopped);
+    EXPECT_TRUE(tally.interrupted);
     ASSERT_EQ(joined.lines.size(), 2u);
-    EXPECT_EQ(tally.ran, static_cast<std::int64_t>(commands_in(joined.lines).size()));
-    EXPECT_EQ(tally.failed, 0);
+    EXPECT_EQ(tally.renamed, static_cast<std::int64_t>(commands_in(joined.lines).size()));
+    EXPECT_EQ(tally.not_renamed, 0);
     EXPECT_EQ(errors.str(), "");
 }
 
@@ -262,12 +364,12 @@ TEST(RenameFailures, ARunAskedToStopStartsNoFurtherLine)
 TEST(JoinedLines, AnyExitStatusIsJudgedByTheNames)
 {
     for (const int status : {-1, 1, 255}) {
-        FolderShell shell;
-        shell.names = working_names(3);
-        shell.exits_with = status;
+        FolderInterpreter folder;
+        folder.names = old_names(3);
+        folder.exits_with = status;
         Reports errors;
-        const RenameTally tally = shell.run(3, errors.file);
-        EXPECT_EQ(tally.failed, 0) << status << ": " << errors.str();
+        const Tally tally = folder.run(3, errors.file);
+        EXPECT_EQ(tally.not_renamed, 0) << status << ": " << errors.str();
         EXPECT_EQ(errors.str(), "") << status;
     }
 }
@@ -280,25 +382,25 @@ TEST(JoinedLines, HoldTheSameCommandsInOrderUpToTheLimit)
     // would hold them without the separator.
     for (const std::size_t limit : {std::size_t{1}, std::size_t{41}, std::size_t{42},
                                     std::size_t{43}, std::size_t{45}, std::size_t{200}}) {
-        FolderShell shell;
-        shell.names = working_names(40);
-        shell.line_limit = limit;
+        FolderInterpreter folder;
+        folder.names = old_names(40);
+        folder.line_limit = limit;
         Reports errors;
-        const RenameTally tally = shell.run(40, errors.file);
-        EXPECT_EQ(tally.failed, 0) << errors.str();
-        EXPECT_EQ(commands_in(shell.lines), commands_for(40)) << "limit " << limit;
-        const std::vector<std::string> commands = commands_in(shell.lines);
+        const Tally tally = folder.run(40, errors.file);
+        EXPECT_EQ(tally.not_renamed, 0) << errors.str();
+        EXPECT_EQ(commands_in(folder.lines), commands_for(40)) << "limit " << limit;
+        const std::vector<std::string> commands = commands_in(folder.lines);
         std::size_t taken = 0;
-        for (const std::string& line : shell.lines) {
+        for (const std::string& line : folder.lines) {
             taken += commands_in(std::string_view(line)).size();
             if (commands_in(std::string_view(line)).size() > 1) {
                 EXPECT_LE(line.size(), limit) << line;
             }
-            if (&line != &shell.lines.back()) {
+            if (&line != &folder.lines.back()) {
                 EXPECT_GT(line.size() + command_separator.size() + commands[taken].size(), limit) << line;
             }
         }
-        EXPECT_EQ(shell.listings, shell.lines.size() + 1)
+        EXPECT_EQ(folder.listings, folder.lines.size() + 1)
             << "the folder is read once before the run and once a line";
     }
 }
@@ -307,31 +409,31 @@ TEST(JoinedLines, HoldTheSameCommandsInOrderUpToTheLimit)
 // file is renamed, and the failures are reported in command order.
 TEST(JoinedLines, ReportFailuresOfEveryLineInCommandOrder)
 {
-    FolderShell shell;
-    shell.names = working_names(300);
-    shell.always_zero = true;
+    FolderInterpreter folder;
+    folder.names = old_names(300);
+    folder.always_zero = true;
     std::vector<std::string> expected;
     for (const int k : {40, 140, 240}) {
         const std::string number = std::to_string(k);
-        shell.names.erase("test" + number + ".out");
-        shell.names.insert("." + std::to_string(k + 1) + ".in");
+        folder.names.erase("test" + number + ".out");
+        folder.names.insert("." + std::to_string(k + 1) + ".in");
         expected.push_back("ren: test" + number + ".out was not renamed to ." + number +
                            ".out: there is no such file");
         expected.push_back("ren: test" + std::to_string(k + 1) + ".in was not renamed to ." +
                            std::to_string(k + 1) + ".in: the new name is already taken");
     }
-    shell.line_limit = 2000;
+    folder.line_limit = 2000;
     Reports errors;
-    const RenameTally tally = shell.run(300, errors.file);
-    EXPECT_GE(shell.lines.size(), 3u);
+    const Tally tally = folder.run(300, errors.file);
+    EXPECT_GE(folder.lines.size(), 3u);
     EXPECT_EQ(tally.files, 600);
-    EXPECT_EQ(tally.failed, 6);
+    EXPECT_EQ(tally.not_renamed, 6);
     EXPECT_EQ(lines_of(errors.str()), expected);
     for (int k = 2; k <= 300; ++k) {
         const bool missing = k == 40 || k == 140 || k == 240;
         const bool taken = k == 41 || k == 141 || k == 241;
-        EXPECT_EQ(shell.names.count("test" + std::to_string(k) + ".in"), taken ? 1u : 0u) << k;
-        EXPECT_EQ(shell.names.count("." + std::to_string(k) + ".out"), missing ? 0u : 1u) << k;
+        EXPECT_EQ(folder.names.count("test" + std::to_string(k) + ".in"), taken ? 1u : 0u) << k;
+        EXPECT_EQ(folder.names.count("." + std::to_string(k) + ".out"), missing ? 0u : 1u) << k;
     }
 }
 
@@ -339,15 +441,15 @@ TEST(JoinedLines, ReportFailuresOfEveryLineInCommandOrder)
 // reported, and the lines after it still run.
 TEST(JoinedLines, ALineWhoseInterpreterDoesNotStartIsReportedWhole)
 {
-    FolderShell shell;
-    shell.names = working_names(30);
-    shell.line_limit = 100;
-    shell.lines_not_started = {1};
+    FolderInterpreter folder;
+    folder.names = old_names(30);
+    folder.line_limit = 100;
+    folder.lines_not_started = {1};
     Reports errors;
-    const RenameTally tally = shell.run(30, errors.file);
-    ASSERT_GE(shell.lines.size(), 3u);
-    const std::vector<std::string> second_line = commands_in(std::string_view(shell.lines[1]));
-    EXPECT_EQ(tally.failed, static_cast<std::int64_t>(second_line.size()));
+    const Tally tally = folder.run(30, errors.file);
+    ASSERT_GE(folder.lines.size(), 3u);
+    const std::vector<std::string> second_line = commands_in(std::string_view(folder.lines[1]));
+    EXPECT_EQ(tally.not_renamed, static_cast<std::int64_t>(second_line.size()));
     const std::vector<std::string> reports = lines_of(errors.str());
     // The interpreter's own line first, once, then each file of the line.
     ASSERT_EQ(reports.size(), second_line.size() + 1);
@@ -359,18 +461,18 @@ TEST(JoinedLines, ALineWhoseInterpreterDoesNotStartIsReportedWhole)
                                       std::string(names.to) +
                                       ": the command interpreter could not be started");
     }
-    EXPECT_EQ(shell.names.count(".30.out"), 1u);
+    EXPECT_EQ(folder.names.count(".30.out"), 1u);
 }
 
 TEST(JoinedLines, AFolderThatCannotBeReadCountsNothingAsRenamed)
 {
-    FolderShell folder;
-    folder.names = working_names(1);
-    Interpreter shell = folder.interpreter();
-    const FolderListing before = read_listing(shell);
-    shell.list_folder = [](const NameVisitor&) { return EIO; };
+    FolderInterpreter folder;
+    folder.names = old_names(1);
+    Interpreter unreadable = folder.interpreter();
+    const Plan plan = plan_run(1, read_listing(unreadable));
+    unreadable.list_folder = [](const NameVisitor&) { return EIO; };
     Reports errors;
-    EXPECT_EQ(run_renames(1, shell, before, errors.file).failed, 2);
+    EXPECT_EQ(run_renames(plan, unreadable, RunStreams{errors.file}).not_renamed, 2);
     EXPECT_EQ(lines_of(errors.str()),
               (std::vector<std::string>{
                   "ren: sample.in was not renamed to .1.in: the folder could not be read to check it",
@@ -382,23 +484,23 @@ TEST(JoinedLines, AFolderThatCannotBeReadCountsNothingAsRenamed)
 // of that line cannot be judged, and are not taken for missing.
 TEST(JoinedLines, AFolderUnreadableBeforeALineLeavesItsFilesUnjudged)
 {
-    FolderShell folder;
-    folder.names = working_names(30);
+    FolderInterpreter folder;
+    folder.names = old_names(30);
     folder.line_limit = 100;
-    Interpreter shell = folder.interpreter();
-    const FolderListing before = read_listing(shell);
-    const auto list = shell.list_folder;
+    Interpreter once_unreadable = folder.interpreter();
+    const Plan plan = plan_run(30, read_listing(once_unreadable));
+    const auto list = once_unreadable.list_folder;
     std::size_t readings = 0;
     // The reading after the first line fails; every other one works.
-    shell.list_folder = [&list, &readings](const NameVisitor& visit) {
+    once_unreadable.list_folder = [&list, &readings](const NameVisitor& visit) {
         return ++readings == 1 ? EIO : list(visit);
     };
     Reports errors;
-    const RenameTally tally = run_renames(30, shell, before, errors.file);
+    const Tally tally = run_renames(plan, once_unreadable, RunStreams{errors.file});
     ASSERT_GE(folder.lines.size(), 3u);
     const std::size_t first = commands_in(std::string_view(folder.lines[0])).size();
     const std::size_t second = commands_in(std::string_view(folder.lines[1])).size();
-    EXPECT_EQ(tally.failed, static_cast<std::int64_t>(first + second));
+    EXPECT_EQ(tally.not_renamed, static_cast<std::int64_t>(first + second));
     const std::vector<std::string> reports = lines_of(errors.str());
     ASSERT_EQ(reports.size(), first + second);
     for (const std::string& line : reports) {
@@ -425,16 +527,16 @@ class CheckedRenames : public testing::TestWithParam<CheckedCase> {};
 TEST_P(CheckedRenames, AreJudgedByTheNamesNotTheStatus)
 {
     const CheckedCase& c = GetParam();
-    FolderShell shell;
-    shell.names = c.before;
-    shell.always_zero = c.always_zero;
-    shell.renames = c.renames;
-    shell.copies = c.copies;
+    FolderInterpreter folder;
+    folder.names = c.before;
+    folder.always_zero = c.always_zero;
+    folder.renames = c.renames;
+    folder.copies = c.copies;
     Reports errors;
-    const RenameTally tally = shell.run(2, errors.file);
+    const Tally tally = folder.run(2, errors.file);
     EXPECT_EQ(tally.files, 4);
-    EXPECT_EQ(tally.failed, c.failed);
-    EXPECT_EQ(shell.names, c.after);
+    EXPECT_EQ(tally.not_renamed, c.failed);
+    EXPECT_EQ(folder.names, c.after);
     EXPECT_EQ(lines_of(errors.str()), c.reasons);
 }
 

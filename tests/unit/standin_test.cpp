@@ -21,16 +21,15 @@ protected:
 
     static Folder folder() { return listing("."); }
 
-    // Runs a command line; said is the reason it gives back. It writes
-    // nothing of its own to standard error.
-    static int run_quietly(const char* command, std::string& said)
+    // Runs a command line and returns what it hands back. It writes nothing
+    // of its own to standard error.
+    static LineOutcome run_quietly(const char* command)
     {
         testing::internal::CaptureStderr();
-        const LineOutcome outcome = run_standin_command(command);
+        LineOutcome outcome = run_standin_command(command);
         EXPECT_EQ(testing::internal::GetCapturedStderr(), "") << command;
         EXPECT_TRUE(outcome.started);
-        said = outcome.why;
-        return outcome.status;
+        return outcome;
     }
 
 private:
@@ -40,9 +39,9 @@ private:
 TEST_F(StandIn, RenamesAFileAndKeepsItsContent)
 {
     write("sample.in", "first input");
-    std::string said;
-    EXPECT_EQ(run_quietly("ren sample.in .1.in", said), 0);
-    EXPECT_EQ(said, "");
+    const LineOutcome outcome = run_quietly("ren sample.in .1.in");
+    EXPECT_EQ(outcome.status, 0);
+    EXPECT_EQ(outcome.failure, Failure::none);
     EXPECT_EQ(folder(), (Folder{{".1.in", "first input"}}));
 }
 
@@ -50,18 +49,18 @@ TEST_F(StandIn, NeverReplacesAnExistingFile)
 {
     write("sample.in", "new input");
     write(".1.in", "renamed earlier");
-    std::string said;
-    EXPECT_EQ(run_quietly("ren sample.in .1.in", said), 1);
-    EXPECT_EQ(said, "the new name is already taken");
+    const LineOutcome outcome = run_quietly("ren sample.in .1.in");
+    EXPECT_EQ(outcome.status, 1);
+    EXPECT_EQ(outcome.failure, Failure::new_name_taken);
     EXPECT_EQ(folder(), (Folder{{"sample.in", "new input"},
                                                             {".1.in", "renamed earlier"}}));
 }
 
 TEST_F(StandIn, SaysSoWhenTheFileIsMissing)
 {
-    std::string said;
-    EXPECT_EQ(run_quietly("ren test2.out .2.out", said), 1);
-    EXPECT_EQ(said, "there is no such file");
+    const LineOutcome outcome = run_quietly("ren test2.out .2.out");
+    EXPECT_EQ(outcome.status, 1);
+    EXPECT_EQ(outcome.failure, Failure::no_such_file);
     EXPECT_TRUE(folder().empty());
 }
 
@@ -72,9 +71,10 @@ TEST_F(StandIn, RefusesCommandsItDoesNotUnderstandAndNamesOutsideTheFolder)
     const Folder before = folder();
     for (const char* command : {"ren a", "ren a b c", "del a", "ren a sub/b", "ren sub/../a b",
                                 "ren a ..", "ren a .", "ren /etc/hostname b", "mv a b"}) {
-        std::string said;
-        EXPECT_EQ(run_quietly(command, said), 1) << command;
-        EXPECT_NE(said.find(command), std::string::npos) << said;
+        const LineOutcome outcome = run_quietly(command);
+        EXPECT_EQ(outcome.status, 1) << command;
+        EXPECT_EQ(outcome.failure, Failure::other) << command;
+        EXPECT_NE(outcome.detail.find(command), std::string::npos) << outcome.detail;
         EXPECT_EQ(folder(), before) << command;
     }
 }

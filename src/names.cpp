@@ -1,0 +1,183 @@
+// The run's names, written and read.
+
+#include "names.hpp"
+
+#include <algorithm>
+#include <cstring>
+
+namespace {
+
+constexpr std::string_view extension_of(Side side) { return side == Side::input ? ".in" : ".out"; }
+
+std::size_t write_text(char* out, std::string_view text)
+{
+    std::memcpy(out, text.data(), text.size());
+    return text.size();
+}
+
+std::size_t write_number(char* out, PairNumber number)
+{
+    char digits[20];
+    std::size_t length = 0;
+    do {
+        digits[length++] = static_cast<char>('0' + number % 10);
+        number /= 10;
+    } while (number != 0);
+    std::reverse_copy(digits, digits + length, out);
+    return length;
+}
+
+} // namespace
+
+std::size_t write_name(char* out, RunFile file, bool numbered)
+{
+    std::size_t length = 0;
+    if (numbered) {
+        out[length++] = '.';
+        length += write_number(out + length, file.pair);
+    } else if (file.pair == 1) {
+        length += write_text(out, "sample");
+    } else {
+        length += write_text(out, "test");
+        length += write_number(out + length, file.pair);
+    }
+    return length + write_text(out + length, extension_of(file.side));
+}
+
+std::string old_name(RunFile file)
+{
+    char name[name_room];
+    return std::string(name, write_name(name, file, false));
+}
+
+std::string new_name(RunFile file)
+{
+    char name[name_room];
+    return std::string(name, write_name(name, file, true));
+}
+
+std::size_t format_rename_command(char (&buffer)[command_buffer_size], RunFile file)
+{
+    std::size_t length = write_text(buffer, "ren ");
+    length += write_name(buffer + length, file, false);
+    buffer[length++] = ' ';
+    length += write_name(buffer + length, file, true);
+    buffer[length] = '\0';
+    return length;
+}
+
+namespace {
+
+char lower_case(char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c; }
+
+// What comparing text with the expected spelling found: the same, the same
+// but for case, or different.
+enum class Match { same, case_differs, differs };
+
+Match compare(std::string_view text, std::string_view expected)
+{
+    if (text.size() != expected.size()) {
+        return Match::differs;
+    }
+    Match match = Match::same;
+    for (std::size_t i = 0; i < text.size(); ++i) {
+        if (text[i] != expected[i]) {
+            if (lower_case(text[i]) != expected[i]) {
+                return Match::differs;
+            }
+            match = Match::case_differs;
+        }
+    }
+    return match;
+}
+
+// Takes ".in" or ".out" as the whole of rest.
+bool parse_extension(std::string_view rest, Side& side, Match& match)
+{
+    // As the run writes them, first: nearly every name read is one of those.
+    if (rest == ".in" || rest == ".out") {
+        side = rest == ".in" ? Side::input : Side::output;
+        match = Match::same;
+        return true;
+    }
+    for (const Side candidate : {Side::input, Side::output}) {
+        const Match m = compare(rest, extension_of(candidate));
+        if (m != Match::differs) {
+            side = candidate;
+            match = m;
+            return true;
+        }
+    }
+    return false;
+}
+
+// More digits than a pair number of the run can have, even with a few
+// leading zeros; a longer number is no name of the run.
+constexpr std::size_t most_digits = 18;
+
+// Takes the decimal digits at the start of text; false when there are none,
+// or too many.
+bool take_number(std::string_view& text, PairNumber& number, bool& leading_zero)
+{
+    std::size_t length = 0;
+    number = 0;
+    const std::size_t most = std::min(text.size(), most_digits + 1);
+    for (; length < most; ++length) {
+        const unsigned digit = static_cast<unsigned char>(text[length]) - unsigned{'0'};
+        if (digit > 9) {
+            break;
+        }
+        number = number * 10 + digit;
+    }
+    if (length > most_digits) {
+        return false;
+    }
+    leading_zero = length > 1 && text[0] == '0';
+    text.remove_prefix(length);
+    return length > 0;
+}
+
+} // namespace
+
+bool parse_run_name(std::string_view name, bool ignore_case, RunName& found)
+{
+    Side side = Side::input;
+    Match match = Match::same;
+    if (!name.empty() && name[0] == '.') {
+        // New names are the run's only as the run writes them.
+        std::string_view rest = name.substr(1);
+        PairNumber number = 0;
+        bool leading_zero = false;
+        if (!take_number(rest, number, leading_zero) || leading_zero || number < 1 ||
+            !parse_extension(rest, side, match) || (match == Match::case_differs && !ignore_case)) {
+            return false;
+        }
+        found = RunName{RunFile{number, side}, true, true};
+        return true;
+    }
+    const char first = lower_case(name.empty() ? '\0' : name[0]);
+    if (first != 's' && first != 't') {
+        return false;
+    }
+    const Match sample = first == 's' ? compare(name.substr(0, 6), "sample") : Match::differs;
+    if (sample != Match::differs && parse_extension(name.substr(6), side, match)) {
+        const bool case_differs = sample == Match::case_differs || match == Match::case_differs;
+        found = RunName{RunFile{1, side}, false, ignore_case || !case_differs};
+        return true;
+    }
+    const Match test = compare(name.substr(0, 4), "test");
+    if (test == Match::differs) {
+        return false;
+    }
+    std::string_view rest = name.substr(4);
+    PairNumber number = 0;
+    bool leading_zero = false;
+    if (!take_number(rest, number, leading_zero) || number < 2 ||
+        !parse_extension(rest, side, match)) {
+        return false;
+    }
+    const bool case_differs = test == Match::case_differs || match == Match::case_differs;
+    found = RunName{RunFile{number, side}, false,
+                    !leading_zero && (ignore_case || !case_differs)};
+    return true;
+}

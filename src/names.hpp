@@ -1,0 +1,61 @@
+// The run's names: a file of the run is one side (.in or .out) of one pair;
+// it has an old name (sample.in, test12.out) and a new name (.1.in, .12.out).
+// Every name the program writes is made here, and every folder entry is read
+// into a pair and side here.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <string>
+#include <string_view>
+
+// A pair's number: 1 is the sample pair, 2 and up the test pairs. A folder's
+// names may carry numbers above any count, so it is wider than the count.
+using PairNumber = std::uint64_t;
+
+// The side of a pair: its input file or its output file.
+enum class Side { input, output };
+
+// One file of the run.
+struct RunFile {
+    PairNumber pair = 1;
+    Side side = Side::input;
+};
+
+inline bool operator==(RunFile a, RunFile b) { return a.pair == b.pair && a.side == b.side; }
+
+// The longest name of the run, "test" + 20 digits + ".out", fits this.
+constexpr std::size_t name_room = 32;
+
+// Writes file's old name (numbered false) or new name (numbered true) to out,
+// which has room for name_room characters; returns its length. No terminating
+// NUL is written.
+std::size_t write_name(char* out, RunFile file, bool numbered);
+
+// Returns the old name of file: sample.in, test12.out.
+std::string old_name(RunFile file);
+
+// Returns the new name of file: .1.in, .12.out.
+std::string new_name(RunFile file);
+
+// Room for one command line. The longest, for the output file of pair
+// 2147483647, takes 38 characters.
+constexpr std::size_t command_buffer_size = 100;
+
+// Writes the command that renames file, "ren OLD NEW", into buffer, NUL
+// terminated, and returns its length.
+std::size_t format_rename_command(char (&buffer)[command_buffer_size], RunFile file);
+
+// A folder entry read as one of the run's names: old names (sample.in,
+// testK.in) and new names (.K.in).
+struct RunName {
+    RunFile file;
+    bool numbered = false;
+    // False for an old name that is only like one: it differs in case where
+    // case matters, or its number has leading zeros (test03.in).
+    bool exact = true;
+};
+
+// Returns true when name is one of the run's names, or an old name written
+// only like one (then exact is false), and says which.
+bool parse_run_name(std::string_view name, bool ignore_case, RunName& found);

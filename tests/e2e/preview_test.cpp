@@ -1,0 +1,179 @@
+// End-to-end cases of the preview (-n), which changes nothing and shows the
+// commands the run then makes, and of the verbose run (-v), which names each
+// file's outcome.
+
+#include "harness.hpp"
+
+#include <cstdlib>
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <vector>
+
+namespace {
+
+// A folder with one file of every kind the plan knows: pairs 1-4 for a
+// count of 4, test2.out missing, test3.in's new name taken, test4.in
+// renamed already, and test5.in above the count.
+class PreviewAndVerbose : public RenRun {
+protected:
+    void SetUp() override
+    {
+        RenRun::SetUp();
+        write_pairs(4);
+        fs::remove(folder_ / "test2.out");
+        write(".3.in", "someone else's file");
+        fs::rename(folder_ / "test4.in", folder_ / ".4.in");
+        write("test5.in", "input of 5");
+    }
+};
+
+const std::vector<std::string> preview_of_count_4{
+    "# would write .info: 4 and 1000",
+    "ren sample.in .1.in",
+    "ren sample.out .1.out",
+    "ren test2.in .2.in",
+    "ren test2.out .2.out",
+    "# would fail: test2.out would not be renamed to .2.out: there is no such file",
+    "ren test3.in .3.in",
+    "# would fail: test3.in would not be renamed to .3.in: the new name is already taken",
+    "ren test3.out .3.out",
+    "# left out: test4.in already has its new name .4.in",
+    "ren test4.out .4.out",
+    "# left out: test5.in is above the count of 4",
+};
+
+// The commands among the preview's lines, in order.
+std::vector<std::string> commands_of(const std::vector<std::string>& preview)
+{
+    std::vector<std::string> commands;
+    for (const std::string& line : preview) {
+        if (line.rfind("ren ", 0) == 0) {
+            commands.push_back(line);
+        }
+    }
+    return commands;
+}
+
+// The renames the stand-in made, as commands, from an strace log of
+// renameat2; the move of the new ".info" into place is left out.
+std::vector<std::string> renames_in_trace(const fs::path& trace)
+{
+    std::vector<std::string> commands;
+    std::istringstream log(read_file(trace));
+    for (std::string line; std::getline(log, line);) {
+        // renameat2(AT_FDCWD, "sample.in", AT_FDCWD, ".1.in", RENAME_NOREPLACE) = 0
+        std::vector<std::string> quoted;
+        for (std::size_t open = line.find('"'); open != std::string::npos;
+             open = line.find('"', line.find('"', open + 1) + 1)) {
+            quoted.push_back(line.substr(open + 1, line.find('"', open + 1) - open - 1));
+        }
+        if (line.rfind("renameat2(", 0) == 0 && quoted.size() == 2 && quoted[1] != ".info") {
+            commands.push_back("ren " + quoted[0] + " " + quoted[1]);
+        }
+    }
+    return commands;
+}
+
+// The preview changes nothing, byte for byte: no ".info", no temporary
+// file; its exit status is the run's (1: two files would fail), and the
+// commands it shows are exactly those the run then hands the interpreter,
+// in the same order.
+TEST_F(PreviewAndVerbose, APreviewChangesNothingAndShowsTheCommandsTheRunMakes)
+{
+    const Folder before = folder();
+    for (const char* arguments : {"-n", "--dry-run", "-nv", "-vn"}) {
+        RunOptions options;
+        options.arguments = arguments;
+        const Outcome preview = run("4", options);
+        EXPECT_EQ(preview.status, 1) << arguments << ": " << preview.errors;
+        EXPECT_EQ(lines_of(preview.output), preview_of_count_4) << arguments;
+        EXPECT_EQ(preview.errors, "") << arguments;
+        EXPECT_EQ(folder(), before) << arguments;
+    }
+
+    // Natively the renames are seen in an strace of the run; under wine, in
+    // the files renamed.
+    RunOptions traced;
+    const fs::path trace = scratch_ / "trace";
+    const bool tracing = !on_windows();
+    if (tracing &&
+        !skip_unless(std::system("strace -qq -o /dev/null true 2>/dev/null") == 0,
+                     "strace is not installed or may not trace (Debian package strace)")) {
+        return;
+    }
+    if (tracing) {
+        traced.wrapper = "strace -qq -e trace=renameat2 -o " + quoted_for_shell(trace.string());
+    }
+    const Outcome outcome = run("4", traced);
+    EXPECT_EQ(outcome.status, 1) << outcome.errors;
+    const std::vector<std::string> commands = commands_of(preview_of_count_4);
+    if (tracing) {
+        EXPECT_EQ(renames_in_trace(trace), commands);
+    }
+    // Every command the preview gave no failure for has renamed its file.
+    const Folder after = folder();
+    for (const std::string& command : commands) {
+        const std::string from = command.substr(4, command.find(' ', 4) - 4);
+        const std::string to = command.substr(command.find(' ', 4) + 1);
+        const bool fails = from == "test2.out" || from == "test3.in";
+        EXPECT_EQ(after.count(to) == 1 && after.count(from) == 0, !fails) << command;
+    }
+    EXPECT_EQ(after.at(".info"), info_text("4"));
+}
+
+// Every file's outcome, in the run's order, on standard output, as mv -v
+// writes it; the reports on standard error are the same as without -v.
+TEST_F(PreviewAndVerbose, AVerboseRunNamesEveryFilesOutcome)
+{
+    RunOptions options;
+    options.arguments = "-v";
+    const Outcome outcome = run("4", options);
+    EXPECT_EQ(outcome.status, 1) << outcome.errors;
+    EXPECT_EQ(lines_of(outcome.output), (std::vector<std::string>{
+                                            "renamed 'sample.in' -> '.1.in'",
+                                            "renamed 'sample.out' -> '.1.out'",
+                                            "renamed 'test2.in' -> '.2.in'",
+                                            "not renamed 'test2.out' -> '.2.out'",
+                                            "not renamed 'test3.in' -> '.3.in'",
+                                            "renamed 'test3.out' -> '.3.out'",
+                                            "already renamed 'test4.in' -> '.4.in'",
+                                            "renamed 'test4.out' -> '.4.out'",
+                                        }));
+    EXPECT_EQ(program_lines(outcome),
+              (std::vector<std::string>{
+                  "ren: test2.out was not renamed to .2.out: there is no such file",
+                  "ren: test3.in was not renamed to .3.in: the new name is already taken",
+                  "ren: 1 of 8 files already had its new name",
+                  "ren: test5.in is above the count of 4 and left as it is",
+                  "ren: not renamed: 2 of 8 files",
+              }));
+}
+
+// Where the run would refuse, so does the preview, with the same line and
+// status; a finished folder is reported as the run reports it.
+TEST_F(RenRun, APreviewRefusesWhereTheRunWould)
+{
+    write_pairs(2);
+    RunOptions options;
+    options.arguments = "-n";
+    const Folder before = folder();
+    const Outcome refused = run("3", options);
+    EXPECT_EQ(refused.status, 2);
+    EXPECT_EQ(program_lines(refused),
+              (std::vector<std::string>{"ren: the count is 3, but the last pair here is "
+                                        "test2.in/test2.out; nothing was changed"}));
+    EXPECT_EQ(refused.output, "");
+    EXPECT_EQ(folder(), before);
+
+    ASSERT_EQ(run("2").status, 0);
+    const Folder finished = folder();
+    const Outcome again = run("2", options);
+    EXPECT_EQ(again.status, 0);
+    EXPECT_EQ(program_lines(again),
+              (std::vector<std::string>{"ren: every file of the 2 pairs already has its new "
+                                        "name; nothing was changed"}));
+    EXPECT_EQ(folder(), finished);
+}
+
+} // namespace
