@@ -119,6 +119,9 @@ int run(int argc, char** argv)
                                                              : exit_nothing_changed;
     }
     if (arguments.dry_run) {
+        // A line a file: the stream writes in large pieces.
+        static char buffer[1 << 16];
+        std::setvbuf(stdout, buffer, _IOFBF, sizeof buffer);
         print_preview(stdout, plan);
         if (std::fflush(stdout) != 0) {
             return exit_nothing_changed;

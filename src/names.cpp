@@ -9,22 +9,37 @@ namespace {
 
 constexpr std::string_view extension_of(Side side) { return side == Side::input ? ".in" : ".out"; }
 
-std::size_t write_text(char* out, std::string_view text)
+template <std::size_t size>
+std::size_t write_text(char* out, const char (&text)[size])
 {
-    std::memcpy(out, text.data(), text.size());
-    return text.size();
+    std::memcpy(out, text, size - 1);
+    return size - 1;
+}
+
+std::size_t write_extension(char* out, Side side)
+{
+    return side == Side::input ? write_text(out, ".in") : write_text(out, ".out");
+}
+
+// Writes number in decimal; the numbers of a run fit 32 bits, whose
+// arithmetic is the cheaper.
+template <typename Number>
+std::size_t write_digits(char* out, Number number)
+{
+    std::size_t length = 1;
+    for (Number rest = number; rest >= 10; rest /= 10) {
+        ++length;
+    }
+    for (std::size_t i = length; i-- > 0; number /= 10) {
+        out[i] = static_cast<char>('0' + number % 10);
+    }
+    return length;
 }
 
 std::size_t write_number(char* out, PairNumber number)
 {
-    char digits[20];
-    std::size_t length = 0;
-    do {
-        digits[length++] = static_cast<char>('0' + number % 10);
-        number /= 10;
-    } while (number != 0);
-    std::reverse_copy(digits, digits + length, out);
-    return length;
+    return number <= UINT32_MAX ? write_digits(out, static_cast<std::uint32_t>(number))
+                                : write_digits(out, number);
 }
 
 } // namespace
@@ -41,7 +56,7 @@ std::size_t write_name(char* out, RunFile file, bool numbered)
         length += write_text(out, "test");
         length += write_number(out + length, file.pair);
     }
-    return length + write_text(out + length, extension_of(file.side));
+    return length + write_extension(out + length, file.side);
 }
 
 std::string old_name(RunFile file)

@@ -223,7 +223,8 @@ void print_preview(std::FILE* to, const Plan& plan)
             continue;
         }
         const std::size_t length = format_rename_command(command, file);
-        write_line(to, {}, {std::string_view(command, length)});
+        command[length] = '\n';
+        std::fwrite(command, 1, length + 1, to);
         if (before != Before::to_rename) {
             const Failure failure =
                 before == Before::neither_name ? Failure::no_such_file : Failure::new_name_taken;
