@@ -3,7 +3,8 @@
 // a count is accepted exactly when the extraction succeeds with a value of at
 // least 1, it is that value, and both leave the same bytes unread. A refused
 // input always comes with a message. Inputs that begin with a byte-order
-// mark are compared as the reader takes them.
+// mark are compared as the reader takes them, and a number followed by a NUL
+// byte (UTF-16 text saved without its mark) is refused with a message.
 
 #include "count.hpp"
 
@@ -57,11 +58,18 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     std::int32_t value = 0;
     standard >> value;
     const bool usable = !standard.fail() && value >= 1;
+    const std::string standard_unread = unread(standard);
+    if (!standard.fail() && !standard_unread.empty() && standard_unread[0] == '\0') {
+        if (reading.count.has_value() || reading.problem.empty()) {
+            std::abort();
+        }
+        return 0;
+    }
 
     if (reading.count.has_value() != usable) {
         std::abort();
     }
-    if (usable && (*reading.count != value || ours_unread != unread(standard))) {
+    if (usable && (*reading.count != value || ours_unread != standard_unread)) {
         std::abort();
     }
     if (!usable && reading.problem.empty()) {

@@ -1,4 +1,5 @@
-// The command line: the options of the run, --help and --version.
+// The command line: the options of the run, its folder, --help and
+// --version.
 
 #include "arguments.hpp"
 
@@ -60,25 +61,32 @@ Arguments read_arguments(int argc, const char* const* argv, bool windows)
     Arguments arguments;
     for (int i = 1; i < argc; ++i) {
         const std::string_view argument = argv[i];
-        if (!take_option(argument, arguments)) {
-            const bool asks = is_help(argument, windows) || argument == "--version";
+        if (take_option(argument, arguments)) {
+            continue;
+        }
+        const bool asks = is_help(argument, windows) || argument == "--version";
+        const bool option = argument.empty() || argument[0] == '-';
+        if (asks || option || !arguments.folder.empty()) {
             return refusal(asks && i == 1 ? argv[2] : argument);
         }
+        arguments.folder = std::string(argument);
+        arguments.folder_index = i;
     }
     return arguments;
 }
 
-std::string usage_text()
+std::string usage_text(const std::string& program, bool windows)
 {
-    return "Usage: ren [-n] [-v] < COUNT\n"
-           "       ren --help | --version\n"
+    return "Usage: " + program + " [-n] [-v] [FOLDER] < COUNT\n"
+           "       " + program + " --help | --version\n"
            "\n"
            "Gives a folder of test cases the judge's numbered names. Started in the\n"
-           "folder, ren reads the test count N (the number of pairs, the sample pair\n"
-           "included) from standard input, checks the folder against it, writes .info\n"
-           "(N and 1000) and renames sample.in/sample.out to .1.in/.1.out and\n"
-           "testK.in/testK.out to .K.in/.K.out for K from 2 to N. It never replaces a\n"
-           "file, and a folder that holds nothing for the count is left as it is.\n"
+           "folder, or given it as FOLDER, ren reads the test count N (the number of\n"
+           "pairs, the sample pair included) from standard input, checks the folder\n"
+           "against it, writes .info (N and 1000) and renames sample.in/sample.out to\n"
+           ".1.in/.1.out and testK.in/testK.out to .K.in/.K.out for K from 2 to N. It\n"
+           "never replaces a file, and a folder that holds nothing for the count is\n"
+           "left as it is.\n"
            "\n"
            "Options:\n"
            "  -n, --dry-run  print what the run would do (.info, each command, each\n"
@@ -86,7 +94,7 @@ std::string usage_text()
            "  -v, --verbose  print each file's outcome: renamed 'test2.in' -> '.2.in'\n"
            "\n"
            "Example:\n"
-           "  echo 12 | ren\n"
+           "  echo 12 | " + program + "\n"
            "\n"
            "Exit status:\n"
            "  0    every file has its new name (renamed now, or before)\n"
@@ -95,8 +103,9 @@ std::string usage_text()
            "  (with -n, the status the run would have, as far as it can be known)\n"
            "  130  interrupted (128 + the signal number elsewhere); run it again with\n"
            "       the same count to finish the folder\n"
-           "\n"
-           "The manual: man ren (on Windows, README.txt beside ren.exe).\n";
+           "\n" +
+           (windows ? "The manual: README.txt beside the program.\n"
+                    : "The manual: man ren.\n");
 }
 
 std::string version_text(const char* version)
@@ -105,9 +114,25 @@ std::string version_text(const char* version)
            "\nCopyright (c) 2026 the ren authors. MIT License: see LICENSE.\n";
 }
 
-std::string why_refused(const std::string& argument)
+std::string why_refused(const std::string& argument, const std::string& program)
 {
     return "unexpected argument '" + argument +
-           "': ren takes only the options -n and -v and reads the count from standard "
-           "input, as in: echo 12 | ren";
+           "': ren takes the options -n and -v and at most one folder, and reads the count "
+           "from standard input, as in: echo 12 | " + program;
+}
+
+std::string try_help(const std::string& program)
+{
+    return "Try '" + program + " --help' for more information.";
+}
+
+std::string why_not_a_folder(const std::string& folder, const std::string& reason,
+                             const std::string& program)
+{
+    // A count given as an argument is the likeliest mistake.
+    const bool number = !folder.empty() && folder.find_first_not_of("0123456789") ==
+                                               std::string::npos;
+    return "'" + folder + "' is not a folder to work in (" + reason +
+           "); the count comes on standard input, as in: echo " + (number ? folder : "12") +
+           " | " + program + (number ? "" : " FOLDER");
 }

@@ -1,6 +1,7 @@
 // The command line: ren takes the options -n (a preview) and -v (each file's
-// outcome), answers --help and --version (and /? on Windows), and refuses
-// anything else before it reads or touches anything.
+// outcome) and at most one folder to work in, answers --help and --version
+// (and /? on Windows), and refuses anything else before it reads or touches
+// anything.
 #pragma once
 
 #include <string>
@@ -16,20 +17,28 @@ struct Arguments {
     Request request = Request::rename;
     bool dry_run = false; // -n, --dry-run: say what the run would do, change nothing
     bool verbose = false; // -v, --verbose: a line for each file's outcome
+    std::string folder;   // the folder to work in; empty: the current one
+    int folder_index = 0; // its place among the arguments, 0 for none
     std::string refused;  // the first argument that was refused
 };
 
 // Returns what the arguments ask for; windows says whether /? is help.
 Arguments read_arguments(int argc, const char* const* argv, bool windows);
 
-// Returns the usage that --help prints, ending with a line end.
-std::string usage_text();
+// Returns the usage that --help prints, ending with a line end. program is
+// the program as it is typed to start it (ren, or .\ren.exe on Windows).
+std::string usage_text(const std::string& program, bool windows);
 
 // Returns what --version prints: "ren VERSION" and the license line.
 std::string version_text(const char* version);
 
 // Returns the reason an argument was refused, for a line of its own.
-std::string why_refused(const std::string& argument);
+std::string why_refused(const std::string& argument, const std::string& program);
 
-// The line that follows a refusal.
-inline constexpr const char* try_help = "Try 'ren --help' for more information.";
+// Returns the line that follows a refusal.
+std::string try_help(const std::string& program);
+
+// Returns the reason the folder argument cannot be worked in, for a line of
+// its own; reason is the words for why changing to it failed.
+std::string why_not_a_folder(const std::string& folder, const std::string& reason,
+                             const std::string& program);

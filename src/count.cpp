@@ -29,6 +29,7 @@ struct Source {
     std::FILE* in;
     enum class Form { bytes, utf16_little_endian, utf16_big_endian } form = Form::bytes;
     int pending = EOF - 1; // a UTF-16 character read but not yet taken; EOF - 1 for none
+    int last_taken = 0; // the last character taken; 0 before the first
 };
 
 constexpr int none_pending = EOF - 1;
@@ -66,9 +67,9 @@ int peek(Source& source)
 void skip(Source& source)
 {
     if (source.form == Source::Form::bytes) {
-        std::getc(source.in);
+        source.last_taken = std::getc(source.in);
     } else {
-        peek(source);
+        source.last_taken = peek(source);
         source.pending = none_pending;
     }
 }
@@ -82,6 +83,7 @@ struct Shown {
     bool beyond_ascii = false;
     const char* mark = nullptr; // a byte-order mark that is not taken
     bool wide = false;          // the characters are UTF-16 code units
+    bool utf16_unmarked = false; // digits and NUL bytes in turn: UTF-16 without a mark
 };
 
 constexpr std::size_t shown_limit = 24;
@@ -116,6 +118,11 @@ std::string quoted(const Shown& shown)
 // The words for what the message shows, where they help.
 std::string named(const Shown& shown)
 {
+    if (shown.utf16_unmarked) {
+        return " (it looks like UTF-16 text saved without a byte-order mark; save the count "
+               "as ASCII or UTF-8 text, or as UTF-16 with its byte-order mark, as PowerShell's "
+               "> does)";
+    }
     if (shown.mark != nullptr) {
         return std::string(" (it begins with ") + shown.mark +
                ", a form of text the count cannot be read from)";
@@ -129,9 +136,13 @@ std::string named(const Shown& shown)
     return {};
 }
 
-CountReading refuse(const std::string& what)
+CountReading refuse(Source& source, const std::string& what)
 {
-    return CountReading{std::nullopt, std::string(expected_text) + ", but " + what};
+    // Where the reading stopped: at the end of the input, and the line
+    // typed (if any) has no line end.
+    const bool ended_mid_line = peek(source) == EOF && source.last_taken != '\n';
+    return CountReading{std::nullopt, std::string(expected_text) + ", but " + what,
+                        ended_mid_line};
 }
 
 // Copies the rest of a token that is not a number into the message, without
@@ -205,6 +216,8 @@ bool take_byte_order_mark(Source& source, Shown& shown)
         }
     } else if (first == 0x00 && follows({0x00, 0xfe, 0xff})) {
         shown.mark = "a UTF-32 byte-order mark";
+    } else if (first == 0x00 && length == 2 && is_digit(read[1])) {
+        shown.utf16_unmarked = true; // a digit in big-endian UTF-16
     }
     for (int i = 0; i < length; ++i) {
         keep_for_message(shown, read[i]);
@@ -220,7 +233,7 @@ CountReading read_count(std::FILE* in)
     Source source{in};
     Shown shown;
     if (take_byte_order_mark(source, shown)) {
-        return refuse("read " + quoted(shown) + ", which is not a number" + named(shown));
+        return refuse(source, "read " + quoted(shown) + ", which is not a number" + named(shown));
     }
     shown.wide = source.form != Source::Form::bytes;
 
@@ -230,7 +243,7 @@ CountReading read_count(std::FILE* in)
         c = peek(source);
     }
     if (c == EOF) {
-        return refuse("standard input holds no number");
+        return refuse(source, "standard input holds no number");
     }
 
     bool negative = false;
@@ -259,17 +272,23 @@ CountReading read_count(std::FILE* in)
 
     if (!any_digit) {
         keep_rest_of_token(source, shown);
-        return refuse("read " + quoted(shown) + ", which is not a number" + named(shown));
+        return refuse(source, "read " + quoted(shown) + ", which is not a number" + named(shown));
+    }
+    if (c == 0 && source.form == Source::Form::bytes) {
+        // "1", NUL, "2", NUL: little-endian UTF-16 whose mark was left out.
+        shown.utf16_unmarked = true;
+        keep_rest_of_token(source, shown);
+        return refuse(source, "read " + quoted(shown) + ", which is not a number" + named(shown));
     }
     if (negative) {
-        return refuse("read " + quoted(shown) +
-                      (magnitude == 0 ? ", which is zero" : ", which is negative"));
+        return refuse(source, "read " + quoted(shown) +
+                                  (magnitude == 0 ? ", which is zero" : ", which is negative"));
     }
     if (magnitude > std::uint64_t{INT_MAX}) {
-        return refuse("read " + quoted(shown) + ", which is too large");
+        return refuse(source, "read " + quoted(shown) + ", which is too large");
     }
     if (magnitude == 0) {
-        return refuse("read " + quoted(shown) + ", which is zero");
+        return refuse(source, "read " + quoted(shown) + ", which is zero");
     }
-    return CountReading{static_cast<int>(magnitude), {}};
+    return CountReading{static_cast<int>(magnitude), {}, false};
 }

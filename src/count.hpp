@@ -10,6 +10,10 @@
 struct CountReading {
     std::optional<int> count;
     std::string problem;
+    // The input ended with no line end after the last of what it held, or
+    // held nothing: at a terminal, Ctrl-D or Ctrl-Z left the cursor on the
+    // prompt's line.
+    bool ended_mid_line = false;
 };
 
 // Reads the test count from in the way formatted extraction of an int reads
@@ -20,5 +24,6 @@ struct CountReading {
 // pairs including the sample pair, so it is at least 1. A UTF-8 byte-order
 // mark at the start is passed over; after a UTF-16 one (either byte order)
 // the input is read as UTF-16, and the character after the number is then
-// taken too.
+// taken too. Digits followed by a NUL byte are refused as UTF-16 text saved
+// without a byte-order mark.
 CountReading read_count(std::FILE* in);

@@ -32,6 +32,10 @@ std::string new_file_name(unsigned number)
 std::string write_info_file(int count)
 {
     const ReplaceCheck check = check_replaceable(info_name);
+    if (check.read_only) {
+        return std::string("could not create the info file ") + info_name +
+               ": it is read-only; make it writable, or remove it";
+    }
     if (check.error != 0) {
         return failure("create", check.error);
     }

@@ -28,6 +28,7 @@
 #include "renames.hpp"
 #include "report.hpp"
 
+#include <cerrno>
 #include <cstdio>
 #include <cstring>
 #include <string>
@@ -57,46 +58,73 @@ void buffer_reports()
     std::setvbuf(stderr, buffer, _IOFBF, sizeof buffer);
 }
 
+// Writes out what was printed on standard output; where that fails for
+// any reason but a reader that has gone, says so. Returns the exit status.
+int finish_output(const char* what)
+{
+    if (std::fflush(stdout) == 0 && std::ferror(stdout) == 0) {
+        return exit_all_renamed;
+    }
+    const int error = errno;
+    if (error != EPIPE) {
+        report(stderr, {"could not write ", what, ": ", std::strerror(error)});
+    }
+    return exit_nothing_changed;
+}
+
 // Answers --help and --version, or refuses the arguments; returns the exit
 // status.
-int answer_arguments(const Arguments& arguments)
+int answer_arguments(const Arguments& arguments, const std::string& program)
 {
     switch (arguments.request) {
     case Request::help:
-        std::fputs(usage_text().c_str(), stdout);
-        break;
+        std::fputs(usage_text(program, windows_conventions).c_str(), stdout);
+        return finish_output("the help");
     case Request::version:
         std::fputs(version_text(REN_VERSION).c_str(), stdout);
-        break;
+        return finish_output("the version");
     case Request::refused:
-        report(stderr, {why_refused(arguments.refused)});
-        std::fprintf(stderr, "%s\n", try_help);
+        report(stderr, {why_refused(arguments.refused, program)});
+        std::fprintf(stderr, "%s\n", try_help(program).c_str());
         return exit_nothing_changed;
     case Request::rename:
         break;
     }
-    return std::fflush(stdout) == 0 ? exit_all_renamed : exit_nothing_changed;
+    return exit_all_renamed;
 }
-
-} // namespace
-
-namespace {
 
 // The whole run; returns the exit status.
 int run(int argc, char** argv)
 {
     const Arguments arguments = read_arguments(argc, argv, windows_conventions);
+    const std::string program = program_as_typed();
     if (arguments.request != Request::rename) {
-        return answer_arguments(arguments);
+        return answer_arguments(arguments, program);
+    }
+    if (!arguments.folder.empty()) {
+        // Everything from here on, the interpreter too, works in that folder
+        // as if the program had been started there.
+        const int error = enter_folder(arguments.folder.c_str(), arguments.folder_index);
+        if (error != 0) {
+            report(stderr, {why_not_a_folder(arguments.folder, describe_file_error(error),
+                                             program),
+                            "; nothing was changed"});
+            return exit_nothing_changed;
+        }
     }
 
-    if (input_is_terminal()) {
+    const bool prompted = input_is_terminal();
+    if (prompted) {
         // Only where a person types: scripts and pipes see no prompt.
         std::fputs("Test count: ", stderr);
         std::fflush(stderr);
     }
     const CountReading reading = read_count(stdin);
     if (!reading.count) {
+        if (prompted && reading.ended_mid_line) {
+            // The input ended on the prompt's own line (Ctrl-D, Ctrl-Z).
+            std::fputc('\n', stderr);
+        }
         report(stderr, {reading.problem, "; nothing was changed"});
         return exit_nothing_changed;
     }
@@ -109,11 +137,13 @@ int run(int argc, char** argv)
                         std::strerror(listing.error), "; nothing was changed"});
         return exit_nothing_changed;
     }
-    const Plan plan = plan_run(count, std::move(listing));
+    const Plan plan = plan_run(count, std::move(listing), interpreter.limits);
     if (plan.decision != Decision::rename) {
         // The folder's path is asked for only where the line names it.
-        const std::string folder =
-            plan.decision == Decision::no_test_files ? current_folder() : std::string();
+        const bool names_folder = plan.decision == Decision::no_test_files ||
+                                  plan.decision == Decision::folder_unreachable ||
+                                  plan.decision == Decision::path_too_long;
+        const std::string folder = names_folder ? current_folder() : std::string();
         report(stderr, {why_nothing_changes(plan, folder), "; nothing was changed"});
         return plan.decision == Decision::all_renamed_already ? exit_all_renamed
                                                              : exit_nothing_changed;
@@ -123,7 +153,7 @@ int run(int argc, char** argv)
         static char buffer[1 << 16];
         std::setvbuf(stdout, buffer, _IOFBF, sizeof buffer);
         print_preview(stdout, plan);
-        if (std::fflush(stdout) != 0) {
+        if (finish_output("the preview") != exit_all_renamed) {
             return exit_nothing_changed;
         }
         return plan.neither_name + plan.both_names != 0 ? exit_some_not_renamed
@@ -144,7 +174,7 @@ int run(int argc, char** argv)
                     [] { return interruption_status() != 0; });
     std::fflush(stdout);
     if (tally.interrupted) {
-        report_interrupted(stderr, tally);
+        report_interrupted(stderr, tally, program);
         std::fflush(stderr);
         return interruption_status();
     }

@@ -59,6 +59,12 @@ std::size_t write_name(char* out, RunFile file, bool numbered)
     return length + write_extension(out + length, file.side);
 }
 
+std::size_t name_length(RunFile file, bool numbered)
+{
+    char name[name_room];
+    return write_name(name, file, numbered);
+}
+
 std::string old_name(RunFile file)
 {
     char name[name_room];

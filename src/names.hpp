@@ -32,6 +32,9 @@ constexpr std::size_t name_room = 32;
 // NUL is written.
 std::size_t write_name(char* out, RunFile file, bool numbered);
 
+// Returns the length of file's old name (numbered false) or new name.
+std::size_t name_length(RunFile file, bool numbered);
+
 // Returns the old name of file: sample.in, test12.out.
 std::string old_name(RunFile file);
 

@@ -19,7 +19,7 @@ Before before_of(NamesThere names)
 
 } // namespace
 
-Plan plan_run(int count, FolderListing listing)
+Plan plan_run(int count, FolderListing listing, const FolderLimits& limits)
 {
     Plan plan;
     plan.count = count < 1 ? 1 : count;
@@ -45,6 +45,15 @@ Plan plan_run(int count, FolderListing listing)
                 continue;
             }
             ++seen;
+            if (names.old_name) {
+                // Names grow with the pair, but sample.out is longer than
+                // the first test names.
+                const RunFile file{pair, side};
+                if (!plan.longest_old_name ||
+                    name_length(file, false) >= name_length(*plan.longest_old_name, false)) {
+                    plan.longest_old_name = file;
+                }
+            }
             switch (before_of(names)) {
             case Before::has_new_name:
                 ++plan.has_new_name;
@@ -70,8 +79,14 @@ Plan plan_run(int count, FolderListing listing)
         plan.decision = Decision::count_past_last_pair;
     } else if (plan.has_new_name == plan.files) {
         plan.decision = Decision::all_renamed_already;
+    } else if (!limits.cannot_work_here.empty()) {
+        plan.decision = Decision::folder_unreachable;
+    } else if (limits.names_limited && plan.longest_old_name &&
+               name_length(*plan.longest_old_name, false) > limits.name_room) {
+        plan.decision = Decision::path_too_long;
     }
     plan.listing = std::move(listing);
+    plan.limits = limits;
     return plan;
 }
 

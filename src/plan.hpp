@@ -8,6 +8,7 @@
 #include "names.hpp"
 
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -15,7 +16,9 @@ enum class Decision {
     rename,              // there is work: write ".info" and run the commands
     all_renamed_already, // every file of the run already has its new name: change nothing
     no_test_files,       // none of the run's names, old or new, is here: change nothing
-    count_past_last_pair // the count goes past every pair here: change nothing
+    count_past_last_pair, // the count goes past every pair here: change nothing
+    folder_unreachable,   // the interpreter cannot work in this folder: change nothing
+    path_too_long,        // the interpreter cannot name a file of the run here: change nothing
 };
 
 // A file's names in the folder before the run.
@@ -38,12 +41,15 @@ struct Plan {
     // first few of them in order.
     std::int64_t above_count = 0;
     std::vector<RunFile> above_count_first;
+    // Of the files whose old names are here, the one with the longest name.
+    std::optional<RunFile> longest_old_name;
     FolderListing listing;         // the reading it was made from
+    FolderLimits limits;           // what the interpreter can do in the folder
 };
 
 // Returns the plan for count (at least 1) over the folder's listing (read to
-// its end).
-Plan plan_run(int count, FolderListing listing);
+// its end), where the interpreter has limits.
+Plan plan_run(int count, FolderListing listing, const FolderLimits& limits = {});
 
 // Returns the pair of the run's last file: the count.
 inline PairNumber last_pair(const Plan& plan) { return static_cast<PairNumber>(plan.count); }

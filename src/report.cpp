@@ -111,6 +111,56 @@ std::string of_files(std::int64_t some, std::int64_t files)
     return std::to_string(some) + " of " + std::to_string(files) + " files";
 }
 
+// True when a name only like an old name of the run differs from it by
+// leading zeros in its number (test02.in), not only in case.
+bool has_leading_zeros(const std::string& name)
+{
+    const std::size_t digits = name.find_first_of("0123456789");
+    return digits != std::string::npos && name[digits] == '0';
+}
+
+// For a refusal: the names here that are only like old names of the run, up
+// to a few of each kind, with how they differ; empty when there are none.
+std::string near_misses_text(const Plan& plan)
+{
+    constexpr std::size_t named = 3;
+    std::string text;
+    for (const bool zeros : {true, false}) {
+        std::vector<std::string> names;
+        std::size_t all = 0;
+        RunFile first_file;
+        for (const auto& [key, name] : plan.listing.near_misses) {
+            if (key.first > last_pair(plan) || has_leading_zeros(name) != zeros) {
+                continue;
+            }
+            if (all == 0) {
+                first_file = RunFile{key.first, key.second};
+            }
+            ++all;
+            if (names.size() < named) {
+                names.push_back(name);
+            }
+        }
+        if (all == 0) {
+            continue;
+        }
+        std::string list;
+        for (std::size_t i = 0; i < names.size(); ++i) {
+            const bool last = i + 1 == names.size();
+            list += i == 0 ? "" : last && all == names.size() ? " and " : ", ";
+            list += names[i];
+        }
+        if (all > names.size()) {
+            list += " and " + std::to_string(all - names.size()) + " more";
+        }
+        text += "; the folder holds " + list +
+                (zeros ? ", whose numbers have leading zeros (the run's names have none: "
+                       : ", which differ from the run's names in case (") +
+                old_name(first_file) + ", not " + names[0] + ")";
+    }
+    return text;
+}
+
 std::string pair_names(RunFile input, bool numbered)
 {
     const RunFile output{input.pair, Side::output};
@@ -177,11 +227,11 @@ void report_closing(std::FILE* to, const Plan& plan, const Tally& tally)
     }
 }
 
-void report_interrupted(std::FILE* to, const Tally& tally)
+void report_interrupted(std::FILE* to, const Tally& tally, const std::string& program)
 {
     report(to, {"interrupted: ", of_files(with_new_names(tally), tally.files),
-                " have their new names; running ren again with the same count finishes the "
-                "folder"});
+                " have their new names; running ", program,
+                " again with the same count finishes the folder"});
 }
 
 std::string why_nothing_changes(const Plan& plan, const std::string& folder)
@@ -193,17 +243,29 @@ std::string why_nothing_changes(const Plan& plan, const std::string& folder)
                                ? "sample.in/sample.out"
                                : "sample.in/sample.out, testK.in/testK.out for K from 2 to " +
                                      std::to_string(plan.count)) +
-               ", or their numbered names): " + folder;
+               ", or their numbered names): " + folder + near_misses_text(plan);
     case Decision::count_past_last_pair: {
         const RunFile input{plan.last_pair_here, Side::input};
         const bool numbered = !names_there(plan.listing, input).old_name &&
                               !names_there(plan.listing, next_file(input)).old_name;
         return "the count is " + std::to_string(plan.count) + ", but the last pair here is " +
-               pair_names(input, numbered);
+               pair_names(input, numbered) + near_misses_text(plan);
     }
     case Decision::all_renamed_already:
         return "every file of the " + std::to_string(plan.count) +
                (plan.count == 1 ? " pair" : " pairs") + " already has its new name";
+    case Decision::folder_unreachable:
+        return plan.limits.cannot_work_here + ": " + folder;
+    case Decision::path_too_long: {
+        const std::string name = old_name(plan.longest_old_name.value_or(RunFile{}));
+        const FolderLimits& limits = plan.limits;
+        const std::size_t path = limits.longest_file_path - limits.name_room + name.size();
+        return "the folder's path is " + std::to_string(limits.folder_path_length) +
+               " characters long, so the path of " + name + " has " + std::to_string(path) +
+               " characters, and the command interpreter takes paths of at most " +
+               std::to_string(limits.longest_file_path) +
+               "; move the folder higher up, nearer the root of its drive: " + folder;
+    }
     case Decision::rename:
         break;
     }

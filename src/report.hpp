@@ -34,8 +34,9 @@ void report_outcome(std::FILE* to, RunFile file, Outcome outcome);
 // count, and the count of files not renamed.
 void report_closing(std::FILE* to, const Plan& plan, const Tally& tally);
 
-// The last line of an interrupted run: how far it got, and how to finish.
-void report_interrupted(std::FILE* to, const Tally& tally);
+// The last line of an interrupted run: how far it got, and how to finish;
+// program is the program as it is typed to start it.
+void report_interrupted(std::FILE* to, const Tally& tally, const std::string& program);
 
 // Returns, for a plan that changes nothing, why, as a line's text; folder is
 // the folder's path, named where nothing of the run was found.

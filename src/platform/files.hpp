@@ -17,6 +17,7 @@ void protect_standard_streams();
 // it before it starts.
 struct ReplaceCheck {
     int error = 0;          // EISDIR for a folder, EACCES for a file the user may not write
+    bool read_only = false; // the error is that the file is read-only
     bool keep_mode = false; // it is a regular file whose permission bits the new one keeps
     unsigned mode = 0;
 };
@@ -50,6 +51,12 @@ int replace_entry(const char* from, const char* to);
 // Returns the path of the current folder, for messages; "the current folder"
 // when it cannot be had.
 std::string current_folder();
+
+// Makes the folder given as the program's argument argument_index (path, as
+// the C runtime gives it) the current folder. Returns 0, or an errno value.
+// On Windows the path is taken from the command line as the system keeps it,
+// in UTF-16, so a folder of any letters is the one meant.
+int enter_folder(const char* path, int argument_index);
 
 #ifdef _WIN32
 // Returns the errno value that stands nearest to a Windows error code.

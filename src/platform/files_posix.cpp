@@ -36,6 +36,7 @@ ReplaceCheck check_replaceable(const char* name)
         // A file the user may not write stays refused, as opening it would be.
         if (faccessat(AT_FDCWD, name, W_OK, AT_EACCESS) != 0 && errno == EACCES) {
             check.error = EACCES;
+            check.read_only = true;
         }
         check.keep_mode = true;
         check.mode = entry.st_mode & 0777;
@@ -129,4 +130,9 @@ std::string current_folder()
         }
         path.resize(path.size() * 2);
     }
+}
+
+int enter_folder(const char* path, int)
+{
+    return chdir(path) == 0 ? 0 : errno;
 }

@@ -9,6 +9,7 @@
 #include <io.h>
 #include <sys/stat.h>
 #include <windows.h>
+#include <shellapi.h>
 
 void protect_standard_streams()
 {
@@ -29,6 +30,7 @@ ReplaceCheck check_replaceable(const char* name)
     } else if ((attributes & FILE_ATTRIBUTE_READONLY) != 0) {
         // A read-only file stays refused, as opening it would be.
         check.error = EACCES;
+        check.read_only = true;
     }
     return check;
 }
@@ -130,10 +132,36 @@ std::string describe_file_error(int error)
 
 std::string current_folder()
 {
-    char path[MAX_PATH];
-    const DWORD length = GetCurrentDirectoryA(sizeof path, path);
-    if (length == 0 || length >= sizeof path) {
+    // Asked first for its length: a folder's path may pass MAX_PATH.
+    const DWORD needed = GetCurrentDirectoryA(0, nullptr);
+    std::string path(needed, '\0');
+    const DWORD length = needed == 0 ? 0 : GetCurrentDirectoryA(needed, path.data());
+    if (length == 0 || length >= needed) {
         return "the current folder";
     }
-    return std::string(path, length);
+    path.resize(length);
+    return path;
+}
+
+int enter_folder(const char* path, int argument_index)
+{
+    // The C runtime's arguments are in the ANSI code page, where letters it
+    // lacks become look-alikes: the system's own UTF-16 command line names
+    // the folder meant.
+    // It is taken only where it is the same argument, read the C runtime's
+    // way.
+    int count = 0;
+    LPWSTR* wide = CommandLineToArgvW(GetCommandLineW(), &count);
+    bool same = false;
+    if (wide != nullptr && argument_index < count) {
+        char ansi[32768];
+        const int length = WideCharToMultiByte(CP_ACP, 0, wide[argument_index], -1, ansi,
+                                               sizeof ansi, nullptr, nullptr);
+        same = length > 0 && std::strcmp(ansi, path) == 0;
+    }
+    const BOOL changed = same ? SetCurrentDirectoryW(wide[argument_index])
+                              : SetCurrentDirectoryA(path);
+    const DWORD error = changed ? 0 : GetLastError();
+    LocalFree(wide);
+    return changed ? 0 : errno_for_windows_error(error);
 }

@@ -46,6 +46,19 @@ struct FolderCheck {
     std::size_t line_limit = 0;
 };
 
+// What the interpreter can and cannot do in the current folder, known from
+// its path before anything changes.
+struct FolderLimits {
+    // Why the interpreter cannot work in the folder at all; empty where it can.
+    std::string cannot_work_here;
+    // Where the interpreter can name a file only up to a length of its path:
+    // the folder path's length, and the longest name a file may have there.
+    bool names_limited = false;
+    std::size_t folder_path_length = 0;
+    std::size_t name_room = 0;
+    std::size_t longest_file_path = 0;
+};
+
 // How command lines reach a command interpreter, and how the current folder
 // is read. This is all the renaming run knows of the platform it runs on.
 struct Interpreter {
@@ -64,6 +77,8 @@ struct Interpreter {
     // Empty where each line holds one command and its status is exact: 0 means
     // the file was renamed.
     std::optional<FolderCheck> folder_check;
+
+    FolderLimits limits;
 };
 
 // The interpreter of the platform this program was built for.

@@ -24,16 +24,20 @@ InterpreterFolder unreachable(std::string why)
     return folder;
 }
 
+// Sets how long the run's names may be in a folder whose path, as the
+// interpreter works in it, has length characters.
+InterpreterFolder with_room(InterpreterFolder folder, std::size_t length, bool ends_with_separator)
+{
+    folder.path_length = length;
+    const std::size_t taken = length + (ends_with_separator ? 0 : 1);
+    folder.name_room = taken < longest_file_path ? longest_file_path - taken : 0;
+    return folder;
+}
+
 } // namespace
 
 InterpreterFolder interpreter_folder(std::string_view folder, std::string_view system_folder)
 {
-    // cmd expands %NAME% on its command line, quotes or not, so a folder
-    // whose path holds one could send the commands elsewhere.
-    if (folder.find('%') != std::string_view::npos) {
-        return unreachable("the folder's path holds a %, which the command interpreter would "
-                           "read as a variable");
-    }
     std::string plain(folder);
     if (starts_with(folder, "\\\\?\\UNC\\")) {
         plain = "\\\\" + std::string(folder.substr(8));
@@ -46,10 +50,12 @@ InterpreterFolder interpreter_folder(std::string_view folder, std::string_view s
     }
     InterpreterFolder result;
     if (is_drive_path(plain)) {
+        // The interpreter starts in the folder, and the line never names
+        // it: any character of its path is safe.
         if (plain != folder) {
             result.start_folder = plain;
         }
-        return result;
+        return with_room(result, plain.size(), plain.back() == '\\');
     }
     // A network folder is \\server\share...; \\.\ names a device.
     if (!starts_with(plain, "\\\\") || plain.size() < 5 || starts_with(plain, "\\\\.\\") ||
@@ -57,11 +63,24 @@ InterpreterFolder interpreter_folder(std::string_view folder, std::string_view s
         return unreachable("the command interpreter cannot work in a folder written " +
                            std::string(folder));
     }
+    // cmd expands %NAME% on its command line, quotes or not, so a folder
+    // named on the line whose path holds one could send the commands
+    // elsewhere.
+    if (plain.find('%') != std::string::npos) {
+        return unreachable("the folder's path holds a %, which the command interpreter would "
+                           "read as a variable when the line names the folder");
+    }
     // A network folder: pushd gives it a drive letter for the line, and popd
     // takes it back. The parentheses keep the commands from running anywhere
     // if pushd fails, and the line then ends with its own status.
     result.start_folder = std::string(system_folder);
     result.before = "pushd \"" + plain + "\" && ( ";
     result.after = " & popd ) || exit " + std::to_string(folder_not_reached);
-    return result;
+    // There the interpreter works in X:\ and the folders below the share.
+    std::size_t share_end = plain.find('\\', 2);
+    share_end = share_end == std::string::npos ? plain.size() : plain.find('\\', share_end + 1);
+    const std::size_t below = share_end == std::string::npos || share_end + 1 >= plain.size()
+                                  ? 0
+                                  : plain.size() - share_end - 1;
+    return with_room(result, 3 + below, below == 0);
 }

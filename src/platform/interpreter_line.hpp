@@ -5,6 +5,7 @@
 // so that every form of folder can be tried anywhere.
 #pragma once
 
+#include <cstddef>
 #include <string>
 #include <string_view>
 
@@ -14,7 +15,16 @@ struct InterpreterFolder {
     std::string start_folder; // the folder to start the interpreter in; empty: the program's
     std::string before;       // put before the commands of each line
     std::string after;        // and after them
+    // The length of the folder's path as the interpreter works in it, and
+    // how long a file's name may be there for its path to stay within
+    // longest_file_path.
+    std::size_t path_length = 0;
+    std::size_t name_room = 0;
 };
+
+// The longest path of a file that cmd's REN can name: MAX_PATH (260) less
+// its terminating NUL.
+constexpr std::size_t longest_file_path = 259;
 
 // The exit status of a line whose pushd could not reach the folder.
 constexpr int folder_not_reached = 222;

@@ -256,9 +256,16 @@ InterpreterFolder current_interpreter_folder()
                                  "interpreter cannot carry",
                                  {}, {}, {}};
     }
-    return {};
+    // A drive folder is inherited as it is and never named on the line: only
+    // its form and length count, each UTF-16 unit as one character.
+    std::string form(length, '_');
+    for (DWORD i = 0; i < length; ++i) {
+        if (folder[i] < 0x80) {
+            form[i] = static_cast<char>(folder[i]);
+        }
+    }
+    return interpreter_folder(form, system_folder());
 }
-
 
 } // namespace
 
@@ -279,5 +286,13 @@ Interpreter platform_interpreter()
     interpreter.folder_check = FolderCheck{
         taken + line_margin < interpreter_line_limit ? interpreter_line_limit - line_margin - taken
                                                      : 1};
+    if (!started.folder.reachable) {
+        interpreter.limits.cannot_work_here = started.folder.why;
+    } else {
+        interpreter.limits.names_limited = true;
+        interpreter.limits.folder_path_length = started.folder.path_length;
+        interpreter.limits.name_room = started.folder.name_room;
+        interpreter.limits.longest_file_path = longest_file_path;
+    }
     return interpreter;
 }

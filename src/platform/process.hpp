@@ -3,6 +3,13 @@
 // a flag that the run looks at between commands.
 #pragma once
 
+#include <string>
+
+// Returns the program as it is typed to start it, for the lines that show
+// how: "ren"; on Windows ".\\" and the program's own file name (.\\ren.exe),
+// since a bare "ren" in cmd is cmd's own command.
+std::string program_as_typed();
+
 // True when standard input is a terminal (a console on Windows): a person
 // types the count, and is asked for it.
 bool input_is_terminal();

@@ -20,6 +20,8 @@ extern "C" void note_signal(int number)
 
 } // namespace
 
+std::string program_as_typed() { return "ren"; }
+
 bool input_is_terminal() { return isatty(STDIN_FILENO) == 1; }
 
 void catch_interruptions()

@@ -3,6 +3,7 @@
 #include "process.hpp"
 
 #include <cstdio>
+#include <string>
 
 #include <windows.h>
 
@@ -26,6 +27,23 @@ BOOL WINAPI note_event(DWORD event)
 }
 
 } // namespace
+
+std::string program_as_typed()
+{
+    char path[MAX_PATH];
+    const DWORD length = GetModuleFileNameA(nullptr, path, sizeof path);
+    std::string name = length == 0 || length >= sizeof path ? "ren.exe" : std::string(path, length);
+    const std::size_t slash = name.find_last_of("\\/");
+    if (slash != std::string::npos) {
+        name.erase(0, slash + 1);
+    }
+    // A name that cmd would split or read otherwise is shown as the one it
+    // is shipped as.
+    if (name.empty() || name.find_first_of(" &^%\"") != std::string::npos) {
+        name = "ren.exe";
+    }
+    return ".\\" + name;
+}
 
 bool input_is_terminal()
 {

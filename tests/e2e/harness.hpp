@@ -57,6 +57,7 @@ struct RunOptions {
     std::string program;       // the command that starts it, when not REN_PROGRAM
     std::string wrapper;       // a command put before it, such as a fault injector
     std::string arguments;     // put after it, as the shell reads them
+    fs::path start_in;         // the folder it is started in, when not the test folder
 };
 
 // Why faults cannot be injected into the program's system calls with strace

@@ -182,8 +182,10 @@ TEST_F(RenRun, AnInfoFileThatCannotBeWrittenStopsTheRunBeforeAnyRename)
              fs::permissions(folder_ / ".info", read_only);
          },
          as_ordinary_user, false, false,
-         "ren: could not create the info file .info: Permission denied",
-         "ren: could not create the info file .info: Permission denied"},
+         "ren: could not create the info file .info: it is read-only; make it writable, or "
+         "remove it",
+         "ren: could not create the info file .info: it is read-only; make it writable, or "
+         "remove it"},
         {"a read-only folder",
          [this] {
              give_folder_to_ordinary_user();

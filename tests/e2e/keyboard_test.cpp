@@ -20,25 +20,31 @@ TEST_F(RenRun, ArgumentsAreAnsweredOrRefusedAndNeverActedOn)
     struct Case {
         const char* arguments;
         int status;
-        const char* output;   // how standard output starts
-        const char* errors;   // how standard error starts
+        std::string output; // how standard output starts
+        std::string errors; // how standard error starts
     };
-    const std::string refused = "ren: unexpected argument '";
+    // On Windows the program is shown as it must be typed in cmd.
+    const std::string typed = on_windows() ? ".\\ren.exe" : "ren";
+    const std::string usage = "Usage: " + typed + " [-n] [-v] [FOLDER] < COUNT\n";
+    const std::string not_a_folder = "' is not a folder to work in (No such file or directory); "
+                                     "the count comes on standard input, as in: echo ";
     const Case cases[] = {
-        {"--help", 0, "Usage: ren [-n] [-v] < COUNT\n", ""},
-        {"-h", 0, "Usage: ren [-n] [-v] < COUNT\n", ""},
+        {"--help", 0, usage, ""},
+        {"-h", 0, usage, ""},
         {"--version", 0, "ren ", ""},
-        {"5", 2, "", "ren: unexpected argument '5': ren takes only the options -n and -v and "
-                     "reads the count from standard input, as in: echo 12 | ren\n"
-                     "Try 'ren --help' for more information.\n"},
+        {"5", 2, "", "ren: '5" + not_a_folder + "5 | " + typed + "; nothing was changed\n"},
+        {"a b", 2, "",
+         "ren: unexpected argument 'b': ren takes the options -n and -v and at most one folder, "
+         "and reads the count from standard input, as in: echo 12 | " + typed + "\n"
+         "Try '" + typed + " --help' for more information.\n"},
         {"--help 5", 2, "", "ren: unexpected argument '5'"},
         {"-n --help", 2, "", "ren: unexpected argument '--help'"},
-        {"-v 5", 2, "", "ren: unexpected argument '5'"},
+        {"-v 5", 2, "", "ren: '5" + not_a_folder + "5 | " + typed + "; nothing was changed\n"},
         {"-x", 2, "", "ren: unexpected argument '-x'"},
         {"-nx", 2, "", "ren: unexpected argument '-nx'"},
         {"--", 2, "", "ren: unexpected argument '--'"},
-        {"'/?'", on_windows() ? 0 : 2, on_windows() ? "Usage: ren [-n] [-v] < COUNT" : "",
-         on_windows() ? "" : "ren: unexpected argument '/?'"},
+        {"'/?'", on_windows() ? 0 : 2, on_windows() ? usage : "",
+         on_windows() ? "" : "ren: '/?" + not_a_folder + "12 | ren FOLDER; nothing was changed\n"},
     };
     write_pairs(2);
     const Folder before = folder();
@@ -58,7 +64,7 @@ TEST_F(RenRun, ArgumentsAreAnsweredOrRefusedAndNeverActedOn)
         }
         EXPECT_EQ(output.rfind(c.output, 0), 0u) << c.arguments << ": " << output;
         EXPECT_EQ(errors.rfind(c.errors, 0), 0u) << c.arguments << ": " << errors;
-        if (c.errors[0] == '\0') {
+        if (c.errors.empty()) {
             EXPECT_EQ(errors, "") << c.arguments;
         } else {
             EXPECT_EQ(output, "") << c.arguments;
@@ -99,6 +105,29 @@ TEST_F(RenRun, APromptAsksForTheCountOnlyAtATerminal)
     EXPECT_EQ(outcome.status, 0) << outcome.output;
     EXPECT_NE(outcome.output.find("Test count: "), std::string::npos) << outcome.output;
     EXPECT_EQ(folder(), converted_folder(2));
+
+    // The input ends at the prompt (Ctrl-D): the refusal starts a line of
+    // its own, not the prompt's.
+    const Folder converted = folder();
+    const Outcome ended = run("\x04", options);
+    EXPECT_EQ(ended.status, 2) << ended.output;
+    EXPECT_NE(ended.output.find("Test count: \r\nren: expected the test count"), std::string::npos)
+        << ended.output;
+    EXPECT_EQ(folder(), converted);
+}
+
+// Help that cannot be written is said on standard error, with exit status 2.
+TEST_F(RenRun, HelpThatCannotBeWrittenIsSaidSo)
+{
+    if (!skip_unless(fs::exists("/dev/full"), "this system has no /dev/full")) {
+        return;
+    }
+    RunOptions full;
+    full.program = "sh -c " + quoted_for_shell(setting("REN_PROGRAM") + " --help > /dev/full");
+    const Outcome outcome = run("", full);
+    EXPECT_EQ(outcome.status, 2);
+    EXPECT_EQ(program_lines(outcome),
+              (std::vector<std::string>{"ren: could not write the help: No space left on device"}));
 }
 
 // Count files as Notepad and PowerShell save them.
@@ -122,6 +151,25 @@ TEST_F(RenRun, CountFilesFromWindowsEditorsAreRead)
         EXPECT_EQ(outcome.errors, "") << c.title;
         EXPECT_EQ(folder(), converted_folder(3)) << c.title;
     }
+}
+
+// A count file saved as UTF-16 without its byte-order mark reads as a digit
+// and a NUL byte: refused, saying so and how to save it instead, with
+// nothing changed.
+TEST_F(RenRun, ACountInUtf16WithoutItsByteOrderMarkIsRefused)
+{
+    write_pairs(12);
+    const Folder before = folder();
+    const Outcome outcome = run(std::string("1\0" "2\0\r\0\n\0", 8));
+    EXPECT_EQ(outcome.status, 2) << outcome.errors;
+    EXPECT_EQ(lines_of(outcome.errors),
+              (std::vector<std::string>{
+                  "ren: expected the test count on standard input: a whole number from 1 to "
+                  "2147483647, but read \"1\\x002\\x00\", which is not a number (it looks like "
+                  "UTF-16 text saved without a byte-order mark; save the count as ASCII or UTF-8 "
+                  "text, or as UTF-16 with its byte-order mark, as PowerShell's > does); nothing "
+                  "was changed"}));
+    EXPECT_EQ(folder(), before);
 }
 
 // A signal in the middle of a run: the command in hand ends, no other

@@ -194,6 +194,32 @@ TEST_F(RenRun, TheFolderIsReadBeforeAnythingChanges)
          {"ren: test2.in was not renamed to .2.in: test2.in is not here; Test2.in is",
           "ren: not renamed: 1 of 4 files"},
          true},
+        // Refused, the line names what the folder does hold.
+        {"numbers written with leading zeros",
+         [this] {
+             write_pairs(1);
+             for (const char* name : {"test02.in", "test02.out", "test03.in", "test03.out",
+                                      "test04.in", "test04.out"}) {
+                 write(name, name);
+             }
+         },
+         "4", 2, unchanged,
+         {"ren: the count is 4, but the last pair here is sample.in/sample.out; the folder "
+          "holds test02.in, test02.out, test03.in and 3 more, whose numbers have leading zeros "
+          "(the run's names have none: test2.in, not test02.in); nothing was changed"},
+         false},
+        {"names in other letters' case",
+         [this] {
+             for (const char* name : {"SAMPLE.IN", "SAMPLE.OUT", "TEST2.IN", "TEST2.OUT"}) {
+                 write(name, name);
+             }
+         },
+         "2", 2, unchanged,
+         {"ren: this folder holds no test files of this run (sample.in/sample.out, "
+          "testK.in/testK.out for K from 2 to 2, or their numbered names): {folder}; the folder "
+          "holds SAMPLE.IN, SAMPLE.OUT, TEST2.IN and 1 more, which differ from the run's names in "
+          "case (sample.in, not SAMPLE.IN); nothing was changed"},
+         true},
         {"a new name taken",
          [this] {
              write_pairs(2);
@@ -335,6 +361,71 @@ TEST_F(RenRun, TwoRunsAtOnceInOneFolderBothSucceed)
                   (std::vector<std::string>{"ren: 1 of 600 files already had its new name"}));
     }
     EXPECT_EQ(folder(), converted_folder(count));
+}
+
+// A folder given as the argument is worked in as if the program had been
+// started there, the interpreter too: its pairs are renamed, and nothing
+// where the program was started. Given by a relative or an absolute path.
+class FolderArgument : public RenRun, public testing::WithParamInterface<bool> {};
+
+TEST_P(FolderArgument, IsWorkedInAsIfStartedThere)
+{
+    const bool absolute = GetParam();
+    write_pairs(3);
+    RunOptions options;
+    options.start_in = scratch_;
+    options.arguments =
+        "-v " + quoted_for_shell(absolute ? (on_windows() ? windows_path(folder_)
+                                                          : folder_.string())
+                                          : std::string("tests"));
+    const Folder around = listing(scratch_);
+    const Outcome outcome = run("3", options);
+    EXPECT_EQ(outcome.status, 0) << outcome.errors;
+    EXPECT_EQ(folder(), converted_folder(3));
+    EXPECT_EQ(lines_of(outcome.output).size(), 6u) << outcome.output;
+    // Where it was started, only what the harness itself writes changed.
+    Folder now = listing(scratch_);
+    for (const char* harness_file : {"stdin", "stdout", "stderr", "status"}) {
+        now.erase(harness_file);
+    }
+    Folder expected = around;
+    for (const char* harness_file : {"stdin", "stdout", "stderr", "status"}) {
+        expected.erase(harness_file);
+    }
+    for (auto entry = now.begin(); entry != now.end();) {
+        entry = entry->first.rfind("tests/", 0) == 0 ? now.erase(entry) : std::next(entry);
+    }
+    for (auto entry = expected.begin(); entry != expected.end();) {
+        entry = entry->first.rfind("tests/", 0) == 0 ? expected.erase(entry) : std::next(entry);
+    }
+    EXPECT_EQ(now, expected);
+}
+
+INSTANTIATE_TEST_SUITE_P(Paths, FolderArgument, testing::Values(false, true),
+                         [](const testing::TestParamInfo<bool>& param_info) {
+                             return param_info.param ? "Absolute" : "Relative";
+                         });
+
+// A folder argument that is no folder, or a second one, is refused before
+// the count is read, and nothing changes anywhere.
+TEST_F(RenRun, AFolderArgumentThatIsNoFolderIsRefused)
+{
+    write_pairs(2);
+    const std::string typed = on_windows() ? ".\\ren.exe" : "ren";
+    const Folder before = folder();
+    RunOptions options;
+    options.arguments = "sample.in";
+    const Outcome file = run("2", options);
+    EXPECT_EQ(file.status, 2);
+    EXPECT_EQ(program_lines(file).size(), 1u) << file.errors;
+    EXPECT_EQ(file.errors.rfind("ren: 'sample.in' is not a folder to work in (", 0), 0u)
+        << file.errors;
+    options.arguments = ". .";
+    const Outcome two = run("2", options);
+    EXPECT_EQ(two.status, 2);
+    EXPECT_EQ(lines_of(two.errors).at(0).rfind("ren: unexpected argument '.'", 0), 0u)
+        << two.errors;
+    EXPECT_EQ(folder(), before);
 }
 
 } // namespace

@@ -304,8 +304,8 @@ TEST_P(WindowsInterrupted, CtrlCEndsTheRunAfterTheLineInHand)
     EXPECT_LT(numbered, 2u * count) << "the run was not interrupted";
     EXPECT_EQ(lines.back(), "ren: interrupted: " + std::to_string(numbered) + " of " +
                                 std::to_string(2 * count) +
-                                " files have their new names; running ren again with the same "
-                                "count finishes the folder");
+                                " files have their new names; running .\\ren.exe again with the "
+                                "same count finishes the folder");
     EXPECT_EQ(after.size(), 2u * count + 1);
 
     const Outcome second = run(std::to_string(count));
@@ -396,16 +396,90 @@ TEST_F(WindowsRun, AFolderWrittenWithTheLongPathPrefixIsRenamedInPlace)
     EXPECT_EQ(folder(), converted_folder(2));
 }
 
-// A folder on a drive whose path has letters beyond ASCII is inherited by
-// the interpreter as it is, and renamed in.
-TEST_F(WindowsRun, AFolderWithLettersBeyondAsciiIsRenamedIn)
+// A folder on a drive is inherited by the interpreter as it is and never
+// named on its line, whatever its name: letters beyond ASCII, or a % that
+// cmd would read as a variable on a line.
+class WindowsFolderNames : public WindowsRun, public testing::WithParamInterface<const char*> {};
+
+TEST_P(WindowsFolderNames, AreRenamedIn)
 {
-    folder_ = scratch_ / "t\xc3\xa9sts";
+    folder_ = scratch_ / GetParam();
     fs::create_directory(folder_);
     write_pairs(2);
     const Outcome outcome = run("2");
     EXPECT_EQ(outcome.status, 0) << outcome.errors;
     EXPECT_EQ(folder(), converted_folder(2));
+}
+
+INSTANTIATE_TEST_SUITE_P(Folders, WindowsFolderNames,
+                         testing::Values("t\xc3\xa9sts", "100% done", "%PATH%"),
+                         [](const testing::TestParamInfo<const char*>& param_info) {
+                             return param_info.index == 0   ? std::string("LettersBeyondAscii")
+                                    : param_info.index == 1 ? std::string("APercent")
+                                                            : std::string("AVariable");
+                         });
+
+// cmd's REN names a file by a path of at most 259 characters. A folder so
+// deep that a name of the run would pass that is refused before anything
+// changes, with the lengths and what to do; one just within it is renamed.
+TEST_F(WindowsRun, AFolderTooDeepForTheInterpreterIsRefusedBeforeAnythingChanges)
+{
+    // Z:\ and the path here, a separator, test12.out: 259 characters.
+    const std::size_t deepest = 259 - 1 - std::string("test12.out").size();
+    const std::size_t here = windows_path(scratch_).size() + 1;
+    folder_ = scratch_ / std::string(deepest - here, 'd');
+    fs::create_directories(folder_);
+    ASSERT_EQ(windows_path(folder_).size(), deepest);
+    write_pairs(12);
+    const Outcome within = run("12");
+    EXPECT_EQ(within.status, 0) << within.errors;
+    EXPECT_EQ(folder(), converted_folder(12));
+
+    const fs::path deeper = scratch_ / (std::string(deepest - here, 'd') + "e");
+    fs::create_directories(deeper);
+    folder_ = deeper;
+    write_pairs(12);
+    const Folder before = folder();
+    const Outcome refused = run("12");
+    EXPECT_EQ(refused.status, 2) << refused.errors;
+    EXPECT_EQ(program_lines(refused),
+              (std::vector<std::string>{
+                  "ren: the folder's path is " + std::to_string(deepest + 1) +
+                  " characters long, so the path of test12.out has 260 characters, and the "
+                  "command interpreter takes paths of at most 259; move the folder higher up, "
+                  "nearer the root of its drive: " + windows_path(deeper) +
+                  "; nothing was changed"}));
+    EXPECT_EQ(folder(), before);
+}
+
+// Every line that shows how to start the program names it as it must be
+// typed in cmd and PowerShell: .\ and the program's own file name.
+TEST_F(WindowsRun, LinesThatShowHowToStartItNameItAsTyped)
+{
+    // REN_WINDOWS_EXE is Z:\..., the file here.
+    std::string exe = setting("REN_WINDOWS_EXE").substr(2);
+    std::replace(exe.begin(), exe.end(), '\\', '/');
+    const fs::path copy = scratch_ / "renumber.exe";
+    fs::copy_file(exe, copy);
+    RunOptions options;
+    options.program = "wine " + quoted_for_shell(copy.string());
+    options.arguments = "--help";
+    const Outcome help = run("", options);
+    EXPECT_EQ(help.status, 0) << help.errors;
+    const std::vector<std::string> usage = lines_of(help.output);
+    ASSERT_FALSE(usage.empty());
+    EXPECT_EQ(usage[0], "Usage: .\\renumber.exe [-n] [-v] [FOLDER] < COUNT");
+    EXPECT_NE(std::find(usage.begin(), usage.end(), "  echo 12 | .\\renumber.exe"), usage.end());
+
+    options.arguments = "a b";
+    const Outcome refused = run("", options);
+    EXPECT_EQ(refused.status, 2);
+    EXPECT_EQ(lines_of(refused.errors),
+              (std::vector<std::string>{
+                  "ren: unexpected argument 'b': ren takes the options -n and -v and at most one "
+                  "folder, and reads the count from standard input, as in: echo 12 | "
+                  ".\\renumber.exe",
+                  "Try '.\\renumber.exe --help' for more information."}));
 }
 
 } // namespace

@@ -16,6 +16,8 @@ struct ArgumentCase {
     const char* refused;
     bool dry_run = false;
     bool verbose = false;
+    const char* folder = "";
+    int folder_index = 0;
 };
 
 void PrintTo(const ArgumentCase& c, std::ostream* os)
@@ -38,6 +40,8 @@ TEST_P(CommandLines, AskForOneThingOrAreRefused)
     EXPECT_EQ(read.refused, c.refused);
     EXPECT_EQ(read.dry_run, c.dry_run);
     EXPECT_EQ(read.verbose, c.verbose);
+    EXPECT_EQ(read.folder, c.folder);
+    EXPECT_EQ(read.folder_index, c.folder_index);
 }
 
 INSTANTIATE_TEST_SUITE_P(Arguments, CommandLines, testing::Values(
@@ -46,10 +50,10 @@ INSTANTIATE_TEST_SUITE_P(Arguments, CommandLines, testing::Values(
     ArgumentCase{{"-h"}, false, Request::help, ""},
     ArgumentCase{{"--version"}, false, Request::version, ""},
     ArgumentCase{{"/?"}, true, Request::help, ""},
-    ArgumentCase{{"/?"}, false, Request::refused, "/?"},
-    ArgumentCase{{"5"}, false, Request::refused, "5"},
+    // Elsewhere /? is a path like any other: a folder to work in.
+    ArgumentCase{{"/?"}, false, Request::rename, "", false, false, "/?", 1},
     ArgumentCase{{"--help", "5"}, false, Request::refused, "5"},
-    ArgumentCase{{"5", "--help"}, false, Request::refused, "5"},
+    ArgumentCase{{"5", "--help"}, false, Request::refused, "--help"},
     ArgumentCase{{"--version", "--help"}, false, Request::refused, "--help"},
     ArgumentCase{{"--"}, false, Request::refused, "--"},
     ArgumentCase{{"--HELP"}, true, Request::refused, "--HELP"},
@@ -65,17 +69,35 @@ INSTANTIATE_TEST_SUITE_P(Arguments, CommandLines, testing::Values(
     ArgumentCase{{"-"}, false, Request::refused, "-"},
     ArgumentCase{{"--dry-run=yes"}, false, Request::refused, "--dry-run=yes"},
     ArgumentCase{{"-n", "--help"}, false, Request::refused, "--help"},
-    ArgumentCase{{"-n", "5"}, false, Request::refused, "5"},
-    ArgumentCase{{"--version", "-n"}, false, Request::refused, "-n"}));
+    ArgumentCase{{"--version", "-n"}, false, Request::refused, "-n"},
+    // One folder to work in, before or after the options.
+    ArgumentCase{{"tests"}, false, Request::rename, "", false, false, "tests", 1},
+    ArgumentCase{{"5"}, false, Request::rename, "", false, false, "5", 1},
+    ArgumentCase{{"-n", "C:\\task 1"}, true, Request::rename, "", true, false, "C:\\task 1", 2},
+    ArgumentCase{{"a", "-v"}, false, Request::rename, "", false, true, "a", 1},
+    ArgumentCase{{"a", "b"}, false, Request::refused, "b"},
+    ArgumentCase{{"a", "-x"}, false, Request::refused, "-x"},
+    ArgumentCase{{"a", "--help"}, false, Request::refused, "--help"},
+    ArgumentCase{{"/?", "a"}, true, Request::refused, "a"}));
 
+// The usage shows the program as it must be typed: on Windows .\ and its
+// own file name, since a bare "ren" in cmd is cmd's own command.
 TEST(Usage, SaysHowTheCountComesAndWhatEachStatusMeans)
 {
-    const std::string usage = usage_text();
-    for (const char* part : {"Usage: ren [-n] [-v] < COUNT", "-n, --dry-run", "-v, --verbose",
-                             "echo 12 | ren", "  0 ", "  1 ", "  2 ",
-                             "  130 ", "man ren"}) {
+    const std::string usage = usage_text("ren", false);
+    for (const char* part : {"Usage: ren [-n] [-v] [FOLDER] < COUNT", "-n, --dry-run",
+                             "-v, --verbose", "echo 12 | ren\n", "  0 ", "  1 ", "  2 ", "  130 ",
+                             "man ren"}) {
         EXPECT_NE(usage.find(part), std::string::npos) << part;
     }
+    const std::string windows = usage_text(".\\renumber.exe", true);
+    for (const char* part : {"Usage: .\\renumber.exe [-n]", "echo 12 | .\\renumber.exe\n",
+                             "README.txt"}) {
+        EXPECT_NE(windows.find(part), std::string::npos) << part;
+    }
+    EXPECT_EQ(windows.find("echo 12 | ren\n"), std::string::npos);
+    EXPECT_EQ(windows.find("man ren"), std::string::npos);
+    EXPECT_EQ(try_help(".\\renumber.exe"), "Try '.\\renumber.exe --help' for more information.");
     EXPECT_EQ(version_text("9.8.7").rfind("ren 9.8.7\n", 0), 0u);
 }
 

@@ -125,8 +125,15 @@ INSTANTIATE_TEST_SUITE_P(Encodings, WideCount, testing::Values(
     Wide{std::string("\xff\xfe\0\0" "3\0\0\0", 8), 0,
          "which is not a number (it begins with a UTF-32 byte-order mark"},
     Wide{std::string("\0\0\xfe\xff\0\0\0" "3", 8), 0, "a UTF-32 byte-order mark"},
-    Wide{std::string("\0" "3", 2), 0, "read \"\\x003\", which is not a number (it holds a NUL byte)"},
-    Wide{std::string("1\0" "2", 3), 1, ""},
+    // UTF-16 saved without its byte-order mark, in either byte order.
+    Wide{std::string("\0" "3", 2), 0,
+         "read \"\\x003\", which is not a number (it looks like UTF-16 text saved without a "
+         "byte-order mark; save the count as ASCII or UTF-8 text, or as UTF-16 with its "
+         "byte-order mark, as PowerShell's > does)"},
+    Wide{std::string("1\0" "2\0\r\0\n\0", 8), 0,
+         "read \"1\\x002\\x00\", which is not a number (it looks like UTF-16 text saved "
+         "without a byte-order mark"},
+    Wide{std::string("\0" "\0" "3", 3), 0, "(it holds a NUL byte)"},
     Wide{"\xef\xbb" "3", 0, "read \"\\xef\\xbb3\", which is not a number (it holds characters "
                             "beyond ASCII)"}));
 

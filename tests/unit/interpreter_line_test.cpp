@@ -46,9 +46,36 @@ INSTANTIATE_TEST_SUITE_P(Forms, InterpreterFolders, testing::Values(
                "pushd \"\\\\server\\share\\a b&c\" && ( ", " & popd ) || exit 222"},
     // Never reached: no command runs there.
     FolderCase{"\\\\server\\share\\%PATH%", false, "", "", ""},
-    FolderCase{"C:\\100%\\tests", false, "", "", ""},
+    // A drive folder is never named on the line: any name is safe there.
+    FolderCase{"C:\\100% done\\tests", true, "", "", ""},
+    FolderCase{"\\\\?\\C:\\100% done", true, "C:\\100% done", "", ""},
+    FolderCase{"\\\\server\\share\\100% done", false, "", "", ""},
     FolderCase{"\\\\?\\Volume{0b7f1a2e-0000-0000-0000-100000000000}\\tests", false, "", "", ""},
     FolderCase{"\\\\.\\C:\\tests", false, "", "", ""},
     FolderCase{"", false, "", "", ""}));
+
+// How long a file's name may be in a folder, for its path to stay within
+// what cmd's REN can name: the folder's path as the interpreter works in it,
+// a separator, the name.
+TEST(InterpreterFolders, LeaveRoomForNamesUpToTheLongestPath)
+{
+    struct Case {
+        const char* folder;
+        std::size_t path_length;
+        std::size_t name_room;
+    };
+    const std::string deep = "C:\\" + std::string(240, 'd');
+    for (const Case& c : {Case{"C:\\tests", 8, 250}, Case{"d:\\", 3, 256},
+                          Case{"\\\\?\\C:\\tests", 8, 250}, Case{deep.c_str(), 243, 15},
+                          // A network folder is worked in as X:\ and what is below the share.
+                          Case{"\\\\server\\share", 3, 256},
+                          Case{"\\\\server\\share\\tests", 8, 250},
+                          Case{"\\\\?\\UNC\\server\\share\\tests", 8, 250}}) {
+        const InterpreterFolder folder = interpreter_folder(c.folder, "C:\\Windows\\system32");
+        EXPECT_EQ(folder.path_length, c.path_length) << c.folder;
+        EXPECT_EQ(folder.name_room, c.name_room) << c.folder;
+    }
+    EXPECT_EQ(interpreter_folder("C:\\" + std::string(300, 'd'), "C:\\").name_room, 0u);
+}
 
 } // namespace
