@@ -301,12 +301,13 @@ TEST_P(WindowsInterrupted, CtrlCEndsTheRunAfterTheLineInHand)
     ASSERT_FALSE(lines.empty());
     const Folder after = folder();
     const std::size_t numbered = numbered_files(after);
-    EXPECT_LT(numbered, 2u * count) << "the run was not interrupted";
+    const auto files = static_cast<std::size_t>(2 * count);
+    EXPECT_LT(numbered, files) << "the run was not interrupted";
     EXPECT_EQ(lines.back(), "ren: interrupted: " + std::to_string(numbered) + " of " +
                                 std::to_string(2 * count) +
                                 " files have their new names; running .\\ren.exe again with the "
                                 "same count finishes the folder");
-    EXPECT_EQ(after.size(), 2u * count + 1);
+    EXPECT_EQ(after.size(), files + 1);
 
     const Outcome second = run(std::to_string(count));
     EXPECT_EQ(second.status, 0) << second.errors;
