@@ -77,6 +77,11 @@ std::string why_no_fault_injection(bool& build_reason)
     return {};
 }
 
+std::string under_strace(const std::string& options)
+{
+    return "env ASAN_OPTIONS=detect_leaks=0 strace -qq " + options;
+}
+
 bool fault_injection_ready()
 {
     bool build_reason = false;

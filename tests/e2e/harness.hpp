@@ -68,6 +68,11 @@ struct RunOptions {
 // whether the reason is the build's (which CI may skip) or the machine's.
 std::string why_no_fault_injection(bool& build_reason);
 
+// The wrapper that runs the program under strace with options. Leak
+// checking, which cannot work under a tracer, is left off in the sanitizer
+// build.
+std::string under_strace(const std::string& options);
+
 // True when faults can be injected here; otherwise the case is skipped with
 // the reason (failed in CI, unless the reason is the build's), and the
 // caller returns.

@@ -103,7 +103,7 @@ TEST_F(PreviewAndVerbose, APreviewChangesNothingAndShowsTheCommandsTheRunMakes)
         return;
     }
     if (tracing) {
-        traced.wrapper = "strace -qq -e trace=renameat2 -o " + quoted_for_shell(trace.string());
+        traced.wrapper = under_strace("-e trace=renameat2 -o " + quoted_for_shell(trace.string()));
     }
     const Outcome outcome = run("4", traced);
     EXPECT_EQ(outcome.status, 1) << outcome.errors;

@@ -334,8 +334,8 @@ TEST_F(RenRun, TwoRunsAtOnceInOneFolderBothSucceed)
     const fs::path in = scratch_ / "count";
     std::ofstream(in) << count;
     const std::string first =
-        (hold ? "strace -qq -o /dev/null -e trace=renameat2 "
-                "-e inject=renameat2:delay_enter=1500000:when=2 "
+        (hold ? under_strace("-o /dev/null -e trace=renameat2 "
+                             "-e inject=renameat2:delay_enter=1500000:when=2 ")
               : "") +
         setting("REN_PROGRAM");
     const auto path = [this](const char* name) { return quoted_for_shell((scratch_ / name).string()); };
