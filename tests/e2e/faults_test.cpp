@@ -5,6 +5,8 @@
 
 #include "harness.hpp"
 
+#include <ostream>
+
 #include <map>
 #include <vector>
 
@@ -12,7 +14,7 @@ namespace {
 
 // The first name tried for the new info file is taken (a ".info.N.tmp" left
 // by an interrupted run): it is passed over, and the next name serves.
-TEST_F(RenRun, ATakenNameForTheNewInfoFileIsPassedOver)
+TEST_F(NativeRun, ATakenNameForTheNewInfoFileIsPassedOver)
 {
     if (!fault_injection_ready()) {
         return;
@@ -46,7 +48,7 @@ TEST_F(RenRun, ATakenNameForTheNewInfoFileIsPassedOver)
 
 // ".info" survives a power cut whole: the new file is written through to the
 // disk before it takes the name, and the folder after it.
-TEST_F(RenRun, TheNewInfoFileIsOnTheDiskBeforeItTakesTheName)
+TEST_F(NativeRun, TheNewInfoFileIsOnTheDiskBeforeItTakesTheName)
 {
     if (!fault_injection_ready()) {
         return;
@@ -80,74 +82,96 @@ TEST_F(RenRun, TheNewInfoFileIsOnTheDiskBeforeItTakesTheName)
 // flag: EINVAL), the stand-in takes a hard link; where there are no hard
 // links either, it claims the new name first. Every way renames the folder
 // and still never replaces a taken name.
-TEST_F(RenRun, EveryWayOfRenamingWithoutReplacingIsTakenWhereTheOneBeforeIsRefused)
+struct RefusedWayCase {
+    const char* title;
+    const char* inject;
+};
+
+void PrintTo(const RefusedWayCase& c, std::ostream* os) { *os << c.title; }
+
+class NativeRenamingWithoutReplacing : public NativeRun,
+                                           public testing::WithParamInterface<RefusedWayCase> {};
+
+TEST_P(NativeRenamingWithoutReplacing, TakesEveryWayWhereTheOneBeforeIsRefused)
 {
     if (!fault_injection_ready()) {
         return;
     }
-    const struct {
-        const char* title;
-        const char* inject;
-    } cases[] = {
-        {"no renameat2", "-e inject=renameat2:error=ENOSYS"},
-        {"no RENAME_NOREPLACE", "-e inject=renameat2:error=EINVAL"},
-        {"no hard links (EPERM)", "-e inject=renameat2:error=EINVAL -e inject=linkat:error=EPERM"},
-        {"no hard links (EOPNOTSUPP)",
-         "-e inject=renameat2:error=EINVAL -e inject=linkat:error=EOPNOTSUPP"},
-        {"no linkat", "-e inject=renameat2:error=ENOSYS -e inject=linkat:error=ENOSYS"},
-        {"too many links", "-e inject=renameat2:error=EINVAL -e inject=linkat:error=EMLINK"},
-    };
-    for (const auto& c : cases) {
-        fs::remove_all(folder_);
-        fs::create_directory(folder_);
-        write_pairs(3);
-        write(".3.out", "taken");
-        RunOptions options;
-        options.wrapper = std::string("strace -qq -o /dev/null ") + c.inject;
-        const Outcome outcome = run("3", options);
-        EXPECT_EQ(outcome.status, 1) << c.title << ": " << outcome.errors;
-        EXPECT_EQ(lines_of(outcome.errors),
-                  (std::vector<std::string>{
-                      "ren: test3.out was not renamed to .3.out: the new name is already taken",
-                      "ren: not renamed: 1 of 6 files"}))
-            << c.title;
-        Folder expected = converted_folder(3);
-        expected[".3.out"] = "taken";
-        expected["test3.out"] = "output of 3";
-        EXPECT_EQ(folder(), expected) << c.title;
+    write_pairs(3);
+    write(".3.out", "taken");
+    RunOptions options;
+    options.wrapper = under_strace(std::string("-o /dev/null ") + GetParam().inject);
+    const Outcome outcome = run("3", options);
+    EXPECT_EQ(outcome.status, 1) << outcome.errors;
+    EXPECT_EQ(lines_of(outcome.errors),
+              (std::vector<std::string>{
+                  "ren: test3.out was not renamed to .3.out: the new name is already taken",
+                  "ren: not renamed: 1 of 6 files"}));
+    Folder expected = converted_folder(3);
+    expected[".3.out"] = "taken";
+    expected["test3.out"] = "output of 3";
+    EXPECT_EQ(folder(), expected);
+}
+
+INSTANTIATE_TEST_SUITE_P(Refusals, NativeRenamingWithoutReplacing, testing::Values(
+    RefusedWayCase{"no renameat2", "-e inject=renameat2:error=ENOSYS"},
+    RefusedWayCase{"no RENAME_NOREPLACE", "-e inject=renameat2:error=EINVAL"},
+    RefusedWayCase{"no hard links (EPERM)",
+                   "-e inject=renameat2:error=EINVAL -e inject=linkat:error=EPERM"},
+    RefusedWayCase{"no hard links (EOPNOTSUPP)",
+                   "-e inject=renameat2:error=EINVAL -e inject=linkat:error=EOPNOTSUPP"},
+    RefusedWayCase{"no linkat", "-e inject=renameat2:error=ENOSYS -e inject=linkat:error=ENOSYS"},
+    RefusedWayCase{"too many links",
+                   "-e inject=renameat2:error=EINVAL -e inject=linkat:error=EMLINK"}),
+    ByTitle());
+
+// A file system with no permission bits to set answers fchmod with ENOSYS or
+// EOPNOTSUPP, and one with nothing to flush answers fsync with EINVAL,
+// ENOSYS or EOPNOTSUPP: the old ".info" is replaced and the folder renamed
+// all the same. Any other error of either stops the run.
+struct FileSystemCase {
+    const char* title;
+    const char* call;
+    const char* error;
+    int status;
+};
+
+void PrintTo(const FileSystemCase& c, std::ostream* os) { *os << c.title; }
+
+class NativeFileSystemThatLacksAStep : public NativeRun,
+                                  public testing::WithParamInterface<FileSystemCase> {};
+
+TEST_P(NativeFileSystemThatLacksAStep, StillHasItsInfoFileReplaced)
+{
+    if (!fault_injection_ready()) {
+        return;
+    }
+    const FileSystemCase& c = GetParam();
+    write_pairs(2);
+    write(".info", "old info");
+    const Folder before = folder();
+    RunOptions options;
+    options.wrapper = under_strace(std::string("-o /dev/null -e inject=") + c.call +
+                                   ":error=" + c.error);
+    const Outcome outcome = run("2", options);
+    EXPECT_EQ(outcome.status, c.status) << outcome.errors;
+    if (c.status == 0) {
+        EXPECT_EQ(outcome.errors, "");
+        EXPECT_EQ(folder(), converted_folder(2));
+    } else {
+        EXPECT_EQ(outcome.errors, "ren: could not write the info file .info: Input/output "
+                                  "error; no file was renamed\n");
+        EXPECT_EQ(folder(), before);
     }
 }
 
-// A file system with no permission bits to set answers fchmod with ENOSYS or
-// EOPNOTSUPP: the old ".info" is replaced all the same. Any other error of
-// fchmod stops the run.
-TEST_F(RenRun, AFileSystemWithoutPermissionBitsStillHasItsInfoFileReplaced)
-{
-    if (!fault_injection_ready()) {
-        return;
-    }
-    const struct {
-        const char* error;
-        int status;
-    } cases[] = {{"ENOSYS", 0}, {"EOPNOTSUPP", 0}, {"EIO", 2}};
-    for (const auto& c : cases) {
-        fs::remove_all(folder_);
-        fs::create_directory(folder_);
-        write_pairs(2);
-        write(".info", "old info");
-        const Folder before = folder();
-        RunOptions options;
-        options.wrapper = std::string("strace -qq -o /dev/null -e inject=fchmod:error=") + c.error;
-        const Outcome outcome = run("2", options);
-        EXPECT_EQ(outcome.status, c.status) << c.error << ": " << outcome.errors;
-        if (c.status == 0) {
-            EXPECT_EQ(folder(), converted_folder(2)) << c.error;
-        } else {
-            EXPECT_EQ(outcome.errors, "ren: could not write the info file .info: Input/output "
-                                      "error; no file was renamed\n");
-            EXPECT_EQ(folder(), before) << c.error;
-        }
-    }
-}
+INSTANTIATE_TEST_SUITE_P(Errors, NativeFileSystemThatLacksAStep, testing::Values(
+    FileSystemCase{"fchmod ENOSYS", "fchmod", "ENOSYS", 0},
+    FileSystemCase{"fchmod EOPNOTSUPP", "fchmod", "EOPNOTSUPP", 0},
+    FileSystemCase{"fchmod EIO", "fchmod", "EIO", 2},
+    FileSystemCase{"fsync EINVAL", "fsync", "EINVAL", 0},
+    FileSystemCase{"fsync ENOSYS", "fsync", "ENOSYS", 0},
+    FileSystemCase{"fsync EOPNOTSUPP", "fsync", "EOPNOTSUPP", 0},
+    FileSystemCase{"fsync EIO", "fsync", "EIO", 2}), ByTitle());
 
 } // namespace

@@ -4,6 +4,7 @@
 #include "harness.hpp"
 
 #include <cstdlib>
+#include <ostream>
 #include <utility>
 #include <vector>
 
@@ -70,51 +71,48 @@ struct Mounted {
     ~Mounted() { EXPECT_EQ(run_mount_command(mount.unmount, image, folder), 0) << mount.title; }
 };
 
-TEST_F(RenRun, FileSystemsWithoutHardLinksOrANoReplaceRenameRenameAndNeverReplace)
+void PrintTo(const FuseMount& mount, std::ostream* os) { *os << mount.title; }
+
+class NativeFileSystemsWithoutHardLinks : public NativeRun,
+                                          public testing::WithParamInterface<FuseMount> {};
+
+TEST_P(NativeFileSystemsWithoutHardLinks, RenameAndNeverReplace)
 {
-    if (on_windows()) {
-        GTEST_SKIP() << "these cases are for the native stand-in";
+    const FuseMount& mount = GetParam();
+    const std::string why = why_fuse_cannot_run(mount);
+    if (!skip_unless(why.empty(), why)) {
+        return;
     }
-    for (const FuseMount& mount : fuse_mounts) {
-        const std::string why = why_fuse_cannot_run(mount);
-        if (!skip_unless(why.empty(), std::string(mount.title) + ": " + why)) {
-            continue;
-        }
-        const fs::path tests_folder = folder_;
-        const fs::path mount_folder = scratch_ / "mounted";
-        fs::create_directory(mount_folder);
-        const fs::path image = scratch_ / "image";
-        ASSERT_EQ(run_mount_command(mount.mount, image, mount_folder), 0) << mount.title;
-        {
-            const Mounted mounted{mount, image, mount_folder};
-            folder_ = mount_folder;
-            write_pairs(3);
-            write(".2.in", "taken");
+    const fs::path mount_folder = scratch_ / "mounted";
+    fs::create_directory(mount_folder);
+    const fs::path image = scratch_ / "image";
+    ASSERT_EQ(run_mount_command(mount.mount, image, mount_folder), 0);
+    const Mounted mounted{mount, image, mount_folder};
+    folder_ = mount_folder;
+    write_pairs(3);
+    write(".2.in", "taken");
 
-            const Outcome outcome = run("3");
-            EXPECT_EQ(outcome.status, 1) << mount.title << ": " << outcome.errors;
-            EXPECT_EQ(outcome.errors,
-                      "ren: test2.in was not renamed to .2.in: the new name is already taken\n"
-                      "ren: not renamed: 1 of 6 files\n")
-                << mount.title;
-            Folder expected = converted_folder(3);
-            expected[".2.in"] = "taken";
-            expected["test2.in"] = "input of 2";
-            EXPECT_EQ(folder(), expected) << mount.title;
+    const Outcome outcome = run("3");
+    EXPECT_EQ(outcome.status, 1) << outcome.errors;
+    EXPECT_EQ(outcome.errors,
+              "ren: test2.in was not renamed to .2.in: the new name is already taken\n"
+              "ren: not renamed: 1 of 6 files\n");
+    Folder expected = converted_folder(3);
+    expected[".2.in"] = "taken";
+    expected["test2.in"] = "input of 2";
+    EXPECT_EQ(folder(), expected);
 
-            // A second run replaces ".info" there too, and loses nothing.
-            const Outcome second = run("3");
-            EXPECT_EQ(second.status, 1) << mount.title << ": " << second.errors;
-            EXPECT_EQ(second.errors,
-                      "ren: test2.in was not renamed to .2.in: the new name is already taken\n"
-                      "ren: 5 of 6 files already had their new names\n"
-                      "ren: not renamed: 1 of 6 files\n");
-            EXPECT_EQ(folder(), expected) << mount.title;
-        }
-        folder_ = tests_folder;
-        fs::remove(mount_folder);
-        fs::remove(image);
-    }
+    // A second run replaces ".info" there too, and loses nothing.
+    const Outcome second = run("3");
+    EXPECT_EQ(second.status, 1) << second.errors;
+    EXPECT_EQ(second.errors,
+              "ren: test2.in was not renamed to .2.in: the new name is already taken\n"
+              "ren: 5 of 6 files already had their new names\n"
+              "ren: not renamed: 1 of 6 files\n");
+    EXPECT_EQ(folder(), expected);
 }
+
+INSTANTIATE_TEST_SUITE_P(Mounts, NativeFileSystemsWithoutHardLinks, testing::ValuesIn(fuse_mounts),
+                         ByTitle());
 
 } // namespace

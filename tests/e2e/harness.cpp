@@ -71,11 +71,13 @@ std::string why_no_fault_injection(bool& build_reason)
         return "the program is linked dynamically, so its first open and close are not its own";
     }
     build_reason = false;
-    if (std::system("strace -qq -o /dev/null true 2>/dev/null") != 0) {
+    if (!strace_works()) {
         return "strace is not installed or may not trace (Debian package strace)";
     }
     return {};
 }
+
+bool strace_works() { return std::system("strace -qq -o /dev/null true 2>/dev/null") == 0; }
 
 std::string under_strace(const std::string& options)
 {
@@ -113,7 +115,24 @@ void RenRun::TearDown() { temp_.reset(); }
 
 void RenRun::write(const std::string& name, const std::string& content) const
 {
-    std::ofstream(folder_ / name, std::ios::binary) << content;
+    write_file(folder_ / name, content);
+}
+
+std::string case_name(const std::string& title)
+{
+    std::string name;
+    bool word_start = true;
+    for (const char c : title) {
+        const bool letter = (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z');
+        const bool digit = c >= '0' && c <= '9';
+        if (!letter && !digit) {
+            word_start = true;
+            continue;
+        }
+        name += word_start && c >= 'a' && c <= 'z' ? static_cast<char>(c - 'a' + 'A') : c;
+        word_start = false;
+    }
+    return name;
 }
 
 void RenRun::write_pairs(int count, int first) const

@@ -68,6 +68,9 @@ struct RunOptions {
 // whether the reason is the build's (which CI may skip) or the machine's.
 std::string why_no_fault_injection(bool& build_reason);
 
+// True when strace is installed and may trace here.
+bool strace_works();
+
 // The wrapper that runs the program under strace with options. Leak
 // checking, which cannot work under a tracer, is left off in the sanitizer
 // build.
@@ -78,11 +81,27 @@ std::string under_strace(const std::string& options);
 // caller returns.
 bool fault_injection_ready();
 
+// A test name made of a case's title: "a link to a file" is
+// ALinkToAFile.
+std::string case_name(const std::string& title);
+
+// Names each case of a table by its title.
+struct ByTitle {
+    template <typename Case>
+    std::string operator()(const testing::TestParamInfo<Case>& param_info) const
+    {
+        return case_name(param_info.param.title);
+    }
+};
+
+// Every case runs in a fresh test folder of its own. The helpers are public,
+// so that the set-up of a table's rows can use them.
 class RenRun : public testing::Test {
 protected:
     void SetUp() override;
     void TearDown() override;
 
+public:
     // Writes a file of the test folder.
     void write(const std::string& name, const std::string& content) const;
 
@@ -109,6 +128,19 @@ private:
     std::string unprivileged_program() const;
 
     std::unique_ptr<TempFolder> temp_;
+};
+
+// The cases of the native program alone (their suites' names begin with
+// Native): they are left out of the run under wine.
+class NativeRun : public RenRun {
+protected:
+    void SetUp() override
+    {
+        if (on_windows()) {
+            GTEST_SKIP() << "a case of the native program alone";
+        }
+        RenRun::SetUp();
+    }
 };
 
 // The folder once pairs first..count have their numbered names, with the

@@ -5,7 +5,9 @@
 #include "harness.hpp"
 
 #include <fstream>
+#include <algorithm>
 #include <functional>
+#include <ostream>
 
 #include <sys/stat.h>
 #include <unistd.h>
@@ -29,56 +31,59 @@ TEST_F(RenRun, AnOlderInfoFileIsReplacedWhole)
 
 // Whatever stands at ".info" is replaced by a new file; nothing it points to
 // or shares its content with is written, and nothing appears where it points.
-TEST_F(RenRun, WhateverStandsAtTheInfoFileIsReplacedNeverWrittenThrough)
+struct StandingCase {
+    const char* title;
+    void (*make)(const fs::path& folder, const fs::path& outside);
+    bool native_only;
+};
+
+void PrintTo(const StandingCase& c, std::ostream* os) { *os << c.title; }
+
+class WhateverStandsAtTheInfoFile : public RenRun,
+                                    public testing::WithParamInterface<StandingCase> {};
+
+TEST_P(WhateverStandsAtTheInfoFile, IsReplacedNeverWrittenThrough)
 {
-    struct Case {
-        const char* title;
-        void (*make)(const fs::path& folder, const fs::path& outside);
-        bool native_only;
-    };
-    const Case cases[] = {
-        {"a link to a file outside",
+    const StandingCase& c = GetParam();
+    if (c.native_only && on_windows()) {
+        GTEST_SKIP() << "a device file is a native case";
+    }
+    const fs::path outside = scratch_ / "outside";
+    fs::create_directory(outside);
+    write_file(outside / "victim", "someone else's file");
+    write_pairs(2);
+    c.make(folder_, outside);
+
+    const Outcome outcome = run("2");
+    EXPECT_EQ(outcome.status, 0) << outcome.errors;
+    // ".info" a file of its own: a link would show as one.
+    EXPECT_EQ(folder(), converted_folder(2));
+    EXPECT_EQ(read_file(outside / "victim"), "someone else's file");
+    EXPECT_FALSE(fs::exists(fs::symlink_status(outside / "nowhere")));
+}
+
+INSTANTIATE_TEST_SUITE_P(Entries, WhateverStandsAtTheInfoFile, testing::Values(
+    StandingCase{"a link to a file outside",
          [](const fs::path& folder, const fs::path& outside) {
              fs::create_symlink(outside / "victim", folder / ".info");
          },
          false},
-        {"a link that leads nowhere",
+    StandingCase{"a link that leads nowhere",
          [](const fs::path& folder, const fs::path& outside) {
              fs::create_symlink(outside / "nowhere", folder / ".info");
          },
          false},
-        {"a hard link to a file outside",
+    StandingCase{"a hard link to a file outside",
          [](const fs::path& folder, const fs::path& outside) {
              fs::create_hard_link(outside / "victim", folder / ".info");
          },
          false},
-        {"a link to a device that is always full",
+    StandingCase{"a link to a device that is always full",
          [](const fs::path& folder, const fs::path&) {
              fs::create_symlink("/dev/full", folder / ".info");
          },
-         true},
-    };
-    const fs::path outside = scratch_ / "outside";
-    for (const Case& c : cases) {
-        if (c.native_only && on_windows()) {
-            continue;
-        }
-        fs::remove_all(folder_);
-        fs::remove_all(outside);
-        fs::create_directory(folder_);
-        fs::create_directory(outside);
-        std::ofstream(outside / "victim", std::ios::binary) << "someone else's file";
-        write_pairs(2);
-        c.make(folder_, outside);
-
-        const Outcome outcome = run("2");
-        EXPECT_EQ(outcome.status, 0) << c.title << ": " << outcome.errors;
-        // ".info" a file of its own: a link would show as one.
-        EXPECT_EQ(folder(), converted_folder(2)) << c.title;
-        EXPECT_EQ(read_file(outside / "victim"), "someone else's file") << c.title;
-        EXPECT_FALSE(fs::exists(fs::symlink_status(outside / "nowhere"))) << c.title;
-    }
-}
+         true}),
+                         ByTitle());
 
 TEST_F(RenRun, ANamedPipeAtTheInfoFileNeitherBlocksNorIsWrittenTo)
 {
@@ -95,11 +100,8 @@ TEST_F(RenRun, ANamedPipeAtTheInfoFileNeitherBlocksNorIsWrittenTo)
     EXPECT_EQ(folder(), converted_folder(2));
 }
 
-TEST_F(RenRun, TheNewInfoFileKeepsTheOldOnesPermissions)
+TEST_F(NativeRun, TheNewInfoFileKeepsTheOldOnesPermissions)
 {
-    if (on_windows()) {
-        GTEST_SKIP() << "permission bits are a POSIX matter";
-    }
     write_pairs(1);
     write(".info", "old");
     const auto mode = fs::perms::owner_read | fs::perms::owner_write | fs::perms::group_read;
@@ -112,159 +114,173 @@ TEST_F(RenRun, TheNewInfoFileKeepsTheOldOnesPermissions)
 // A new ".info" where there was none, or where a link stood, gets the mode a
 // new file gets (0666 less the umask), so that the judge's account can read
 // it; never the link's 0777.
-TEST_F(RenRun, ANewInfoFileGetsTheModeOfANewFile)
+struct ModeCase {
+    const char* title;
+    const char* umask;
+    bool link;
+    fs::perms mode;
+};
+
+void PrintTo(const ModeCase& c, std::ostream* os) { *os << c.title; }
+
+class NativeNewInfoFile : public NativeRun, public testing::WithParamInterface<ModeCase> {};
+
+TEST_P(NativeNewInfoFile, GetsTheModeOfANewFile)
 {
-    if (on_windows()) {
-        GTEST_SKIP() << "permission bits are a POSIX matter";
+    const ModeCase& c = GetParam();
+    write_pairs(1);
+    if (c.link) {
+        fs::create_symlink("nowhere", folder_ / ".info");
     }
-    const struct {
-        const char* title;
-        const char* umask;
-        bool link;
-        fs::perms mode;
-    } cases[] = {
-        {"no .info, umask 022", "022", false, fs::perms(0644)},
-        {"no .info, umask 0", "0", false, fs::perms(0666)},
-        {"no .info, umask 077", "077", false, fs::perms(0600)},
-        {"a link at .info, umask 022", "022", true, fs::perms(0644)},
-    };
-    for (const auto& c : cases) {
-        fs::remove_all(folder_);
-        fs::create_directory(folder_);
-        write_pairs(1);
-        if (c.link) {
-            fs::create_symlink("nowhere", folder_ / ".info");
-        }
-        RunOptions options;
-        options.program = std::string("sh -c 'umask ") + c.umask + "; exec \"$0\"' " +
-                          quoted_for_shell(setting("REN_PROGRAM"));
-        ASSERT_EQ(run("1", options).status, 0) << c.title;
-        EXPECT_EQ(fs::symlink_status(folder_ / ".info").permissions(), c.mode) << c.title;
-        EXPECT_EQ(folder(), converted_folder(1)) << c.title;
-    }
+    RunOptions options;
+    options.program = std::string("sh -c 'umask ") + c.umask + "; exec \"$0\"' " +
+                      quoted_for_shell(setting("REN_PROGRAM"));
+    ASSERT_EQ(run("1", options).status, 0);
+    EXPECT_EQ(fs::symlink_status(folder_ / ".info").permissions(), c.mode);
+    EXPECT_EQ(folder(), converted_folder(1));
 }
+
+INSTANTIATE_TEST_SUITE_P(Umasks, NativeNewInfoFile, testing::Values(
+    ModeCase{"no .info, umask 022", "022", false, fs::perms(0644)},
+    ModeCase{"no .info, umask 0", "0", false, fs::perms(0666)},
+    ModeCase{"no .info, umask 077", "077", false, fs::perms(0600)},
+    ModeCase{"a link at .info, umask 022", "022", true, fs::perms(0644)}), ByTitle());
 
 // Every way ".info" can fail to be written: the run stops before any rename
 // with one line that names the file and the reason, exit status 2, and the
 // folder exactly as it was (the old ".info" kept, no new file left).
-TEST_F(RenRun, AnInfoFileThatCannotBeWrittenStopsTheRunBeforeAnyRename)
+struct UnwritableCase {
+    const char* title;
+    std::function<void(RenRun&)> setup; // after the pairs and an old ".info" are written
+    RunOptions options;
+    bool needs_root;
+    bool needs_fault_injection;
+    const char* native;  // how the line starts natively
+    const char* windows; // how it starts under wine, or null: a native case
+};
+
+void PrintTo(const UnwritableCase& c, std::ostream* os) { *os << c.title; }
+
+class AnInfoFileThatCannotBeWritten : public RenRun,
+                                      public testing::WithParamInterface<UnwritableCase> {};
+
+TEST_P(AnInfoFileThatCannotBeWritten, StopsTheRunBeforeAnyRename)
 {
-    constexpr auto read_only = fs::perms::owner_read | fs::perms::group_read;
-    constexpr auto read_only_folder = fs::perms::owner_read | fs::perms::owner_exec |
+    const UnwritableCase& c = GetParam();
+    if (on_windows() && c.windows == nullptr) {
+        GTEST_SKIP() << "a native case";
+    }
+    if (c.needs_root &&
+        !skip_unless(geteuid() == 0, "this case needs root, to give .info to another user")) {
+        return;
+    }
+    if (c.needs_fault_injection && !fault_injection_ready()) {
+        return;
+    }
+    write_pairs(2);
+    write(".info", "old info");
+    c.setup(*this);
+    const Folder before = folder();
+
+    const Outcome outcome = run("2", c.options);
+    EXPECT_EQ(outcome.status, 2) << outcome.errors;
+    const std::vector<std::string> lines = lines_of(outcome.errors);
+    ASSERT_EQ(lines.size(), 1u) << outcome.errors;
+    const std::string start = on_windows() ? c.windows : c.native;
+    const std::string end = "; no file was renamed";
+    EXPECT_EQ(lines[0].rfind(start, 0), 0u) << lines[0];
+    EXPECT_GE(lines[0].size(), start.size() + end.size()) << lines[0];
+    EXPECT_EQ(lines[0].substr(lines[0].size() - std::min(lines[0].size(), end.size())), end)
+        << lines[0];
+    EXPECT_EQ(folder(), before);
+}
+
+constexpr auto read_only = fs::perms::owner_read | fs::perms::group_read;
+constexpr auto read_only_folder = fs::perms::owner_read | fs::perms::owner_exec |
                                   fs::perms::group_read | fs::perms::group_exec |
                                   fs::perms::others_read | fs::perms::others_exec;
-    RunOptions as_ordinary_user;
-    as_ordinary_user.unprivileged = true;
-    RunOptions size_limited;
-    size_limited.reports = Reports::size_limited;
-    RunOptions close_fails;
-    close_fails.wrapper = "strace -qq -o /dev/null -e trace=close -e inject=close:error=EIO:when=2";
-    struct Case {
-        const char* title;
-        std::function<void()> setup; // after the pairs and an old ".info" are written
-        RunOptions options;
-        bool needs_root;
-        bool needs_fault_injection;
-        const char* native;  // how the line starts natively
-        const char* windows; // how it starts under wine, or null: a native case
-    };
-    const Case cases[] = {
-        {"a folder named .info",
-         [this] {
-             fs::remove(folder_ / ".info");
-             fs::create_directory(folder_ / ".info");
+
+RunOptions unprivileged()
+{
+    RunOptions options;
+    options.unprivileged = true;
+    return options;
+}
+
+RunOptions size_limited()
+{
+    RunOptions options;
+    options.reports = Reports::size_limited;
+    return options;
+}
+
+RunOptions close_fails()
+{
+    RunOptions options;
+    options.wrapper = under_strace("-o /dev/null -e trace=close -e inject=close:error=EIO:when=2");
+    return options;
+}
+
+INSTANTIATE_TEST_SUITE_P(Ways, AnInfoFileThatCannotBeWritten, testing::Values(
+    UnwritableCase{"a folder named .info",
+         [](RenRun& test) {
+             fs::remove(test.folder_ / ".info");
+             fs::create_directory(test.folder_ / ".info");
          },
-         {}, false, false, "ren: could not create the info file .info: Is a directory",
+         RunOptions{}, false, false, "ren: could not create the info file .info: Is a directory",
          "ren: could not create the info file .info: "},
-        {"a read-only info file",
-         [this] {
-             give_folder_to_ordinary_user();
-             fs::permissions(folder_ / ".info", read_only);
+    UnwritableCase{"a read-only info file",
+         [](RenRun& test) {
+             test.give_folder_to_ordinary_user();
+             fs::permissions(test.folder_ / ".info", read_only);
          },
-         as_ordinary_user, false, false,
+         unprivileged(), false, false,
          "ren: could not create the info file .info: it is read-only; make it writable, or "
          "remove it",
          "ren: could not create the info file .info: it is read-only; make it writable, or "
          "remove it"},
-        {"a read-only folder",
-         [this] {
-             give_folder_to_ordinary_user();
-             fs::permissions(folder_, read_only_folder);
+    UnwritableCase{"a read-only folder",
+         [](RenRun& test) {
+             test.give_folder_to_ordinary_user();
+             fs::permissions(test.folder_, read_only_folder);
          },
-         as_ordinary_user, false, false,
+         unprivileged(), false, false,
          "ren: could not create the info file .info: Permission denied",
          "ren: could not create the info file .info: Permission denied"},
-        {"a read-only folder with no info file",
-         [this] {
-             fs::remove(folder_ / ".info");
-             give_folder_to_ordinary_user();
-             fs::permissions(folder_, read_only_folder);
+    UnwritableCase{"a read-only folder with no info file",
+         [](RenRun& test) {
+             fs::remove(test.folder_ / ".info");
+             test.give_folder_to_ordinary_user();
+             fs::permissions(test.folder_, read_only_folder);
          },
-         as_ordinary_user, false, false,
+         unprivileged(), false, false,
          "ren: could not create the info file .info: Permission denied",
          "ren: could not create the info file .info: Permission denied"},
         // Windows has no word of its own for a file past its size limit.
-        {"a write past the file-size limit", [] {}, size_limited,
+    UnwritableCase{"a write past the file-size limit", [](RenRun&) {}, size_limited(),
          false, false, "ren: could not write the info file .info: File too large",
          "ren: could not write the info file .info: "},
         // As NFS and some FUSE file systems report a failed write.
-        {"a close that fails", [] {}, close_fails, false, true,
+    UnwritableCase{"a close that fails", [](RenRun&) {}, close_fails(), false, true,
          "ren: could not write the info file .info: Input/output error", nullptr},
         // In a sticky folder (mode 1777) the user may write a ".info" of
         // another user's that is writable by all, but not replace it.
-        {"a move onto .info that is refused",
-         [this] {
-             give_folder_to_ordinary_user();
-             ASSERT_EQ(lchown(folder_.c_str(), 0, 0), 0);
-             ASSERT_EQ(lchown((folder_ / ".info").c_str(), 0, 0), 0);
-             fs::permissions(folder_ / ".info",
+    UnwritableCase{"a move onto .info that is refused",
+         [](RenRun& test) {
+             test.give_folder_to_ordinary_user();
+             ASSERT_EQ(lchown(test.folder_.c_str(), 0, 0), 0);
+             ASSERT_EQ(lchown((test.folder_ / ".info").c_str(), 0, 0), 0);
+             fs::permissions(test.folder_ / ".info",
                              fs::perms::owner_read | fs::perms::owner_write |
                                  fs::perms::group_read | fs::perms::group_write |
                                  fs::perms::others_read | fs::perms::others_write);
-             fs::permissions(folder_, fs::perms::all | fs::perms::sticky_bit);
+             fs::permissions(test.folder_, fs::perms::all | fs::perms::sticky_bit);
          },
-         as_ordinary_user, true, false,
+         unprivileged(), true, false,
          "ren: could not create the info file .info: Operation not permitted",
          // Windows refuses the move with access denied, as it does for a
          // file held open: after the wait, the program can only say that.
-         "ren: could not create the info file .info: it is in use by another program"},
-    };
-    for (const Case& c : cases) {
-        if (on_windows() && c.windows == nullptr) {
-            continue;
-        }
-        if (c.needs_root &&
-            !skip_unless(geteuid() == 0,
-                         std::string(c.title) + " needs root, to give .info to another user")) {
-            continue;
-        }
-        if (c.needs_fault_injection) {
-            bool build_reason = false;
-            const std::string why = why_no_fault_injection(build_reason);
-            if (!why.empty() && (build_reason || !skip_unless(false, why))) {
-                continue;
-            }
-        }
-        fs::permissions(folder_, fs::perms::owner_all, fs::perm_options::add);
-        fs::remove_all(folder_);
-        fs::create_directory(folder_);
-        write_pairs(2);
-        write(".info", "old info");
-        c.setup();
-        const Folder before = folder();
-
-        const Outcome outcome = run("2", c.options);
-        EXPECT_EQ(outcome.status, 2) << c.title << ": " << outcome.errors;
-        const std::vector<std::string> lines = lines_of(outcome.errors);
-        ASSERT_EQ(lines.size(), 1u) << c.title << ": " << outcome.errors;
-        const std::string start = on_windows() ? c.windows : c.native;
-        const std::string end = "; no file was renamed";
-        EXPECT_EQ(lines[0].rfind(start, 0), 0u) << c.title << ": " << lines[0];
-        EXPECT_GE(lines[0].size(), start.size() + end.size()) << c.title << ": " << lines[0];
-        EXPECT_EQ(lines[0].substr(lines[0].size() - std::min(lines[0].size(), end.size())), end)
-            << c.title << ": " << lines[0];
-        EXPECT_EQ(folder(), before) << c.title;
-    }
-}
+         "ren: could not create the info file .info: it is in use by another program"}),
+                         ByTitle());
 
 } // namespace

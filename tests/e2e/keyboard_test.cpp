@@ -5,6 +5,8 @@
 #include "harness.hpp"
 
 #include <fstream>
+#include <ostream>
+#include <utility>
 #include <vector>
 
 #include <unistd.h>
@@ -12,65 +14,99 @@
 namespace {
 
 // Asking for help or the version, or giving any argument, never reads the
-// count nor touches the folder, even with a count on standard input.
-TEST_F(RenRun, ArgumentsAreAnsweredOrRefusedAndNeverActedOn)
+// count nor touches the folder, even with a count on standard input. In the
+// texts, {ren} is the program as it must be typed (.\\ren.exe in cmd), and
+// {usage} the first line of the usage.
+enum class Where { both, native, windows };
+
+struct ArgumentCase {
+    const char* title;
+    const char* arguments;
+    Where where;
+    int status;
+    const char* output; // how standard output starts
+    const char* errors; // how standard error starts
+};
+
+void PrintTo(const ArgumentCase& c, std::ostream* os) { *os << c.arguments; }
+
+class Arguments : public RenRun, public testing::WithParamInterface<ArgumentCase> {};
+
+std::string filled_in(std::string text)
+{
+    const std::string typed = on_windows() ? ".\\ren.exe" : "ren";
+    for (const auto& [mark, value] :
+         {std::pair<std::string, std::string>{"{usage}",
+                                              "Usage: {ren} [-n] [-v] [FOLDER] < COUNT\n"},
+          std::pair<std::string, std::string>{"{ren}", typed}}) {
+        for (std::size_t at = text.find(mark); at != std::string::npos; at = text.find(mark)) {
+            text.replace(at, mark.size(), value);
+        }
+    }
+    return text;
+}
+
+TEST_P(Arguments, AreAnsweredOrRefusedAndNeverActedOn)
+{
+    const ArgumentCase& c = GetParam();
+    if ((c.where == Where::native && on_windows()) ||
+        (c.where == Where::windows && !on_windows())) {
+        GTEST_SKIP() << "a case of the other platform";
+    }
+    write_pairs(2);
+    const Folder before = folder();
+    RunOptions options;
+    options.arguments = c.arguments;
+    const Outcome outcome = run("2", options);
+    EXPECT_EQ(outcome.status, c.status) << outcome.errors;
+    // Windows programs end their lines with CR LF.
+    const std::string output = with_lf_line_ends(outcome.output);
+    const std::string errors = with_lf_line_ends(outcome.errors);
+    EXPECT_EQ(output.rfind(filled_in(c.output), 0), 0u) << output;
+    EXPECT_EQ(errors.rfind(filled_in(c.errors), 0), 0u) << errors;
+    if (c.errors[0] == '\0') {
+        EXPECT_EQ(errors, "");
+    } else {
+        EXPECT_EQ(output, "");
+    }
+    EXPECT_EQ(folder(), before);
+}
+
+constexpr const char* not_a_folder =
+    "' is not a folder to work in (No such file or directory); the count comes on standard "
+    "input, as in: echo ";
+
+INSTANTIATE_TEST_SUITE_P(CommandLines, Arguments, testing::Values(
+    ArgumentCase{"help", "--help", Where::both, 0, "{usage}", ""},
+    ArgumentCase{"short help", "-h", Where::both, 0, "{usage}", ""},
+    ArgumentCase{"version", "--version", Where::both, 0, "ren ", ""},
+    ArgumentCase{"a count as the argument", "5", Where::both, 2, "",
+                 "ren: '5' is not a folder to work in (No such file or directory); the count "
+                 "comes on standard input, as in: echo 5 | {ren}; nothing was changed\n"},
+    ArgumentCase{"two folders", "a b", Where::both, 2, "",
+                 "ren: unexpected argument 'b': ren takes the options -n and -v and at most one "
+                 "folder, and reads the count from standard input, as in: echo 12 | {ren}\n"
+                 "Try '{ren} --help' for more information.\n"},
+    ArgumentCase{"help and more", "--help 5", Where::both, 2, "",
+                 "ren: unexpected argument '5'"},
+    ArgumentCase{"an option and help", "-n --help", Where::both, 2, "",
+                 "ren: unexpected argument '--help'"},
+    ArgumentCase{"an option and a count", "-v 5", Where::both, 2, "",
+                 "ren: '5' is not a folder to work in"},
+    ArgumentCase{"an unknown option", "-x", Where::both, 2, "", "ren: unexpected argument '-x'"},
+    ArgumentCase{"known and unknown letters", "-nx", Where::both, 2, "",
+                 "ren: unexpected argument '-nx'"},
+    ArgumentCase{"the end of options", "--", Where::both, 2, "", "ren: unexpected argument '--'"},
+    ArgumentCase{"slash question mark natively", "'/?'", Where::native, 2, "",
+                 "ren: '/?' is not a folder to work in (No such file or directory); the count "
+                 "comes on standard input, as in: echo 12 | ren FOLDER; nothing was changed\n"},
+    ArgumentCase{"slash question mark on Windows", "'/?'", Where::windows, 0, "{usage}", ""}),
+    ByTitle());
+
+TEST_F(RenRun, TheVersionNamesTheProgramAndItsLicense)
 {
     const std::string version = setting("REN_VERSION");
     ASSERT_FALSE(version.empty()) << "REN_VERSION is not set";
-    struct Case {
-        const char* arguments;
-        int status;
-        std::string output; // how standard output starts
-        std::string errors; // how standard error starts
-    };
-    // On Windows the program is shown as it must be typed in cmd.
-    const std::string typed = on_windows() ? ".\\ren.exe" : "ren";
-    const std::string usage = "Usage: " + typed + " [-n] [-v] [FOLDER] < COUNT\n";
-    const std::string not_a_folder = "' is not a folder to work in (No such file or directory); "
-                                     "the count comes on standard input, as in: echo ";
-    const Case cases[] = {
-        {"--help", 0, usage, ""},
-        {"-h", 0, usage, ""},
-        {"--version", 0, "ren ", ""},
-        {"5", 2, "", "ren: '5" + not_a_folder + "5 | " + typed + "; nothing was changed\n"},
-        {"a b", 2, "",
-         "ren: unexpected argument 'b': ren takes the options -n and -v and at most one folder, "
-         "and reads the count from standard input, as in: echo 12 | " + typed + "\n"
-         "Try '" + typed + " --help' for more information.\n"},
-        {"--help 5", 2, "", "ren: unexpected argument '5'"},
-        {"-n --help", 2, "", "ren: unexpected argument '--help'"},
-        {"-v 5", 2, "", "ren: '5" + not_a_folder + "5 | " + typed + "; nothing was changed\n"},
-        {"-x", 2, "", "ren: unexpected argument '-x'"},
-        {"-nx", 2, "", "ren: unexpected argument '-nx'"},
-        {"--", 2, "", "ren: unexpected argument '--'"},
-        {"'/?'", on_windows() ? 0 : 2, on_windows() ? usage : "",
-         on_windows() ? "" : "ren: '/?" + not_a_folder + "12 | ren FOLDER; nothing was changed\n"},
-    };
-    write_pairs(2);
-    const Folder before = folder();
-    for (const Case& c : cases) {
-        RunOptions options;
-        options.arguments = c.arguments;
-        const Outcome outcome = run("2", options);
-        EXPECT_EQ(outcome.status, c.status) << c.arguments << ": " << outcome.errors;
-        // Windows programs end their lines with CR LF.
-        std::string output;
-        for (const std::string& line : lines_of(outcome.output)) {
-            output += line + "\n";
-        }
-        std::string errors;
-        for (const std::string& line : lines_of(outcome.errors)) {
-            errors += line + "\n";
-        }
-        EXPECT_EQ(output.rfind(c.output, 0), 0u) << c.arguments << ": " << output;
-        EXPECT_EQ(errors.rfind(c.errors, 0), 0u) << c.arguments << ": " << errors;
-        if (c.errors.empty()) {
-            EXPECT_EQ(errors, "") << c.arguments;
-        } else {
-            EXPECT_EQ(output, "") << c.arguments;
-        }
-        EXPECT_EQ(folder(), before) << c.arguments;
-    }
     RunOptions options;
     options.arguments = "--version";
     EXPECT_EQ(lines_of(run("2", options).output),
@@ -80,16 +116,13 @@ TEST_F(RenRun, ArgumentsAreAnsweredOrRefusedAndNeverActedOn)
 }
 
 // Where a person types the count, a prompt asks for it; piped or redirected,
-// standard error stays empty (as WholeFoldersAreRenamedAndTheInfoFileWritten
-// shows).
-TEST_F(RenRun, APromptAsksForTheCountOnlyAtATerminal)
+// standard error stays empty (as WholeFolders.AreRenamedAndTheInfoFileWritten
+// shows). Natively only: under wine the prompt shows and a count typed once
+// the console is up is read (seen by hand), but one typed before has had its
+// Enter turned into a line end by the terminal, which wine's console does
+// not take.
+TEST_F(NativeRun, APromptAsksForTheCountOnlyAtATerminal)
 {
-    if (on_windows()) {
-        // Seen by hand: the prompt shows, and a count typed once the console
-        // is up is read; typed before, the terminal has already turned its
-        // Enter into a line end, which wine's console does not take.
-        GTEST_SKIP() << "wine's console takes typed input only once it is set up";
-    }
     if (!skip_unless(std::system("command -v script >/dev/null") == 0,
                      "script is not installed (Debian package bsdutils)")) {
         return;
@@ -131,27 +164,29 @@ TEST_F(RenRun, HelpThatCannotBeWrittenIsSaidSo)
 }
 
 // Count files as Notepad and PowerShell save them.
-TEST_F(RenRun, CountFilesFromWindowsEditorsAreRead)
+struct CountFileCase {
+    const char* title;
+    std::string bytes;
+};
+
+void PrintTo(const CountFileCase& c, std::ostream* os) { *os << c.title; }
+
+class CountFilesFromWindowsEditors : public RenRun,
+                                     public testing::WithParamInterface<CountFileCase> {};
+
+TEST_P(CountFilesFromWindowsEditors, AreRead)
 {
-    struct Case {
-        const char* title;
-        std::string bytes;
-    };
-    const Case cases[] = {
-        {"UTF-8 with a byte-order mark", "\xef\xbb\xbf" "3\r\n"},
-        {"UTF-16, little-endian", std::string("\xff\xfe" "3\0\r\0\n\0", 8)},
-        {"UTF-16, big-endian", std::string("\xfe\xff\0" "3\0\r\0\n", 8)},
-    };
-    for (const Case& c : cases) {
-        fs::remove_all(folder_);
-        fs::create_directory(folder_);
-        write_pairs(3);
-        const Outcome outcome = run(c.bytes);
-        EXPECT_EQ(outcome.status, 0) << c.title << ": " << outcome.errors;
-        EXPECT_EQ(outcome.errors, "") << c.title;
-        EXPECT_EQ(folder(), converted_folder(3)) << c.title;
-    }
+    write_pairs(3);
+    const Outcome outcome = run(GetParam().bytes);
+    EXPECT_EQ(outcome.status, 0) << outcome.errors;
+    EXPECT_EQ(outcome.errors, "");
+    EXPECT_EQ(folder(), converted_folder(3));
 }
+
+INSTANTIATE_TEST_SUITE_P(Encodings, CountFilesFromWindowsEditors, testing::Values(
+    CountFileCase{"UTF-8 with a byte-order mark", "\xef\xbb\xbf" "3\r\n"},
+    CountFileCase{"UTF-16, little-endian", std::string("\xff\xfe" "3\0\r\0\n\0", 8)},
+    CountFileCase{"UTF-16, big-endian", std::string("\xfe\xff\0" "3\0\r\0\n", 8)}), ByTitle());
 
 // A count file saved as UTF-16 without its byte-order mark reads as a digit
 // and a NUL byte: refused, saying so and how to save it instead, with
@@ -176,27 +211,32 @@ TEST_F(RenRun, ACountInUtf16WithoutItsByteOrderMarkIsRefused)
 // starts, every report made so far is written out, and the last line says
 // how far it got; every file is under exactly one of its names, and a second
 // run finishes the folder. The signal is sent by strace at the 300th rename.
-TEST_F(RenRun, AnInterruptedRunKeepsItsReportsAndIsFinishedByTheNext)
+struct SignalCase {
+    const char* title;
+    const char* signal;
+    int status;
+};
+
+void PrintTo(const SignalCase& c, std::ostream* os) { *os << c.signal; }
+
+class NativeInterruptedRun : public NativeRun, public testing::WithParamInterface<SignalCase> {};
+
+TEST_P(NativeInterruptedRun, KeepsItsReportsAndIsFinishedByTheNext)
 {
     if (!fault_injection_ready()) {
         return;
     }
     const int count = 2000;
-    struct Case {
-        const char* signal;
-        int status;
-    };
-    for (const Case c : {Case{"SIGINT", 130}, Case{"SIGTERM", 143}, Case{"SIGHUP", 129}}) {
-        fs::remove_all(folder_);
-        fs::create_directory(folder_);
+    const SignalCase& c = GetParam();
+    {
         write_pairs(count);
         // Failures before the signal, whose lines must not be lost.
         fs::remove(folder_ / "test20.in");
         fs::remove(folder_ / "test30.out");
         RunOptions options;
-        options.wrapper = std::string("strace -qq -o /dev/null -e trace=renameat2 "
-                                      "-e inject=renameat2:signal=") +
-                          c.signal + ":when=300";
+        options.wrapper = under_strace(std::string("-o /dev/null -e trace=renameat2 "
+                                                   "-e inject=renameat2:signal=") +
+                                       c.signal + ":when=300");
         const Outcome outcome = run(std::to_string(count), options);
         EXPECT_EQ(outcome.status, c.status) << c.signal << ": " << outcome.errors;
         EXPECT_EQ(lines_of(outcome.errors),
@@ -231,10 +271,14 @@ TEST_F(RenRun, AnInterruptedRunKeepsItsReportsAndIsFinishedByTheNext)
     }
 }
 
+INSTANTIATE_TEST_SUITE_P(Signals, NativeInterruptedRun, testing::Values(
+    SignalCase{"SIGINT", "SIGINT", 130}, SignalCase{"SIGTERM", "SIGTERM", 143},
+    SignalCase{"SIGHUP", "SIGHUP", 129}), ByTitle());
+
 // Interrupted at its first rename in a half-done folder (pairs 2-5 renamed
 // already), the run counts every file that has its new name, the ones it
 // left out included.
-TEST_F(RenRun, AnInterruptedHalfDoneRunCountsEveryFileWithItsNewName)
+TEST_F(NativeRun, AnInterruptedHalfDoneRunCountsEveryFileWithItsNewName)
 {
     if (!fault_injection_ready()) {
         return;
@@ -244,8 +288,8 @@ TEST_F(RenRun, AnInterruptedHalfDoneRunCountsEveryFileWithItsNewName)
         write(name, content);
     }
     RunOptions options;
-    options.wrapper = "strace -qq -o /dev/null -e trace=renameat2 "
-                      "-e inject=renameat2:signal=SIGINT:when=1";
+    options.wrapper = under_strace("-o /dev/null -e trace=renameat2 "
+                                   "-e inject=renameat2:signal=SIGINT:when=1");
     const Outcome outcome = run("5", options);
     EXPECT_EQ(outcome.status, 130) << outcome.errors;
     EXPECT_EQ(lines_of(outcome.errors),

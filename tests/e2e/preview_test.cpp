@@ -76,21 +76,32 @@ std::vector<std::string> renames_in_trace(const fs::path& trace)
 }
 
 // The preview changes nothing, byte for byte: no ".info", no temporary
-// file; its exit status is the run's (1: two files would fail), and the
-// commands it shows are exactly those the run then hands the interpreter,
-// in the same order.
-TEST_F(PreviewAndVerbose, APreviewChangesNothingAndShowsTheCommandsTheRunMakes)
+// file; its exit status is the run's (1: two files would fail). However the
+// option is written.
+class PreviewOptions : public PreviewAndVerbose,
+                       public testing::WithParamInterface<const char*> {};
+
+TEST_P(PreviewOptions, ChangeNothingAndShowWhatTheRunWouldDo)
 {
     const Folder before = folder();
-    for (const char* arguments : {"-n", "--dry-run", "-nv", "-vn"}) {
-        RunOptions options;
-        options.arguments = arguments;
-        const Outcome preview = run("4", options);
-        EXPECT_EQ(preview.status, 1) << arguments << ": " << preview.errors;
-        EXPECT_EQ(lines_of(preview.output), preview_of_count_4) << arguments;
-        EXPECT_EQ(preview.errors, "") << arguments;
-        EXPECT_EQ(folder(), before) << arguments;
-    }
+    RunOptions options;
+    options.arguments = GetParam();
+    const Outcome preview = run("4", options);
+    EXPECT_EQ(preview.status, 1) << preview.errors;
+    EXPECT_EQ(lines_of(preview.output), preview_of_count_4);
+    EXPECT_EQ(preview.errors, "");
+    EXPECT_EQ(folder(), before);
+}
+
+INSTANTIATE_TEST_SUITE_P(Spellings, PreviewOptions, testing::Values("-n", "--dry-run", "-nv", "-vn"),
+                         [](const testing::TestParamInfo<const char*>& param_info) {
+                             return case_name(param_info.param);
+                         });
+
+// The commands the preview shows are exactly those the run then hands the
+// interpreter, in the same order.
+TEST_F(PreviewAndVerbose, APreviewShowsTheCommandsTheRunMakes)
+{
 
     // Natively the renames are seen in an strace of the run; under wine, in
     // the files renamed.
@@ -98,7 +109,7 @@ TEST_F(PreviewAndVerbose, APreviewChangesNothingAndShowsTheCommandsTheRunMakes)
     const fs::path trace = scratch_ / "trace";
     const bool tracing = !on_windows();
     if (tracing &&
-        !skip_unless(std::system("strace -qq -o /dev/null true 2>/dev/null") == 0,
+        !skip_unless(strace_works(),
                      "strace is not installed or may not trace (Debian package strace)")) {
         return;
     }

@@ -6,44 +6,61 @@
 #include <algorithm>
 #include <fstream>
 #include <functional>
+#include <ostream>
 #include <vector>
 
 namespace {
 
-TEST_F(RenRun, WholeFoldersAreRenamedAndTheInfoFileWritten)
+// A count, however written, and a whole folder of its pairs.
+struct WholeFolderCase {
+    const char* title;
+    const char* input;
+    int count;
+};
+
+class WholeFolders : public RenRun, public testing::WithParamInterface<WholeFolderCase> {};
+
+TEST_P(WholeFolders, AreRenamedAndTheInfoFileWritten)
 {
-    struct Case {
-        const char* input;
-        int count;
-    };
-    for (const Case c : {Case{"3\n", 3}, Case{"\n  \n 12abc\n", 12}, Case{"+007", 7}}) {
-        fs::remove_all(folder_);
-        fs::create_directory(folder_);
-        write_pairs(c.count);
-        const Outcome outcome = run(c.input);
-        EXPECT_EQ(outcome.status, 0) << c.input;
-        EXPECT_EQ(outcome.errors, "") << c.input;
-        EXPECT_EQ(outcome.output, "") << c.input;
-        EXPECT_EQ(folder(), converted_folder(c.count)) << c.input;
-    }
-    // Line ends as the platform writes text: 9 bytes on Windows for 3.
+    const WholeFolderCase& c = GetParam();
+    write_pairs(c.count);
+    const Outcome outcome = run(c.input);
+    EXPECT_EQ(outcome.status, 0);
+    EXPECT_EQ(outcome.errors, "");
+    EXPECT_EQ(outcome.output, "");
+    EXPECT_EQ(folder(), converted_folder(c.count));
+}
+
+INSTANTIATE_TEST_SUITE_P(Counts, WholeFolders, testing::Values(
+    WholeFolderCase{"three pairs", "3\n", 3},
+    WholeFolderCase{"blank lines and letters around 12", "\n  \n 12abc\n", 12},
+    WholeFolderCase{"a plus and leading zeros", "+007", 7}), ByTitle());
+
+TEST(InfoText, EndsItsLinesAsThePlatformWritesText)
+{
+    // 9 bytes on Windows for 3.
     EXPECT_EQ(info_text("3"), on_windows() ? "3\r\n1000\r\n" : "3\n1000\n");
 }
 
-TEST_F(RenRun, RefusedCountsChangeNothing)
+// A count that cannot be used changes nothing, not even an old ".info".
+class RefusedCounts : public RenRun, public testing::WithParamInterface<const char*> {};
+
+TEST_P(RefusedCounts, ChangeNothing)
 {
     write_pairs(2);
     write(".info", "old info");
     const Folder before = folder();
-    for (const char* input : {"", " \n\n", "abc", "-", "0", "-5", "99999999999", "2147483648",
-                              "18446744073709551617", "123456789012345678901234567890"}) {
-        const Outcome outcome = run(input);
-        EXPECT_EQ(outcome.status, 2) << '"' << input << '"';
-        EXPECT_TRUE(says(outcome, "a whole number from 1 to 2147483647")) << outcome.errors;
-        EXPECT_TRUE(says(outcome, "nothing was changed")) << outcome.errors;
-        EXPECT_EQ(folder(), before) << '"' << input << '"';
-    }
+    const Outcome outcome = run(GetParam());
+    EXPECT_EQ(outcome.status, 2);
+    EXPECT_TRUE(says(outcome, "a whole number from 1 to 2147483647")) << outcome.errors;
+    EXPECT_TRUE(says(outcome, "nothing was changed")) << outcome.errors;
+    EXPECT_EQ(folder(), before);
 }
+
+INSTANTIATE_TEST_SUITE_P(Inputs, RefusedCounts,
+                         testing::Values("", " \n\n", "abc", "-", "0", "-5", "99999999999",
+                                         "2147483648", "18446744073709551617",
+                                         "123456789012345678901234567890"));
 
 TEST_F(RenRun, AMissingMiddleFileIsReportedAndTheRestRenamed)
 {
@@ -84,42 +101,72 @@ std::string shown_path(const fs::path& folder)
 // refused with exit status 2 and left exactly as it was; files that already
 // have their new names are neither run nor failures; working names above
 // the count are named and left.
-TEST_F(RenRun, TheFolderIsReadBeforeAnythingChanges)
+struct LookCase {
+    const char* title;
+    std::function<void(const RenRun&)> setup;
+    const char* count;
+    int status;
+    std::function<Folder(Folder before)> after; // the folder afterwards, from the one before
+    std::vector<std::string> lines;             // "{folder}" stands for the folder's path
+    bool native_only;                           // names whose case matters
+};
+
+void PrintTo(const LookCase& c, std::ostream* os) { *os << c.title; }
+
+class TheFolderIsRead : public RenRun, public testing::WithParamInterface<LookCase> {};
+
+TEST_P(TheFolderIsRead, BeforeAnythingChanges)
 {
-    struct Case {
-        const char* title;
-        std::function<void()> setup;
-        const char* count;
-        int status;
-        std::function<Folder(Folder before)> after; // the folder afterwards, from the one before
-        std::vector<std::string> lines;             // "{folder}" stands for the folder's path
-        bool native_only;                           // names whose case matters
-    };
-    const auto unchanged = [](Folder before) { return before; };
-    const auto converted = [](int count) {
-        return [count](const Folder&) { return converted_folder(count); };
-    };
-    const auto write_converted = [this](int count) {
-        for (const auto& [name, content] : converted_folder(count)) {
-            write(name, content);
+    const LookCase& c = GetParam();
+    if (c.native_only && on_windows()) {
+        GTEST_SKIP() << "names whose case matters are a native case";
+    }
+    c.setup(*this);
+    const Folder before = folder();
+    const Outcome outcome = run(c.count);
+    EXPECT_EQ(outcome.status, c.status) << outcome.errors;
+    EXPECT_EQ(folder(), c.after(before));
+    std::vector<std::string> lines;
+    for (std::string line : c.lines) {
+        const std::size_t at = line.find("{folder}");
+        if (at != std::string::npos) {
+            line.replace(at, 8, shown_path(folder_));
         }
-    };
-    const Case cases[] = {
-        {"the wrong folder", [this] { write("notes.txt", "notes"); }, "3", 2, unchanged,
+        lines.push_back(line);
+    }
+    EXPECT_EQ(program_lines(outcome), lines);
+}
+
+Folder unchanged(Folder before) { return before; }
+
+std::function<Folder(const Folder&)> converted(int count)
+{
+    return [count](const Folder&) { return converted_folder(count); };
+}
+
+void write_converted(const RenRun& test, int count)
+{
+    for (const auto& [name, content] : converted_folder(count)) {
+        test.write(name, content);
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Folders, TheFolderIsRead, testing::Values(
+    LookCase{"the wrong folder", [](const RenRun& test) { test.write("notes.txt", "notes"); }, "3", 2, unchanged,
          {"ren: this folder holds no test files of this run (sample.in/sample.out, "
           "testK.in/testK.out for K from 2 to 3, or their numbered names): {folder}; nothing "
           "was changed"},
          false},
-        {"a count past the last pair", [this] { write_pairs(12); }, "15", 2, unchanged,
+    LookCase{"a count past the last pair", [](const RenRun& test) { test.write_pairs(12); }, "15", 2, unchanged,
          {"ren: the count is 15, but the last pair here is test12.in/test12.out; nothing was "
           "changed"},
          false},
-        {"the largest count in a folder of 12 pairs", [this] { write_pairs(12); }, "2147483647",
+    LookCase{"the largest count in a folder of 12 pairs", [](const RenRun& test) { test.write_pairs(12); }, "2147483647",
          2, unchanged,
          {"ren: the count is 2147483647, but the last pair here is test12.in/test12.out; "
           "nothing was changed"},
          false},
-        {"a count too low", [this] { write_pairs(12); }, "10", 0,
+    LookCase{"a count too low", [](const RenRun& test) { test.write_pairs(12); }, "10", 0,
          [](const Folder&) {
              Folder expected = converted_folder(10);
              for (const char* file : {"in", "out"}) {
@@ -134,24 +181,24 @@ TEST_F(RenRun, TheFolderIsReadBeforeAnythingChanges)
          {"ren: test11.in, test11.out, test12.in and 1 more are above the count of 10 and left "
           "as they are"},
          false},
-        {"a finished folder, the same count", [&] { write_converted(3); }, "3", 0, unchanged,
+    LookCase{"a finished folder, the same count", [](const RenRun& test) { write_converted(test, 3); }, "3", 0, unchanged,
          {"ren: every file of the 3 pairs already has its new name; nothing was changed"}, false},
-        {"a finished folder, a lower count", [&] { write_converted(3); }, "2", 0, unchanged,
+    LookCase{"a finished folder, a lower count", [](const RenRun& test) { write_converted(test, 3); }, "2", 0, unchanged,
          {"ren: every file of the 2 pairs already has its new name; nothing was changed"}, false},
-        {"a finished folder, a higher count", [&] { write_converted(3); }, "4", 2, unchanged,
+    LookCase{"a finished folder, a higher count", [](const RenRun& test) { write_converted(test, 3); }, "4", 2, unchanged,
          {"ren: the count is 4, but the last pair here is .3.in/.3.out; nothing was changed"},
          false},
-        {"a folder left half done",
-         [&] {
-             write_converted(2);
-             write_pairs(4, 3);
+    LookCase{"a folder left half done",
+         [](const RenRun& test) {
+             write_converted(test, 2);
+             test.write_pairs(4, 3);
          },
          "4", 0, converted(4), {"ren: 4 of 8 files already had their new names"}, false},
-        {"a pair missing in the middle",
-         [this] {
-             write_pairs(3);
-             fs::remove(folder_ / "test2.in");
-             fs::remove(folder_ / "test2.out");
+    LookCase{"a pair missing in the middle",
+         [](const RenRun& test) {
+             test.write_pairs(3);
+             fs::remove(test.folder_ / "test2.in");
+             fs::remove(test.folder_ / "test2.out");
          },
          "3", 1,
          [](const Folder&) {
@@ -164,10 +211,10 @@ TEST_F(RenRun, TheFolderIsReadBeforeAnythingChanges)
           "ren: test2.out was not renamed to .2.out: there is no such file",
           "ren: not renamed: 2 of 6 files"},
          false},
-        {"a number written with a leading zero",
-         [this] {
-             write_pairs(3);
-             fs::rename(folder_ / "test3.in", folder_ / "test03.in");
+    LookCase{"a number written with a leading zero",
+         [](const RenRun& test) {
+             test.write_pairs(3);
+             fs::rename(test.folder_ / "test3.in", test.folder_ / "test03.in");
          },
          "3", 1,
          [](const Folder&) {
@@ -179,10 +226,10 @@ TEST_F(RenRun, TheFolderIsReadBeforeAnythingChanges)
          {"ren: test3.in was not renamed to .3.in: test3.in is not here; test03.in is",
           "ren: not renamed: 1 of 6 files"},
          false},
-        {"a name in other letters' case",
-         [this] {
-             write_pairs(2);
-             fs::rename(folder_ / "test2.in", folder_ / "Test2.in");
+    LookCase{"a name in other letters' case",
+         [](const RenRun& test) {
+             test.write_pairs(2);
+             fs::rename(test.folder_ / "test2.in", test.folder_ / "Test2.in");
          },
          "2", 1,
          [](const Folder&) {
@@ -195,12 +242,12 @@ TEST_F(RenRun, TheFolderIsReadBeforeAnythingChanges)
           "ren: not renamed: 1 of 4 files"},
          true},
         // Refused, the line names what the folder does hold.
-        {"numbers written with leading zeros",
-         [this] {
-             write_pairs(1);
+    LookCase{"numbers written with leading zeros",
+         [](const RenRun& test) {
+             test.write_pairs(1);
              for (const char* name : {"test02.in", "test02.out", "test03.in", "test03.out",
                                       "test04.in", "test04.out"}) {
-                 write(name, name);
+                 test.write(name, name);
              }
          },
          "4", 2, unchanged,
@@ -208,10 +255,10 @@ TEST_F(RenRun, TheFolderIsReadBeforeAnythingChanges)
           "holds test02.in, test02.out, test03.in and 3 more, whose numbers have leading zeros "
           "(the run's names have none: test2.in, not test02.in); nothing was changed"},
          false},
-        {"names in other letters' case",
-         [this] {
+    LookCase{"names in other letters' case",
+         [](const RenRun& test) {
              for (const char* name : {"SAMPLE.IN", "SAMPLE.OUT", "TEST2.IN", "TEST2.OUT"}) {
-                 write(name, name);
+                 test.write(name, name);
              }
          },
          "2", 2, unchanged,
@@ -220,10 +267,10 @@ TEST_F(RenRun, TheFolderIsReadBeforeAnythingChanges)
           "holds SAMPLE.IN, SAMPLE.OUT, TEST2.IN and 1 more, which differ from the run's names in "
           "case (sample.in, not SAMPLE.IN); nothing was changed"},
          true},
-        {"a new name taken",
-         [this] {
-             write_pairs(2);
-             write(".2.in", "taken");
+    LookCase{"a new name taken",
+         [](const RenRun& test) {
+             test.write_pairs(2);
+             test.write(".2.in", "taken");
          },
          "2", 1,
          [](const Folder&) {
@@ -234,30 +281,7 @@ TEST_F(RenRun, TheFolderIsReadBeforeAnythingChanges)
          },
          {"ren: test2.in was not renamed to .2.in: the new name is already taken",
           "ren: not renamed: 1 of 4 files"},
-         false},
-    };
-    for (const Case& c : cases) {
-        if (c.native_only && on_windows()) {
-            continue;
-        }
-        fs::remove_all(folder_);
-        fs::create_directory(folder_);
-        c.setup();
-        const Folder before = folder();
-        const Outcome outcome = run(c.count);
-        EXPECT_EQ(outcome.status, c.status) << c.title << ": " << outcome.errors;
-        EXPECT_EQ(folder(), c.after(before)) << c.title;
-        std::vector<std::string> lines;
-        for (std::string line : c.lines) {
-            const std::size_t at = line.find("{folder}");
-            if (at != std::string::npos) {
-                line.replace(at, 8, shown_path(folder_));
-            }
-            lines.push_back(line);
-        }
-        EXPECT_EQ(program_lines(outcome), lines) << c.title;
-    }
-}
+         false}), ByTitle());
 
 TEST_F(RenRun, ANewSampleIsNotRenamedOverTheNumberedOne)
 {
@@ -292,29 +316,34 @@ TEST_F(RenRun, PairsAboveTheCountAndOtherNamesAreLeftAlone)
 
 // Reports that cannot be written never cut the run short, and the exit
 // status still tells.
-TEST_F(RenRun, ReportsWithNowhereToGoDoNotStopTheRun)
+class ReportsWithNowhereToGo : public RenRun, public testing::WithParamInterface<Reports> {};
+
+TEST_P(ReportsWithNowhereToGo, DoNotStopTheRun)
 {
     // Enough failures that the reports overflow any buffer before the pairs
     // that exist come up.
     const int count = 2000;
     const int first_existing = count - 10;
-    for (const Reports reports : {Reports::closed, Reports::first_line_only}) {
-        fs::remove_all(folder_);
-        fs::create_directory(folder_);
-        write_pairs(count, first_existing);
-        RunOptions options;
-        options.reports = reports;
-        const Outcome outcome = run(std::to_string(count), options);
-        EXPECT_EQ(outcome.status, 1) << outcome.errors;
-        Folder expected = numbered_pairs(count, first_existing);
-        expected[".info"] = info_text(std::to_string(count));
-        EXPECT_EQ(folder(), expected);
-        if (reports == Reports::first_line_only) {
-            EXPECT_EQ(std::count(outcome.errors.begin(), outcome.errors.end(), '\n'), 1)
-                << outcome.errors;
-        }
+    write_pairs(count, first_existing);
+    RunOptions options;
+    options.reports = GetParam();
+    const Outcome outcome = run(std::to_string(count), options);
+    EXPECT_EQ(outcome.status, 1) << outcome.errors;
+    Folder expected = numbered_pairs(count, first_existing);
+    expected[".info"] = info_text(std::to_string(count));
+    EXPECT_EQ(folder(), expected);
+    if (GetParam() == Reports::first_line_only) {
+        EXPECT_EQ(std::count(outcome.errors.begin(), outcome.errors.end(), '\n'), 1)
+            << outcome.errors;
     }
 }
+
+INSTANTIATE_TEST_SUITE_P(Streams, ReportsWithNowhereToGo,
+                         testing::Values(Reports::closed, Reports::first_line_only),
+                         [](const testing::TestParamInfo<Reports>& param_info) {
+                             return param_info.param == Reports::closed ? "StandardErrorClosed"
+                                                                  : "AReaderThatGoesAway";
+                         });
 
 // Two runs started in one folder, the second while the first is under way
 // (a double click twice, a script started twice): the second overtakes the
@@ -325,7 +354,7 @@ TEST_F(RenRun, ReportsWithNowhereToGoDoNotStopTheRun)
 TEST_F(RenRun, TwoRunsAtOnceInOneFolderBothSucceed)
 {
     const bool hold = !on_windows();
-    if (hold && !skip_unless(std::system("strace -qq -o /dev/null true 2>/dev/null") == 0,
+    if (hold && !skip_unless(strace_works(),
                              "strace is not installed or may not trace (Debian package strace)")) {
         return;
     }

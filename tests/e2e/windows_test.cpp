@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <cstdlib>
 #include <fstream>
+#include <ostream>
 #include <vector>
 
 #include <sys/wait.h>
@@ -109,41 +110,42 @@ TEST_F(WindowsRun, AComspecWithForwardSlashesIsTaken)
 // A cmd.exe or cmd.com in the folder (which may come from someone else's
 // archive) never runs: without a usable COMSPEC the system's own interpreter
 // does the renames.
-TEST_F(WindowsRun, AnInterpreterInTheFolderNeverRuns)
+struct ComspecCase {
+    const char* title;
+    const char* comspec; // null: unset
+};
+
+void PrintTo(const ComspecCase& c, std::ostream* os) { *os << c.title; }
+
+class WindowsInterpreterInTheFolder : public WindowsRun,
+                                 public testing::WithParamInterface<ComspecCase> {};
+
+TEST_P(WindowsInterpreterInTheFolder, NeverRuns)
 {
-    const std::string relative = "cmd.exe";
-    const std::string folder_name = "C:\\windows";
-    const std::string missing = "C:\\windows\\system32\\no-such-shell.exe";
-    // Drive-relative: cmd.exe in the current folder of drive Z, the test folder.
-    const std::string drive_relative = "Z:cmd.exe";
-    const struct {
-        const char* title;
-        const std::string* comspec;
-    } cases[] = {{"COMSPEC unset", nullptr},
-                 {"COMSPEC a bare name", &relative},
-                 {"COMSPEC a folder", &folder_name},
-                 {"COMSPEC a file that is not there", &missing},
-                 {"COMSPEC drive-relative", &drive_relative}};
+    const ComspecCase& c = GetParam();
     const std::string fake = read_file(windows_helper("fake_shell"));
-    for (const auto& c : cases) {
-        fs::remove_all(folder_);
-        fs::create_directory(folder_);
-        fs::remove(log_);
-        write_pairs(3);
-        write("cmd.exe", fake);
-        write("cmd.com", fake);
-        RunOptions options;
-        options.program = with_comspec(c.comspec);
-        const Outcome outcome = run("3", options);
-        EXPECT_EQ(outcome.status, 0) << c.title << ": " << outcome.errors;
-        Folder expected = converted_folder(3);
-        expected["cmd.exe"] = fake;
-        expected["cmd.com"] = fake;
-        EXPECT_EQ(folder(), expected) << c.title;
-        EXPECT_FALSE(fs::exists(log_)) << c.title << ": the folder's program ran: "
-                                       << read_file(log_);
-    }
+    write_pairs(3);
+    write("cmd.exe", fake);
+    write("cmd.com", fake);
+    RunOptions options;
+    const std::string comspec = c.comspec == nullptr ? "" : c.comspec;
+    options.program = with_comspec(c.comspec == nullptr ? nullptr : &comspec);
+    const Outcome outcome = run("3", options);
+    EXPECT_EQ(outcome.status, 0) << outcome.errors;
+    Folder expected = converted_folder(3);
+    expected["cmd.exe"] = fake;
+    expected["cmd.com"] = fake;
+    EXPECT_EQ(folder(), expected);
+    EXPECT_FALSE(fs::exists(log_)) << "the folder's program ran: " << read_file(log_);
 }
+
+INSTANTIATE_TEST_SUITE_P(Comspecs, WindowsInterpreterInTheFolder, testing::Values(
+    ComspecCase{"COMSPEC unset", nullptr},
+    ComspecCase{"COMSPEC a bare name", "cmd.exe"},
+    ComspecCase{"COMSPEC a folder", "C:\\windows"},
+    ComspecCase{"COMSPEC a file that is not there", "C:\\windows\\system32\\no-such-shell.exe"},
+    // Drive-relative: cmd.exe in the current folder of drive Z, the test folder.
+    ComspecCase{"COMSPEC drive-relative", "Z:cmd.exe"}), ByTitle());
 
 // An interpreter that cannot be started is named with the reason, every file
 // of its line is reported, and the exit status tells.
@@ -326,44 +328,45 @@ INSTANTIATE_TEST_SUITE_P(Folders, WindowsInterrupted, testing::Values(false, tru
 // A ".info" that another program holds open, sharing it with no one (an
 // editor, the indexer, a virus scanner): held for a moment, it is waited for;
 // held longer, the run says that it is in use and changes nothing.
-TEST_F(WindowsRun, AnInfoFileHeldOpenIsWaitedForAMoment)
+class WindowsInfoFileHeldOpen : public WindowsRun, public testing::WithParamInterface<int> {};
+
+TEST_P(WindowsInfoFileHeldOpen, IsWaitedForAMoment)
 {
-    struct Case {
-        int held_ms;
-        int status;
-    };
-    for (const Case c : {Case{300, 0}, Case{4000, 2}}) {
-        fs::remove_all(folder_);
-        fs::create_directory(folder_);
-        write_pairs(2);
-        write(".info", "old info");
-        const fs::path marker = folder_ / ".info.held";
-        const std::string hold = "wine " + quoted_for_shell(windows_helper("hold_file")) + " " +
-                                 quoted_for_shell(windows_path(folder_ / ".info")) + " " +
-                                 std::to_string(c.held_ms) + " >/dev/null 2>&1 &";
-        ASSERT_EQ(std::system(hold.c_str()), 0);
-        for (int i = 0; i < 400 && !fs::exists(marker); ++i) {
-            usleep(25000);
-        }
-        ASSERT_TRUE(fs::exists(marker)) << "the file was never held";
-        Folder before = folder();
-        before.erase(".info.held");
-        const Outcome outcome = run("2");
-        EXPECT_EQ(outcome.status, c.status) << c.held_ms << " ms: " << outcome.errors;
-        if (c.status == 0) {
-            EXPECT_EQ(outcome.errors, "") << c.held_ms << " ms";
-        } else {
-            EXPECT_EQ(lines_of(outcome.errors),
-                      (std::vector<std::string>{"ren: could not create the info file .info: it "
-                                                "is in use by another program; no file was "
-                                                "renamed"}));
-        }
-        for (int i = 0; i < 400 && fs::exists(marker); ++i) {
-            usleep(25000);
-        }
-        EXPECT_EQ(folder(), c.status == 0 ? converted_folder(2) : before) << c.held_ms << " ms";
+    const int held_ms = GetParam();
+    const int status = held_ms < 1000 ? 0 : 2;
+    write_pairs(2);
+    write(".info", "old info");
+    const fs::path marker = folder_ / ".info.held";
+    const std::string hold = "wine " + quoted_for_shell(windows_helper("hold_file")) + " " +
+                             quoted_for_shell(windows_path(folder_ / ".info")) + " " +
+                             std::to_string(held_ms) + " >/dev/null 2>&1 &";
+    ASSERT_EQ(std::system(hold.c_str()), 0);
+    for (int i = 0; i < 400 && !fs::exists(marker); ++i) {
+        usleep(25000);
     }
+    ASSERT_TRUE(fs::exists(marker)) << "the file was never held";
+    Folder before = folder();
+    before.erase(".info.held");
+    const Outcome outcome = run("2");
+    EXPECT_EQ(outcome.status, status) << outcome.errors;
+    if (status == 0) {
+        EXPECT_EQ(outcome.errors, "");
+    } else {
+        EXPECT_EQ(lines_of(outcome.errors),
+                  (std::vector<std::string>{"ren: could not create the info file .info: it "
+                                            "is in use by another program; no file was "
+                                            "renamed"}));
+    }
+    for (int i = 0; i < 400 && fs::exists(marker); ++i) {
+        usleep(25000);
+    }
+    EXPECT_EQ(folder(), status == 0 ? converted_folder(2) : before);
 }
+
+INSTANTIATE_TEST_SUITE_P(Holds, WindowsInfoFileHeldOpen, testing::Values(300, 4000),
+                         [](const testing::TestParamInfo<int>& param_info) {
+                             return param_info.param < 1000 ? "ForAMoment" : "ForLonger";
+                         });
 
 // A name of letters beyond the ANSI code page that looks like one of the
 // run's (full-width ".1.in") is no name of the run: read through the code

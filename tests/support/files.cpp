@@ -14,6 +14,11 @@ std::string read_file(const fs::path& path)
     return std::string(std::istreambuf_iterator<char>(in), {});
 }
 
+void write_file(const fs::path& path, const std::string& content)
+{
+    std::ofstream(path, std::ios::binary) << content;
+}
+
 std::vector<std::string> lines_of(std::string_view text)
 {
     std::vector<std::string> lines;
@@ -27,6 +32,15 @@ std::vector<std::string> lines_of(std::string_view text)
         text.remove_prefix(end == std::string_view::npos ? text.size() : end + 1);
     }
     return lines;
+}
+
+std::string with_lf_line_ends(std::string_view text)
+{
+    std::string joined;
+    for (const std::string& line : lines_of(text)) {
+        joined += line + "\n";
+    }
+    return joined;
 }
 
 Folder listing(const fs::path& folder)

@@ -14,9 +14,16 @@ namespace fs = std::filesystem;
 // The whole content of a file; empty when it cannot be read.
 std::string read_file(const fs::path& path);
 
+// Writes content to a file, as it is (no line ends changed), replacing what
+// was there.
+void write_file(const fs::path& path, const std::string& content);
+
 // The lines of a text, without their line ends: a CR before each LF is
 // dropped too, as Windows programs end their lines with CR LF.
 std::vector<std::string> lines_of(std::string_view text);
+
+// The text with each CR LF line end made LF alone, and a last line ended.
+std::string with_lf_line_ends(std::string_view text);
 
 // The entries of a folder, each with its content; links, folders and named
 // pipes are marked as such ("link to TARGET", "folder", "pipe").
