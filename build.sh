@@ -1,9 +1,9 @@
 #!/usr/bin/env bash
 # Installs what the build needs (Debian's cmake, make and g++, through sudo
-# when not run as root), builds build/ren, and shows it at work on a scratch
-# folder of three sample pairs that it makes and removes again: the folder
-# before and after, what ren printed, and its exit status. It touches nothing
-# else.
+# when not run as root), builds the program alone, build/ren (the tests are
+# tests/run-all.sh's), and shows it at work on a scratch folder of three
+# sample pairs that it makes and removes again: the folder before and after,
+# what ren printed, and its exit status. It touches nothing else.
 set -euo pipefail
 root=$(cd "$(dirname "$0")" && pwd)
 
@@ -12,16 +12,28 @@ for tool in cmake make g++; do
     command -v "$tool" >/dev/null || missing+=("$tool")
 done
 if [ ${#missing[@]} -gt 0 ]; then
+    install="apt-get update && apt-get install -y --no-install-recommends cmake make g++"
     as_root=()
-    [ "$(id -u)" = 0 ] || as_root=(sudo)
+    says_how() {
+        echo "build.sh: $1; run this as root, then build.sh again:" >&2
+        echo "  $install" >&2
+        exit 1
+    }
+    if [ "$(id -u)" != 0 ]; then
+        # sudo asks for a password only where someone can type it.
+        command -v sudo >/dev/null || says_how "${missing[*]} missing, and there is no sudo"
+        [ -t 0 ] || sudo -n true 2>/dev/null ||
+            says_how "${missing[*]} missing, and sudo needs a password no one can type here"
+        as_root=(sudo)
+    fi
     echo "== Installing ${missing[*]}"
-    "${as_root[@]}" apt-get update
+    "${as_root[@]}" apt-get update || says_how "apt-get update failed"
     "${as_root[@]}" env DEBIAN_FRONTEND=noninteractive apt-get install -y --no-install-recommends \
-        cmake make g++
+        cmake make g++ || says_how "the install failed"
 fi
 
 echo "== Building build/ren"
-cmake -S "$root" -B "$root/build" >/dev/null
+cmake -S "$root" -B "$root/build" -DREN_BUILD_TESTS=OFF >/dev/null
 cmake --build "$root/build" -j "$(nproc 2>/dev/null || echo 2)" --target ren >/dev/null
 echo "$root/build/ren"
 

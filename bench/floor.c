@@ -50,8 +50,10 @@ int main(void)
         return 2;
     }
     if (working == 0) {
-        fprintf(stderr, "ren: every file of the %ld pairs already has its new name; nothing was "
-                        "changed\n", count);
+        fprintf(stderr,
+                "ren: every file of the %ld pairs already has its new name; nothing was "
+                "changed\n",
+                count);
         return 0;
     }
 
@@ -87,8 +89,7 @@ int main(void)
         }
     }
     if (failed != 0) {
-        fprintf(stderr, "ren: not renamed: %ld of %ld files\n", failed,
-                count < 2 ? 2 : 2 * count);
+        fprintf(stderr, "ren: not renamed: %ld of %ld files\n", failed, count < 2 ? 2 : 2 * count);
         return 1;
     }
     return 0;

@@ -1,14 +1,16 @@
+# shellcheck shell=bash
 # Sourced by the benchmark scripts, which set $work first.
 #   prepare PAIRS     makes $work/f afresh: PAIRS pairs of empty files
 #   check PAIRS WHO   fails unless every pair in $work/f has its numbered
-#                     names and no working name is left
+#                     names and no old name is left
 #   now               the clock, in nanoseconds
 #   median N...       the median of the numbers given
 prepare() {
+    # shellcheck disable=SC2154 # set by the script that sources this
     rm -rf "$work/f"
     mkdir "$work/f"
     (
-        cd "$work/f"
+        cd "$work/f" || exit 1
         : > sample.in
         : > sample.out
         seq 2 "$1" | sed 's/.*/test&.in\ntest&.out/' | xargs -r touch

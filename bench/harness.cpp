@@ -27,9 +27,9 @@ namespace {
 
 // The folder a row starts from.
 enum class Start {
-    old_names, // every pair under its old names
-    names_taken,   // every working name, and every new name taken: every rename fails
-    renamed,       // every pair under its new names, and ".info": a finished folder
+    old_names,   // every pair under its old names
+    names_taken, // every working name, and every new name taken: every rename fails
+    renamed,     // every pair under its new names, and ".info": a finished folder
 };
 
 struct Row {
@@ -188,8 +188,8 @@ int main(int argc, char** argv)
         }
         const double ren = median(times[0]);
         const double floor = median(times[1]);
-        std::printf("| %s | %.3f ms | %.3f ms | %.3f | %.3f |\n", row.title, ren / 1e6,
-                    floor / 1e6, ren / floor, median(ratios));
+        std::printf("| %s | %.3f ms | %.3f ms | %.3f | %.3f |\n", row.title, ren / 1e6, floor / 1e6,
+                    ren / floor, median(ratios));
         std::fflush(stdout);
     }
     return 0;

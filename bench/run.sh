@@ -36,7 +36,7 @@ sync
 echo "ren against the floor: whole processes on one processor, medians, runs in turn on fresh folders"
 "$work/harness" "$work/ren" "$work/floor" "$work" "$scale"
 
-# shellcheck source=folders.sh
+# shellcheck source-path=SCRIPTDIR source=folders.sh
 . "$root/bench/folders.sh"
 
 mv_loop() {
@@ -51,7 +51,7 @@ mv_loop() {
 
 # The mv loop on 1,000 pairs against ren on the same, three runs each.
 declare -a t_ren t_mv
-for run in 1 2 3; do
+for _ in 1 2 3; do
     prepare 1000
     start=$(now); (cd "$work/f" && echo 1000 | "$ren"); t_ren+=($(($(now) - start)))
     check 1000 ren

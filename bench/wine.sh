@@ -18,7 +18,7 @@ exe="$root/build-windows/ren.exe"
 command -v wine >/dev/null || { echo "wine is not installed" >&2; exit 2; }
 
 work=$(mktemp -d "${TMPDIR:-/tmp}/ren-bench-wine-XXXXXX")
-# shellcheck source=../tests/wine-prefix.sh
+# shellcheck source-path=SCRIPTDIR source=../tests/wine-prefix.sh
 . "$root/tests/wine-prefix.sh"
 trap 'stop_wine_prefix; rm -rf "$work"' EXIT
 start_wine_prefix "$work/prefix"
@@ -26,7 +26,7 @@ cp "$exe" "$work/ren.exe"
 # Started by its full path: a bare name would be looked for in the folder first.
 cmd='C:\windows\system32\cmd.exe'
 
-# shellcheck source=folders.sh
+# shellcheck source-path=SCRIPTDIR source=folders.sh
 . "$root/bench/folders.sh"
 
 # The batch file for PAIRS pairs, with Windows line ends.

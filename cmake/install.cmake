@@ -31,7 +31,7 @@ if(WIN32)
   set(CPACK_GENERATOR ZIP)
   set(CPACK_PACKAGE_FILE_NAME ren-${PROJECT_VERSION}-win32)
 else()
-  install(TARGETS ren RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
+  install(TARGETS ${REN_INSTALLED_TARGET} RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
   # The manual page compressed, as man and Debian expect it.
   find_program(REN_GZIP gzip)
   if(REN_GZIP)
@@ -73,12 +73,9 @@ expects, from .1.in/.1.out up to .N.in/.N.out. It checks the folder
 against the count before it changes anything, never overwrites a file,
 never writes through a link, and its exit status says whether every file
 was renamed.")
-  if(REN_LINKED_STATIC)
-    # Linked statically: it needs no other package.
-    set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS OFF)
-  else()
-    set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
-  endif()
+  # The installed program is linked against the shared C library: its
+  # Depends come from dpkg-shlibdeps (Debian's dpkg-dev).
+  set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
 endif()
 
 include(CPack)

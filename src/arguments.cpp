@@ -77,35 +77,35 @@ Arguments read_arguments(int argc, const char* const* argv, bool windows)
 
 std::string usage_text(const std::string& program, bool windows)
 {
-    return "Usage: " + program + " [-n] [-v] [FOLDER] < COUNT\n"
-           "       " + program + " --help | --version\n"
-           "\n"
-           "Gives a folder of test cases the judge's numbered names. Started in the\n"
-           "folder, or given it as FOLDER, ren reads the test count N (the number of\n"
-           "pairs, the sample pair included) from standard input, checks the folder\n"
-           "against it, writes .info (N and 1000) and renames sample.in/sample.out to\n"
-           ".1.in/.1.out and testK.in/testK.out to .K.in/.K.out for K from 2 to N. It\n"
-           "never replaces a file, and a folder that holds nothing for the count is\n"
-           "left as it is.\n"
-           "\n"
-           "Options:\n"
-           "  -n, --dry-run  print what the run would do (.info, each command, each\n"
-           "                 file left out or bound to fail) and change nothing\n"
-           "  -v, --verbose  print each file's outcome: renamed 'test2.in' -> '.2.in'\n"
-           "\n"
-           "Example:\n"
-           "  echo 12 | " + program + "\n"
-           "\n"
-           "Exit status:\n"
-           "  0    every file has its new name (renamed now, or before)\n"
-           "  1    at least one file was not renamed; each is named on standard error\n"
-           "  2    nothing was changed: no usable count, or a folder that does not fit it\n"
-           "  (with -n, the status the run would have, as far as it can be known)\n"
-           "  130  interrupted (128 + the signal number elsewhere); run it again with\n"
-           "       the same count to finish the folder\n"
-           "\n" +
-           (windows ? "The manual: README.txt beside the program.\n"
-                    : "The manual: man ren.\n");
+    std::string usage = "Usage: " + program + " [-n] [-v] [FOLDER] < COUNT\n";
+    usage += "       " + program + " --help | --version\n";
+    usage += "\n"
+             "Gives a folder of test cases the judge's numbered names. Started in the\n"
+             "folder, or given it as FOLDER, ren reads the test count N (the number of\n"
+             "pairs, the sample pair included) from standard input, checks the folder\n"
+             "against it, writes .info (N and 1000) and renames sample.in/sample.out to\n"
+             ".1.in/.1.out and testK.in/testK.out to .K.in/.K.out for K from 2 to N. It\n"
+             "never replaces a file, and a folder that holds nothing for the count is\n"
+             "left as it is.\n"
+             "\n"
+             "Options:\n"
+             "  -n, --dry-run  print what the run would do (.info, each command, each\n"
+             "                 file left out or bound to fail) and change nothing\n"
+             "  -v, --verbose  print each file's outcome: renamed 'test2.in' -> '.2.in'\n"
+             "\n"
+             "Example:\n";
+    usage += "  echo 12 | " + program + "\n";
+    usage += "\n"
+             "Exit status:\n"
+             "  0    every file has its new name (renamed now, or before)\n"
+             "  1    at least one file was not renamed; each is named on standard error\n"
+             "  2    nothing was changed: no usable count, or a folder that does not fit it\n"
+             "  (with -n, the status the run would have, as far as it can be known)\n"
+             "  130  interrupted (128 + the signal number elsewhere); run it again with\n"
+             "       the same count to finish the folder\n"
+             "\n";
+    usage += windows ? "The manual: README.txt beside the program.\n" : "The manual: man ren.\n";
+    return usage;
 }
 
 std::string version_text(const char* version)
@@ -118,7 +118,8 @@ std::string why_refused(const std::string& argument, const std::string& program)
 {
     return "unexpected argument '" + argument +
            "': ren takes the options -n and -v and at most one folder, and reads the count "
-           "from standard input, as in: echo 12 | " + program;
+           "from standard input, as in: echo 12 | " +
+           program;
 }
 
 std::string try_help(const std::string& program)
@@ -130,9 +131,9 @@ std::string why_not_a_folder(const std::string& folder, const std::string& reaso
                              const std::string& program)
 {
     // A count given as an argument is the likeliest mistake.
-    const bool number = !folder.empty() && folder.find_first_not_of("0123456789") ==
-                                               std::string::npos;
+    const bool number =
+        !folder.empty() && folder.find_first_not_of("0123456789") == std::string::npos;
     return "'" + folder + "' is not a folder to work in (" + reason +
-           "); the count comes on standard input, as in: echo " + (number ? folder : "12") +
-           " | " + program + (number ? "" : " FOLDER");
+           "); the count comes on standard input, as in: echo " + (number ? folder : "12") + " | " +
+           program + (number ? "" : " FOLDER");
 }

@@ -29,7 +29,7 @@ struct Source {
     std::FILE* in;
     enum class Form { bytes, utf16_little_endian, utf16_big_endian } form = Form::bytes;
     int pending = EOF - 1; // a UTF-16 character read but not yet taken; EOF - 1 for none
-    int last_taken = 0; // the last character taken; 0 before the first
+    int last_taken = 0;    // the last character taken; 0 before the first
 };
 
 constexpr int none_pending = EOF - 1;
@@ -56,9 +56,8 @@ int peek(Source& source)
         } else if (second == EOF) {
             source.pending = odd_byte | first;
         } else {
-            source.pending = source.form == Source::Form::utf16_little_endian
-                                 ? first | second << 8
-                                 : first << 8 | second;
+            source.pending = source.form == Source::Form::utf16_little_endian ? first | second << 8
+                                                                              : first << 8 | second;
         }
     }
     return source.pending;
@@ -78,11 +77,11 @@ void skip(Source& source)
 // held that has a name.
 struct Shown {
     std::string text;
-    bool cut = false;        // more was read, or is there to read, than text holds
-    bool nul = false;        // a NUL byte
+    bool cut = false; // more was read, or is there to read, than text holds
+    bool nul = false; // a NUL byte
     bool beyond_ascii = false;
-    const char* mark = nullptr; // a byte-order mark that is not taken
-    bool wide = false;          // the characters are UTF-16 code units
+    const char* mark = nullptr;  // a byte-order mark that is not taken
+    bool wide = false;           // the characters are UTF-16 code units
     bool utf16_unmarked = false; // digits and NUL bytes in turn: UTF-16 without a mark
 };
 
@@ -110,10 +109,7 @@ void keep_for_message(Shown& shown, int c)
     }
 }
 
-std::string quoted(const Shown& shown)
-{
-    return "\"" + shown.text + (shown.cut ? "...\"" : "\"");
-}
+std::string quoted(const Shown& shown) { return "\"" + shown.text + (shown.cut ? "...\"" : "\""); }
 
 // The words for what the message shows, where they help.
 std::string named(const Shown& shown)
@@ -141,8 +137,7 @@ CountReading refuse(Source& source, const std::string& what)
     // Where the reading stopped: at the end of the input, and the line
     // typed (if any) has no line end.
     const bool ended_mid_line = peek(source) == EOF && source.last_taken != '\n';
-    return CountReading{std::nullopt, std::string(expected_text) + ", but " + what,
-                        ended_mid_line};
+    return CountReading{std::nullopt, std::string(expected_text) + ", but " + what, ended_mid_line};
 }
 
 // Copies the rest of a token that is not a number into the message, without

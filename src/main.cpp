@@ -106,8 +106,7 @@ int run(int argc, char** argv)
         // as if the program had been started there.
         const int error = enter_folder(arguments.folder.c_str(), arguments.folder_index);
         if (error != 0) {
-            report(stderr, {why_not_a_folder(arguments.folder, describe_file_error(error),
-                                             program),
+            report(stderr, {why_not_a_folder(arguments.folder, describe_file_error(error), program),
                             "; nothing was changed"});
             return exit_nothing_changed;
         }
@@ -146,7 +145,7 @@ int run(int argc, char** argv)
         const std::string folder = names_folder ? current_folder() : std::string();
         report(stderr, {why_nothing_changes(plan, folder), "; nothing was changed"});
         return plan.decision == Decision::all_renamed_already ? exit_all_renamed
-                                                             : exit_nothing_changed;
+                                                              : exit_nothing_changed;
     }
     if (arguments.dry_run) {
         // A line a file: the stream writes in large pieces.
@@ -156,8 +155,7 @@ int run(int argc, char** argv)
         if (finish_output("the preview") != exit_all_renamed) {
             return exit_nothing_changed;
         }
-        return plan.neither_name + plan.both_names != 0 ? exit_some_not_renamed
-                                                        : exit_all_renamed;
+        return plan.neither_name + plan.both_names != 0 ? exit_some_not_renamed : exit_all_renamed;
     }
 
     // From here on an interruption lets the command in hand end, starts no

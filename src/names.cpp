@@ -198,7 +198,6 @@ bool parse_run_name(std::string_view name, bool ignore_case, RunName& found)
         return false;
     }
     const bool case_differs = test == Match::case_differs || match == Match::case_differs;
-    found = RunName{RunFile{number, side}, false,
-                    !leading_zero && (ignore_case || !case_differs)};
+    found = RunName{RunFile{number, side}, false, !leading_zero && (ignore_case || !case_differs)};
     return true;
 }

@@ -13,9 +13,9 @@
 #include <vector>
 
 enum class Decision {
-    rename,              // there is work: write ".info" and run the commands
-    all_renamed_already, // every file of the run already has its new name: change nothing
-    no_test_files,       // none of the run's names, old or new, is here: change nothing
+    rename,               // there is work: write ".info" and run the commands
+    all_renamed_already,  // every file of the run already has its new name: change nothing
+    no_test_files,        // none of the run's names, old or new, is here: change nothing
     count_past_last_pair, // the count goes past every pair here: change nothing
     folder_unreachable,   // the interpreter cannot work in this folder: change nothing
     path_too_long,        // the interpreter cannot name a file of the run here: change nothing
@@ -31,8 +31,8 @@ enum class Before {
 
 struct Plan {
     Decision decision = Decision::rename;
-    int count = 1;             // the test count, at least 1
-    std::int64_t files = 0;    // the files of the run, two a pair
+    int count = 1;                 // the test count, at least 1
+    std::int64_t files = 0;        // the files of the run, two a pair
     std::int64_t has_new_name = 0; // of those, the ones left out
     std::int64_t neither_name = 0; // the ones whose rename will fail, and why
     std::int64_t both_names = 0;
@@ -43,8 +43,8 @@ struct Plan {
     std::vector<RunFile> above_count_first;
     // Of the files whose old names are here, the one with the longest name.
     std::optional<RunFile> longest_old_name;
-    FolderListing listing;         // the reading it was made from
-    FolderLimits limits;           // what the interpreter can do in the folder
+    FolderListing listing; // the reading it was made from
+    FolderLimits limits;   // what the interpreter can do in the folder
 };
 
 // Returns the plan for count (at least 1) over the folder's listing (read to

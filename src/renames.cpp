@@ -32,8 +32,8 @@ Outcome after_failure(NamesThere now)
 }
 
 // One command a line, each judged by its exact status.
-Tally run_one_at_a_time(const Plan& plan, const Interpreter& interpreter,
-                        const RunStreams& streams, const InterruptCheck& interrupted)
+Tally run_one_at_a_time(const Plan& plan, const Interpreter& interpreter, const RunStreams& streams,
+                        const InterruptCheck& interrupted)
 {
     Tally tally = start_tally(plan);
     char command[command_buffer_size];

@@ -13,8 +13,7 @@ constexpr std::size_t line_room = 512;
 
 // Adds piece to the line being put together, writing out what the line holds
 // first where piece does not fit beside it.
-void add_piece(std::FILE* to, char (&line)[line_room], std::size_t& length,
-               std::string_view piece)
+void add_piece(std::FILE* to, char (&line)[line_room], std::size_t& length, std::string_view piece)
 {
     if (length + piece.size() + 1 > line_room) {
         if (length != 0) {
@@ -280,8 +279,8 @@ void print_preview(std::FILE* to, const Plan& plan)
     for (RunFile file; file.pair <= last_pair(plan); file = next_file(file)) {
         const Before before = before_run(plan, file);
         if (before == Before::has_new_name) {
-            write_line(to, "# left out: ", {old_name(file), " already has its new name ",
-                                            new_name(file)});
+            write_line(
+                to, "# left out: ", {old_name(file), " already has its new name ", new_name(file)});
             continue;
         }
         const std::size_t length = format_rename_command(command, file);
@@ -290,9 +289,9 @@ void print_preview(std::FILE* to, const Plan& plan)
         if (before != Before::to_rename) {
             const Failure failure =
                 before == Before::neither_name ? Failure::no_such_file : Failure::new_name_taken;
-            write_line(to, "# would fail: ", {old_name(file), " would not be renamed to ",
-                                              new_name(file), ": ",
-                                              why_text(plan, file, failure, {})});
+            write_line(to, "# would fail: ",
+                       {old_name(file), " would not be renamed to ", new_name(file), ": ",
+                        why_text(plan, file, failure, {})});
         }
     }
     if (plan.above_count != 0) {

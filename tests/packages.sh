@@ -7,8 +7,9 @@
 #                              makes ren, its manual page and `cmake --install`,
 #                              says in one line that the tests are skipped, and
 #                              refuses to configure with CI=true; the Debian
-#                              package (built as distributions build it, with
-#                              the shared C library) holds what it should, with
+#                              package (made as the README says, and holding
+#                              the program linked against the shared C
+#                              library) holds what it should, with
 #                              its Depends and changelog, and lintian --pedantic
 #                              finds no error or warning; on a throwaway machine
 #                              (CI=true, as root) it is installed, the installed
@@ -28,8 +29,8 @@ check_user_readme() {
 
 if [ "$1" = zip ]; then
     unpacked=$2
-    [ "$(ls "$unpacked" | tr '\n' ' ')" = "LICENSE.txt README.txt ren.exe " ] ||
-        fail "the zip holds: $(ls "$unpacked")"
+    held=$(cd "$unpacked" && printf '%s ' *)
+    [ "$held" = "LICENSE.txt README.txt ren.exe " ] || fail "the zip holds: $held"
     for text in "$unpacked/README.txt" "$unpacked/LICENSE.txt"; do
         [ "$(grep -c $'\r$' "$text")" = "$(wc -l < "$text")" ] || fail "$text has lines without CR LF"
     done
@@ -43,6 +44,9 @@ jobs=$(nproc 2>/dev/null || echo 2)
 work=$(mktemp -d "${TMPDIR:-/tmp}/ren-packages-XXXXXX")
 trap 'rm -rf "$work"' EXIT
 
+# The names in the current folder, hidden ones too, on one line.
+names_here() { find . -mindepth 1 -maxdepth 1 -printf '%f\n' | sort | tr '\n' ' '; }
+
 # Makes a folder of three pairs in DIR and runs REN there; checks the layout.
 check_renames() {
     local ren=$1 dir=$2
@@ -51,8 +55,8 @@ check_renames() {
         cd "$dir"
         for f in sample.in sample.out test2.in test2.out test3.in test3.out; do echo "$f" > "$f"; done
         echo 3 | "$ren" || fail "$ren exited with status $?"
-        [ "$(ls -A | tr '\n' ' ')" = ".1.in .1.out .2.in .2.out .3.in .3.out .info " ] ||
-            fail "$ren left: $(ls -A | tr '\n' ' ')"
+        [ "$(names_here)" = ".1.in .1.out .2.in .2.out .3.in .3.out .info " ] ||
+            fail "$ren left: $(names_here)"
         [ "$(cat .info)" = "$(printf '3\n1000')" ] || fail "$ren wrote .info as: $(cat .info)"
         [ "$(cat .3.out)" = test3.out ] || fail "$ren mixed up the files"
     )
@@ -74,24 +78,30 @@ if CI=true cmake -S "$root" -B "$work/build-ci" -DCMAKE_DISABLE_FIND_PACKAGE_GTe
 fi
 
 echo "== Debian package"
-# Built as a distribution builds it: the C library shared, so that its
-# security updates reach the program.
-cmake -S "$root" -B "$work/build-deb" -DREN_STATIC=OFF -DREN_BUILD_TESTS=OFF \
-    -DCMAKE_INSTALL_PREFIX=/usr >/dev/null
+# Made as the README's by-hand steps make it, from a build configured as it
+# comes (build/ren linked statically): the package still takes the program
+# linked against the shared C library, so that its security updates reach
+# it.
+version=$(sed -n 's/^project(ren VERSION \([0-9.]*\).*/\1/p' "$root/CMakeLists.txt")
+cmake -S "$root" -B "$work/build-deb" -DREN_BUILD_TESTS=OFF -DCMAKE_INSTALL_PREFIX=/usr >/dev/null
 cmake --build "$work/build-deb" -j "$jobs" >/dev/null
 (cd "$work/build-deb" && cpack -G DEB >/dev/null)
-deb=$(ls "$work"/build-deb/ren_*_*.deb)
+deb="$work/build-deb/ren_${version}_$(dpkg --print-architecture).deb"
+[ -f "$deb" ] || fail "cpack made no $deb"
 echo "$deb"
 contents=$(dpkg-deb -c "$deb" | awk '{ print $NF }' | grep -v '/$' | sort)
 expected=$(printf '%s\n' ./usr/bin/ren ./usr/share/doc/ren/README ./usr/share/doc/ren/copyright \
     ./usr/share/doc/ren/changelog.gz ./usr/share/man/man1/ren.1.gz | sort)
 [ "$contents" = "$expected" ] || fail "the package holds: $contents"
 [ "$(dpkg-deb -f "$deb" Section)" = utils ] || fail "the package's section is not utils"
-dpkg-deb -f "$deb" Version | grep -qx '1\.0\.0' || fail "the package's version is not 1.0.0"
+[ "$(dpkg-deb -f "$deb" Version)" = "$version" ] || fail "the package's version is not $version"
 dpkg-deb -f "$deb" Depends | grep -q 'libc6' || fail "the package's Depends lacks libc6: $(dpkg-deb -f "$deb" Depends)"
 dpkg-deb -f "$deb" Description | grep -q '^ \.' && fail "a line of the description begins with a dot"
 dpkg-deb --fsys-tarfile "$deb" | tar -xO ./usr/share/doc/ren/changelog.gz | gzip -dc | head -n 1 |
-    grep -q '^ren (1\.0\.0) ' || fail "the changelog has no entry for 1.0.0"
+    grep -qF "ren ($version) " || fail "the changelog has no entry for $version"
+dpkg-deb --fsys-tarfile "$deb" | tar -xO ./usr/bin/ren > "$work/packaged-ren"
+file "$work/packaged-ren" | grep -q 'dynamically linked' ||
+    fail "the packaged program is not linked against the shared C library: $(file "$work/packaged-ren")"
 dpkg-deb --fsys-tarfile "$deb" | tar -xO ./usr/share/doc/ren/README > "$work/README"
 check_user_readme "$work/README"
 if command -v lintian >/dev/null; then

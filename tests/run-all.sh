@@ -1,6 +1,8 @@
 #!/usr/bin/env bash
 # Builds ren and runs the whole test suite (run as root, it first installs
 # what the suite needs on a Debian machine, as CI does):
+#   - the formatting of the sources (clang-format) and every shell script
+#     (shellcheck);
 #   - the unit tests and the end-to-end cases against the native program;
 #   - the same suite built with clang under AddressSanitizer and
 #     UndefinedBehaviorSanitizer, with a bounded fuzz run of the count reader
@@ -10,6 +12,9 @@
 #     the MinGW-w64 cross compiler and wine are installed;
 #   - clang-tidy on the program's sources, when it is installed;
 #   - the packages and a build without GoogleTest (tests/packages.sh).
+# Everything it starts keeps its temporary files, its home and its caches
+# in one scratch folder of its own, removed at the end: the machine is left
+# as it was found (in CI, checked).
 # With CI=true, warnings are errors and nothing may be skipped.
 set -euo pipefail
 
@@ -19,8 +24,15 @@ in_ci=false
 [ "${CI:-}" = true ] && in_ci=true
 werror=OFF
 $in_ci && werror=ON
+version=$(sed -n 's/^project(ren VERSION \([0-9.]*\).*/\1/p' "$root/CMakeLists.txt")
 
 step() { printf '\n== %s\n' "$*"; }
+
+# The Debian packages the suite uses.
+packages=(cmake make g++ libgtest-dev clang clang-tidy clang-format libclang-rt-14-dev
+    g++-mingw-w64-i686 wine wine32:i386 file man-db gzip bsdutils shellcheck
+    fusefat dosfstools exfat-fuse exfatprogs fuse3 strace lintian dpkg-dev)
+install_line="dpkg --add-architecture i386 && apt-get update && apt-get install -y --no-install-recommends ${packages[*]}"
 
 if [ "$(id -u)" = 0 ] && command -v apt-get >/dev/null; then
     step "Installing what the suite needs"
@@ -29,12 +41,30 @@ if [ "$(id -u)" = 0 ] && command -v apt-get >/dev/null; then
     # The FUSE file systems (FAT, exFAT) and strace serve end-to-end cases;
     # lintian and dpkg-dev check the Debian package.
     dpkg --add-architecture i386
+    echo "-- updating the package lists"
     apt-get update -q
-    apt-get install -y -q --no-install-recommends \
-        cmake make g++ libgtest-dev \
-        clang clang-tidy libclang-rt-14-dev \
-        g++-mingw-w64-i686 wine wine32:i386 file man-db gzip bsdutils \
-        fusefat dosfstools exfat-fuse exfatprogs fuse3 strace lintian dpkg-dev >/dev/null
+    echo "-- installing: ${packages[*]}"
+    # Its progress, a line a package; a failure still fails the step.
+    apt-get install -y -q --no-install-recommends "${packages[@]}" |
+        { grep --line-buffered -E '^(Setting up|[0-9]+ upgraded)' || true; }
+else
+    # Says at the start what is missing, not when a step fails on it.
+    missing=()
+    for tool in cmake make g++ clang++ clang-tidy clang-format shellcheck i686-w64-mingw32-g++ \
+        wine strace lintian dpkg-shlibdeps file script; do
+        command -v "$tool" >/dev/null || missing+=("$tool")
+    done
+    [ -f /usr/include/gtest/gtest.h ] || missing+=("GoogleTest (libgtest-dev)")
+    if [ ${#missing[@]} -gt 0 ]; then
+        echo "Missing here: ${missing[*]}." >&2
+        echo "Run this as root to install what the suite needs, or run this script as root:" >&2
+        echo "  $install_line" >&2
+        if $in_ci || ! command -v cmake >/dev/null || ! command -v g++ >/dev/null ||
+            [ ! -f /usr/include/gtest/gtest.h ]; then
+            exit 1
+        fi
+        echo "Going on without them; the steps that need them are skipped." >&2
+    fi
 fi
 
 # Says what is skipped and what would run it; in CI nothing may be skipped.
@@ -45,6 +75,62 @@ skip() {
     fi
     step "Skipping $1: install $2 to run it"
 }
+
+# The suite's scratch folder: temporary files, the home and the caches of
+# everything it starts (wine, fontconfig, lintian) go there. It may be
+# entered by the ordinary user some cases run as.
+real_home=${HOME:-/root}
+snapshot() {
+    {
+        find "${TMPDIR:-/tmp}" -mindepth 1 -maxdepth 1 2>/dev/null
+        find "$real_home" -mindepth 1 -maxdepth 3 2>/dev/null
+    } | sort
+}
+before=$(snapshot)
+scratch=$(mktemp -d "${TMPDIR:-/tmp}/ren-suite-XXXXXX")
+chmod 755 "$scratch"
+mkdir -p "$scratch/tmp" "$scratch/home"
+chmod 1777 "$scratch/tmp"
+cleanup() {
+    status=$?
+    rm -rf "$scratch"
+    if $in_ci && [ $status = 0 ]; then
+        left=$(comm -13 <(echo "$before") <(TMPDIR=${outer_tmp:-/tmp} snapshot))
+        if [ -n "$left" ]; then
+            echo "CI: the suite left behind:" >&2
+            echo "$left" >&2
+            exit 1
+        fi
+    fi
+    exit $status
+}
+outer_tmp=${TMPDIR:-/tmp}
+trap cleanup EXIT
+export TMPDIR="$scratch/tmp" HOME="$scratch/home"
+export XDG_CONFIG_HOME="$HOME/.config" XDG_CACHE_HOME="$HOME/.cache" XDG_DATA_HOME="$HOME/.local/share"
+# wine's menus and file associations are of no use to the cases.
+export WINEDLLOVERRIDES="winemenubuilder.exe=d"
+
+# The project's own files of a kind, from git where this is a checkout.
+project_files() {
+    if git -C "$root" rev-parse --is-inside-work-tree >/dev/null 2>&1; then
+        git -C "$root" ls-files "$@"
+    else
+        local pattern
+        for pattern in "$@"; do
+            (cd "$root" && find . -type d -path './build*' -prune -o -type f -path "./$pattern" -print)
+        done
+    fi
+}
+
+if command -v clang-format >/dev/null && command -v shellcheck >/dev/null; then
+    step "Formatting (clang-format) and shell scripts (shellcheck)"
+    (cd "$root" && project_files '*.cpp' '*.hpp' '*.c' | xargs clang-format --dry-run -Werror)
+    (cd "$root" && project_files '*.sh' build.sh .ci/run | xargs shellcheck -x)
+    echo "formatted as .clang-format says; shellcheck finds nothing"
+else
+    skip "the formatting and shell script checks" "clang-format and shellcheck"
+fi
 
 if command -v clang++ >/dev/null; then
     step "Sanitizer build (clang, AddressSanitizer + UndefinedBehaviorSanitizer) and fuzzing"
@@ -65,12 +151,13 @@ if command -v i686-w64-mingw32-g++ >/dev/null && command -v wine >/dev/null; the
         -DREN_WARNINGS_AS_ERRORS=$werror >/dev/null
     cmake --build "$root/build-windows" -j "$jobs"
     (cd "$root/build-windows" && cpack -G ZIP >/dev/null)
-    zip=$(ls "$root"/build-windows/ren-*-win32.zip)
+    zip="$root/build-windows/ren-$version-win32.zip"
+    [ -f "$zip" ] || { echo "cpack made no $zip" >&2; exit 1; }
     echo "$zip"
     rm -rf "$root/build-windows/unpacked"
     mkdir "$root/build-windows/unpacked"
     (cd "$root/build-windows/unpacked" && cmake -E tar xf "$zip")
-    unpacked=$(ls -d "$root"/build-windows/unpacked/ren-*-win32)
+    unpacked="$root/build-windows/unpacked/ren-$version-win32"
     bash "$root/tests/packages.sh" zip "$unpacked"
     windows_args=(-DREN_WINDOWS_EXE="$unpacked/ren.exe" -DREN_WINDOWS_BUILD="$root/build-windows")
 else

@@ -14,7 +14,7 @@ shift 2
 here=$(cd "$(dirname "$0")" && pwd)
 state="${TMPDIR:-/tmp}/ren-wine-cases-$(id -u)-$(printf '%s' "$build" | md5sum | cut -c1-12)"
 
-# shellcheck source=wine-prefix.sh
+# shellcheck source-path=SCRIPTDIR source=wine-prefix.sh
 . "$here/wine-prefix.sh"
 
 case $command in

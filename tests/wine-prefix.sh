@@ -1,3 +1,4 @@
+# shellcheck shell=bash
 # Sourced by the scripts that run ren.exe under wine.
 #   start_wine_prefix DIR   makes DIR a fresh wine prefix and exports it, with
 #                           wine's debug output off and a server that stays up

@@ -7,7 +7,7 @@ set -euo pipefail
 exe=$(realpath "$1")
 shift
 
-# shellcheck source=wine-prefix.sh
+# shellcheck source-path=SCRIPTDIR source=wine-prefix.sh
 . "$(dirname "$0")/wine-prefix.sh"
 
 prefix=$(mktemp -d "${TMPDIR:-/tmp}/ren-wine-unit-XXXXXX")

@@ -1,11 +1,10 @@
+// The few file and stream operations that differ by platform: what writing
+// ".info" in one step needs, and keeping the standard streams safe to use.
+// Errors are errno values (0 for success), so the caller can name the reason.
 #pragma once
 
 #include <string>
 #include <string_view>
-
-// The few file and stream operations that differ by platform: what writing
-// ".info" in one step needs, and keeping the standard streams safe to use.
-// Errors are errno values (0 for success), so the caller can name the reason.
 
 // Makes the process safe for a run whose reports may have nowhere to go: a
 // reader that has gone away does not end the process (writes then fail, and
@@ -44,9 +43,10 @@ NewFileResult write_new_file(const char* name, std::string_view text, const Repl
 // points to), and having the move written through to the disk. A file held
 // open by another program for a moment (a virus scanner, the indexer) is
 // waited for, a second at most; EBUSY says it stayed in use.
+int replace_entry(const char* from, const char* to);
+
 // Returns the words for an errno value that a function here returned.
 std::string describe_file_error(int error);
-int replace_entry(const char* from, const char* to);
 
 // Returns the path of the current folder, for messages; "the current folder"
 // when it cannot be had.

@@ -132,7 +132,4 @@ std::string current_folder()
     }
 }
 
-int enter_folder(const char* path, int)
-{
-    return chdir(path) == 0 ? 0 : errno;
-}
+int enter_folder(const char* path, int) { return chdir(path) == 0 ? 0 : errno; }

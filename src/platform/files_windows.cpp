@@ -9,6 +9,8 @@
 #include <io.h>
 #include <sys/stat.h>
 #include <windows.h>
+
+// After windows.h, whose types it uses.
 #include <shellapi.h>
 
 void protect_standard_streams()
@@ -159,8 +161,8 @@ int enter_folder(const char* path, int argument_index)
                                                sizeof ansi, nullptr, nullptr);
         same = length > 0 && std::strcmp(ansi, path) == 0;
     }
-    const BOOL changed = same ? SetCurrentDirectoryW(wide[argument_index])
-                              : SetCurrentDirectoryA(path);
+    const BOOL changed =
+        same ? SetCurrentDirectoryW(wide[argument_index]) : SetCurrentDirectoryA(path);
     const DWORD error = changed ? 0 : GetLastError();
     LocalFree(wide);
     return changed ? 0 : errno_for_windows_error(error);

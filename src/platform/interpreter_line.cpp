@@ -12,7 +12,8 @@ bool starts_with(std::string_view text, std::string_view start)
 
 bool is_drive_path(std::string_view path)
 {
-    return path.size() >= 3 && ((path[0] >= 'A' && path[0] <= 'Z') || (path[0] >= 'a' && path[0] <= 'z')) &&
+    return path.size() >= 3 &&
+           ((path[0] >= 'A' && path[0] <= 'Z') || (path[0] >= 'a' && path[0] <= 'z')) &&
            path[1] == ':' && path[2] == '\\';
 }
 

@@ -67,9 +67,8 @@ std::string interpreter_path()
 std::string message_for(unsigned long error, const std::string& program)
 {
     char text[512];
-    const DWORD length =
-        FormatMessageA(FORMAT_MESSAGE_FROM_SYSTEM | FORMAT_MESSAGE_IGNORE_INSERTS, nullptr, error,
-                       0, text, sizeof text, nullptr);
+    const DWORD length = FormatMessageA(FORMAT_MESSAGE_FROM_SYSTEM | FORMAT_MESSAGE_IGNORE_INSERTS,
+                                        nullptr, error, 0, text, sizeof text, nullptr);
     std::string message(text, length);
     const std::size_t insert = message.find("%1");
     if (insert != std::string::npos) {
@@ -213,9 +212,9 @@ constexpr ULONG case_sensitive_folder = 0x1; // FILE_CS_FLAG_CASE_SENSITIVE_DIR
 
 bool folder_is_case_sensitive()
 {
-    const HANDLE folder =
-        CreateFileW(L".", FILE_READ_ATTRIBUTES, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
-                    nullptr, OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS, nullptr);
+    const HANDLE folder = CreateFileW(L".", FILE_READ_ATTRIBUTES,
+                                      FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
+                                      nullptr, OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS, nullptr);
     if (folder == INVALID_HANDLE_VALUE) {
         return false;
     }
@@ -254,7 +253,9 @@ InterpreterFolder current_interpreter_folder()
         return InterpreterFolder{false,
                                  "the folder's path holds characters the command line to the "
                                  "interpreter cannot carry",
-                                 {}, {}, {}};
+                                 {},
+                                 {},
+                                 {}};
     }
     // A drive folder is inherited as it is and never named on the line: only
     // its form and length count, each UTF-16 unit as one character.
@@ -283,9 +284,9 @@ Interpreter platform_interpreter()
     // Windows compares names whatever their case, unless the folder says
     // otherwise.
     interpreter.names_ignore_case = !folder_is_case_sensitive();
-    interpreter.folder_check = FolderCheck{
-        taken + line_margin < interpreter_line_limit ? interpreter_line_limit - line_margin - taken
-                                                     : 1};
+    interpreter.folder_check = FolderCheck{taken + line_margin < interpreter_line_limit
+                                               ? interpreter_line_limit - line_margin - taken
+                                               : 1};
     if (!started.folder.reachable) {
         interpreter.limits.cannot_work_here = started.folder.why;
     } else {

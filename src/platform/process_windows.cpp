@@ -17,8 +17,7 @@ constexpr int interrupted_status = 130;
 BOOL WINAPI note_event(DWORD event)
 {
     InterlockedExchange(&interrupted, 1);
-    if (event == CTRL_CLOSE_EVENT || event == CTRL_LOGOFF_EVENT ||
-        event == CTRL_SHUTDOWN_EVENT) {
+    if (event == CTRL_CLOSE_EVENT || event == CTRL_LOGOFF_EVENT || event == CTRL_SHUTDOWN_EVENT) {
         // The system ends the process as soon as this returns, so it waits
         // here for the run to end itself (the system allows some seconds).
         Sleep(INFINITE);

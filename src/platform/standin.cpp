@@ -46,8 +46,8 @@ int rename_by_claim(const char* from, const char* to)
     }
     // O_EXCL with O_CREAT fails on any entry of that name, a link included:
     // a name someone else holds is never taken from them.
-    const int claim = openat(AT_FDCWD, to, O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC,
-                             0600);
+    const int claim =
+        openat(AT_FDCWD, to, O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600);
     if (claim < 0) {
         return errno;
     }
@@ -143,4 +143,3 @@ LineOutcome run_standin_command(const char* command)
     }
     return {};
 }
-

@@ -90,7 +90,7 @@ struct RefusedWayCase {
 void PrintTo(const RefusedWayCase& c, std::ostream* os) { *os << c.title; }
 
 class NativeRenamingWithoutReplacing : public NativeRun,
-                                           public testing::WithParamInterface<RefusedWayCase> {};
+                                       public testing::WithParamInterface<RefusedWayCase> {};
 
 TEST_P(NativeRenamingWithoutReplacing, TakesEveryWayWhereTheOneBeforeIsRefused)
 {
@@ -113,16 +113,19 @@ TEST_P(NativeRenamingWithoutReplacing, TakesEveryWayWhereTheOneBeforeIsRefused)
     EXPECT_EQ(folder(), expected);
 }
 
-INSTANTIATE_TEST_SUITE_P(Refusals, NativeRenamingWithoutReplacing, testing::Values(
-    RefusedWayCase{"no renameat2", "-e inject=renameat2:error=ENOSYS"},
-    RefusedWayCase{"no RENAME_NOREPLACE", "-e inject=renameat2:error=EINVAL"},
-    RefusedWayCase{"no hard links (EPERM)",
-                   "-e inject=renameat2:error=EINVAL -e inject=linkat:error=EPERM"},
-    RefusedWayCase{"no hard links (EOPNOTSUPP)",
-                   "-e inject=renameat2:error=EINVAL -e inject=linkat:error=EOPNOTSUPP"},
-    RefusedWayCase{"no linkat", "-e inject=renameat2:error=ENOSYS -e inject=linkat:error=ENOSYS"},
-    RefusedWayCase{"too many links",
-                   "-e inject=renameat2:error=EINVAL -e inject=linkat:error=EMLINK"}),
+INSTANTIATE_TEST_SUITE_P(
+    Refusals, NativeRenamingWithoutReplacing,
+    testing::Values(
+        RefusedWayCase{"no renameat2", "-e inject=renameat2:error=ENOSYS"},
+        RefusedWayCase{"no RENAME_NOREPLACE", "-e inject=renameat2:error=EINVAL"},
+        RefusedWayCase{"no hard links (EPERM)",
+                       "-e inject=renameat2:error=EINVAL -e inject=linkat:error=EPERM"},
+        RefusedWayCase{"no hard links (EOPNOTSUPP)",
+                       "-e inject=renameat2:error=EINVAL -e inject=linkat:error=EOPNOTSUPP"},
+        RefusedWayCase{"no linkat",
+                       "-e inject=renameat2:error=ENOSYS -e inject=linkat:error=ENOSYS"},
+        RefusedWayCase{"too many links",
+                       "-e inject=renameat2:error=EINVAL -e inject=linkat:error=EMLINK"}),
     ByTitle());
 
 // A file system with no permission bits to set answers fchmod with ENOSYS or
@@ -139,7 +142,7 @@ struct FileSystemCase {
 void PrintTo(const FileSystemCase& c, std::ostream* os) { *os << c.title; }
 
 class NativeFileSystemThatLacksAStep : public NativeRun,
-                                  public testing::WithParamInterface<FileSystemCase> {};
+                                       public testing::WithParamInterface<FileSystemCase> {};
 
 TEST_P(NativeFileSystemThatLacksAStep, StillHasItsInfoFileReplaced)
 {
@@ -151,8 +154,8 @@ TEST_P(NativeFileSystemThatLacksAStep, StillHasItsInfoFileReplaced)
     write(".info", "old info");
     const Folder before = folder();
     RunOptions options;
-    options.wrapper = under_strace(std::string("-o /dev/null -e inject=") + c.call +
-                                   ":error=" + c.error);
+    options.wrapper =
+        under_strace(std::string("-o /dev/null -e inject=") + c.call + ":error=" + c.error);
     const Outcome outcome = run("2", options);
     EXPECT_EQ(outcome.status, c.status) << outcome.errors;
     if (c.status == 0) {
@@ -165,13 +168,15 @@ TEST_P(NativeFileSystemThatLacksAStep, StillHasItsInfoFileReplaced)
     }
 }
 
-INSTANTIATE_TEST_SUITE_P(Errors, NativeFileSystemThatLacksAStep, testing::Values(
-    FileSystemCase{"fchmod ENOSYS", "fchmod", "ENOSYS", 0},
-    FileSystemCase{"fchmod EOPNOTSUPP", "fchmod", "EOPNOTSUPP", 0},
-    FileSystemCase{"fchmod EIO", "fchmod", "EIO", 2},
-    FileSystemCase{"fsync EINVAL", "fsync", "EINVAL", 0},
-    FileSystemCase{"fsync ENOSYS", "fsync", "ENOSYS", 0},
-    FileSystemCase{"fsync EOPNOTSUPP", "fsync", "EOPNOTSUPP", 0},
-    FileSystemCase{"fsync EIO", "fsync", "EIO", 2}), ByTitle());
+INSTANTIATE_TEST_SUITE_P(
+    Errors, NativeFileSystemThatLacksAStep,
+    testing::Values(FileSystemCase{"fchmod ENOSYS", "fchmod", "ENOSYS", 0},
+                    FileSystemCase{"fchmod EOPNOTSUPP", "fchmod", "EOPNOTSUPP", 0},
+                    FileSystemCase{"fchmod EIO", "fchmod", "EIO", 2},
+                    FileSystemCase{"fsync EINVAL", "fsync", "EINVAL", 0},
+                    FileSystemCase{"fsync ENOSYS", "fsync", "ENOSYS", 0},
+                    FileSystemCase{"fsync EOPNOTSUPP", "fsync", "EOPNOTSUPP", 0},
+                    FileSystemCase{"fsync EIO", "fsync", "EIO", 2}),
+    ByTitle());
 
 } // namespace

@@ -17,8 +17,9 @@ namespace {
 // an image file of its own and unmounted again.
 struct FuseMount {
     const char* title;
-    std::vector<std::pair<const char*, const char*>> needs; // commands, and the Debian package of each
-    const char* mount;              // shell commands; $img is the image, $mnt the folder
+    std::vector<std::pair<const char*, const char*>>
+        needs;         // commands, and the Debian package of each
+    const char* mount; // shell commands; $img is the image, $mnt the folder
     const char* unmount;
 };
 

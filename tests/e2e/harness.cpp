@@ -222,8 +222,8 @@ Outcome RenRun::run(const std::string& input, const RunOptions& options) const
         program += " " + options.arguments;
     }
     const fs::path start_in = options.start_in.empty() ? folder_ : options.start_in;
-    const std::string started = "cd " + quoted_for_shell(start_in.string()) + " && " +
-                                time_bound + program + " < " + quoted_for_shell(in.string());
+    const std::string started = "cd " + quoted_for_shell(start_in.string()) + " && " + time_bound +
+                                program + " < " + quoted_for_shell(in.string());
     const std::string status_to = "; echo $? > " + quoted_for_shell(status.string());
     std::string command;
     switch (options.reports) {

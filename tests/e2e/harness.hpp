@@ -45,10 +45,10 @@ std::size_t numbered_files(const Folder& folder);
 
 // Where the program's reports go.
 enum class Reports {
-    to_file,          // standard error is a file, read afterwards
-    closed,           // standard error is closed
-    first_line_only,  // a pipe whose reader takes one line and goes away
-    size_limited,     // a pipe, while no file may grow past 0 bytes
+    to_file,         // standard error is a file, read afterwards
+    closed,          // standard error is closed
+    first_line_only, // a pipe whose reader takes one line and goes away
+    size_limited,    // a pipe, while no file may grow past 0 bytes
 };
 
 struct RunOptions {

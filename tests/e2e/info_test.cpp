@@ -4,8 +4,8 @@
 
 #include "harness.hpp"
 
-#include <fstream>
 #include <algorithm>
+#include <fstream>
 #include <functional>
 #include <ostream>
 
@@ -62,28 +62,29 @@ TEST_P(WhateverStandsAtTheInfoFile, IsReplacedNeverWrittenThrough)
     EXPECT_FALSE(fs::exists(fs::symlink_status(outside / "nowhere")));
 }
 
-INSTANTIATE_TEST_SUITE_P(Entries, WhateverStandsAtTheInfoFile, testing::Values(
-    StandingCase{"a link to a file outside",
-         [](const fs::path& folder, const fs::path& outside) {
-             fs::create_symlink(outside / "victim", folder / ".info");
-         },
-         false},
-    StandingCase{"a link that leads nowhere",
-         [](const fs::path& folder, const fs::path& outside) {
-             fs::create_symlink(outside / "nowhere", folder / ".info");
-         },
-         false},
-    StandingCase{"a hard link to a file outside",
-         [](const fs::path& folder, const fs::path& outside) {
-             fs::create_hard_link(outside / "victim", folder / ".info");
-         },
-         false},
-    StandingCase{"a link to a device that is always full",
-         [](const fs::path& folder, const fs::path&) {
-             fs::create_symlink("/dev/full", folder / ".info");
-         },
-         true}),
-                         ByTitle());
+INSTANTIATE_TEST_SUITE_P(
+    Entries, WhateverStandsAtTheInfoFile,
+    testing::Values(StandingCase{"a link to a file outside",
+                                 [](const fs::path& folder, const fs::path& outside) {
+                                     fs::create_symlink(outside / "victim", folder / ".info");
+                                 },
+                                 false},
+                    StandingCase{"a link that leads nowhere",
+                                 [](const fs::path& folder, const fs::path& outside) {
+                                     fs::create_symlink(outside / "nowhere", folder / ".info");
+                                 },
+                                 false},
+                    StandingCase{"a hard link to a file outside",
+                                 [](const fs::path& folder, const fs::path& outside) {
+                                     fs::create_hard_link(outside / "victim", folder / ".info");
+                                 },
+                                 false},
+                    StandingCase{"a link to a device that is always full",
+                                 [](const fs::path& folder, const fs::path&) {
+                                     fs::create_symlink("/dev/full", folder / ".info");
+                                 },
+                                 true}),
+    ByTitle());
 
 TEST_F(RenRun, ANamedPipeAtTheInfoFileNeitherBlocksNorIsWrittenTo)
 {
@@ -140,11 +141,13 @@ TEST_P(NativeNewInfoFile, GetsTheModeOfANewFile)
     EXPECT_EQ(folder(), converted_folder(1));
 }
 
-INSTANTIATE_TEST_SUITE_P(Umasks, NativeNewInfoFile, testing::Values(
-    ModeCase{"no .info, umask 022", "022", false, fs::perms(0644)},
-    ModeCase{"no .info, umask 0", "0", false, fs::perms(0666)},
-    ModeCase{"no .info, umask 077", "077", false, fs::perms(0600)},
-    ModeCase{"a link at .info, umask 022", "022", true, fs::perms(0644)}), ByTitle());
+INSTANTIATE_TEST_SUITE_P(
+    Umasks, NativeNewInfoFile,
+    testing::Values(ModeCase{"no .info, umask 022", "022", false, fs::perms(0644)},
+                    ModeCase{"no .info, umask 0", "0", false, fs::perms(0666)},
+                    ModeCase{"no .info, umask 077", "077", false, fs::perms(0600)},
+                    ModeCase{"a link at .info, umask 022", "022", true, fs::perms(0644)}),
+    ByTitle());
 
 // Every way ".info" can fail to be written: the run stops before any rename
 // with one line that names the file and the reason, exit status 2, and the
@@ -221,66 +224,71 @@ RunOptions close_fails()
     return options;
 }
 
-INSTANTIATE_TEST_SUITE_P(Ways, AnInfoFileThatCannotBeWritten, testing::Values(
-    UnwritableCase{"a folder named .info",
-         [](RenRun& test) {
-             fs::remove(test.folder_ / ".info");
-             fs::create_directory(test.folder_ / ".info");
-         },
-         RunOptions{}, false, false, "ren: could not create the info file .info: Is a directory",
-         "ren: could not create the info file .info: "},
-    UnwritableCase{"a read-only info file",
-         [](RenRun& test) {
-             test.give_folder_to_ordinary_user();
-             fs::permissions(test.folder_ / ".info", read_only);
-         },
-         unprivileged(), false, false,
-         "ren: could not create the info file .info: it is read-only; make it writable, or "
-         "remove it",
-         "ren: could not create the info file .info: it is read-only; make it writable, or "
-         "remove it"},
-    UnwritableCase{"a read-only folder",
-         [](RenRun& test) {
-             test.give_folder_to_ordinary_user();
-             fs::permissions(test.folder_, read_only_folder);
-         },
-         unprivileged(), false, false,
-         "ren: could not create the info file .info: Permission denied",
-         "ren: could not create the info file .info: Permission denied"},
-    UnwritableCase{"a read-only folder with no info file",
-         [](RenRun& test) {
-             fs::remove(test.folder_ / ".info");
-             test.give_folder_to_ordinary_user();
-             fs::permissions(test.folder_, read_only_folder);
-         },
-         unprivileged(), false, false,
-         "ren: could not create the info file .info: Permission denied",
-         "ren: could not create the info file .info: Permission denied"},
+INSTANTIATE_TEST_SUITE_P(
+    Ways, AnInfoFileThatCannotBeWritten,
+    testing::Values(
+        UnwritableCase{"a folder named .info",
+                       [](RenRun& test) {
+                           fs::remove(test.folder_ / ".info");
+                           fs::create_directory(test.folder_ / ".info");
+                       },
+                       RunOptions{}, false, false,
+                       "ren: could not create the info file .info: Is a directory",
+                       "ren: could not create the info file .info: "},
+        UnwritableCase{
+            "a read-only info file",
+            [](RenRun& test) {
+                test.give_folder_to_ordinary_user();
+                fs::permissions(test.folder_ / ".info", read_only);
+            },
+            unprivileged(), false, false,
+            "ren: could not create the info file .info: it is read-only; make it writable, or "
+            "remove it",
+            "ren: could not create the info file .info: it is read-only; make it writable, or "
+            "remove it"},
+        UnwritableCase{"a read-only folder",
+                       [](RenRun& test) {
+                           test.give_folder_to_ordinary_user();
+                           fs::permissions(test.folder_, read_only_folder);
+                       },
+                       unprivileged(), false, false,
+                       "ren: could not create the info file .info: Permission denied",
+                       "ren: could not create the info file .info: Permission denied"},
+        UnwritableCase{"a read-only folder with no info file",
+                       [](RenRun& test) {
+                           fs::remove(test.folder_ / ".info");
+                           test.give_folder_to_ordinary_user();
+                           fs::permissions(test.folder_, read_only_folder);
+                       },
+                       unprivileged(), false, false,
+                       "ren: could not create the info file .info: Permission denied",
+                       "ren: could not create the info file .info: Permission denied"},
         // Windows has no word of its own for a file past its size limit.
-    UnwritableCase{"a write past the file-size limit", [](RenRun&) {}, size_limited(),
-         false, false, "ren: could not write the info file .info: File too large",
-         "ren: could not write the info file .info: "},
+        UnwritableCase{"a write past the file-size limit", [](RenRun&) {}, size_limited(), false,
+                       false, "ren: could not write the info file .info: File too large",
+                       "ren: could not write the info file .info: "},
         // As NFS and some FUSE file systems report a failed write.
-    UnwritableCase{"a close that fails", [](RenRun&) {}, close_fails(), false, true,
-         "ren: could not write the info file .info: Input/output error", nullptr},
+        UnwritableCase{"a close that fails", [](RenRun&) {}, close_fails(), false, true,
+                       "ren: could not write the info file .info: Input/output error", nullptr},
         // In a sticky folder (mode 1777) the user may write a ".info" of
         // another user's that is writable by all, but not replace it.
-    UnwritableCase{"a move onto .info that is refused",
-         [](RenRun& test) {
-             test.give_folder_to_ordinary_user();
-             ASSERT_EQ(lchown(test.folder_.c_str(), 0, 0), 0);
-             ASSERT_EQ(lchown((test.folder_ / ".info").c_str(), 0, 0), 0);
-             fs::permissions(test.folder_ / ".info",
-                             fs::perms::owner_read | fs::perms::owner_write |
-                                 fs::perms::group_read | fs::perms::group_write |
-                                 fs::perms::others_read | fs::perms::others_write);
-             fs::permissions(test.folder_, fs::perms::all | fs::perms::sticky_bit);
-         },
-         unprivileged(), true, false,
-         "ren: could not create the info file .info: Operation not permitted",
-         // Windows refuses the move with access denied, as it does for a
-         // file held open: after the wait, the program can only say that.
-         "ren: could not create the info file .info: it is in use by another program"}),
-                         ByTitle());
+        UnwritableCase{
+            "a move onto .info that is refused",
+            [](RenRun& test) {
+                test.give_folder_to_ordinary_user();
+                ASSERT_EQ(lchown(test.folder_.c_str(), 0, 0), 0);
+                ASSERT_EQ(lchown((test.folder_ / ".info").c_str(), 0, 0), 0);
+                fs::permissions(test.folder_ / ".info",
+                                fs::perms::owner_read | fs::perms::owner_write |
+                                    fs::perms::group_read | fs::perms::group_write |
+                                    fs::perms::others_read | fs::perms::others_write);
+                fs::permissions(test.folder_, fs::perms::all | fs::perms::sticky_bit);
+            },
+            unprivileged(), true, false,
+            "ren: could not create the info file .info: Operation not permitted",
+            // Windows refuses the move with access denied, as it does for a
+            // file held open: after the wait, the program can only say that.
+            "ren: could not create the info file .info: it is in use by another program"}),
+    ByTitle());
 
 } // namespace

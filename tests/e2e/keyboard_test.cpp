@@ -35,10 +35,9 @@ class Arguments : public RenRun, public testing::WithParamInterface<ArgumentCase
 std::string filled_in(std::string text)
 {
     const std::string typed = on_windows() ? ".\\ren.exe" : "ren";
-    for (const auto& [mark, value] :
-         {std::pair<std::string, std::string>{"{usage}",
-                                              "Usage: {ren} [-n] [-v] [FOLDER] < COUNT\n"},
-          std::pair<std::string, std::string>{"{ren}", typed}}) {
+    for (const auto& [mark, value] : {std::pair<std::string, std::string>{
+                                          "{usage}", "Usage: {ren} [-n] [-v] [FOLDER] < COUNT\n"},
+                                      std::pair<std::string, std::string>{"{ren}", typed}}) {
         for (std::size_t at = text.find(mark); at != std::string::npos; at = text.find(mark)) {
             text.replace(at, mark.size(), value);
         }
@@ -72,35 +71,36 @@ TEST_P(Arguments, AreAnsweredOrRefusedAndNeverActedOn)
     EXPECT_EQ(folder(), before);
 }
 
-constexpr const char* not_a_folder =
-    "' is not a folder to work in (No such file or directory); the count comes on standard "
-    "input, as in: echo ";
-
-INSTANTIATE_TEST_SUITE_P(CommandLines, Arguments, testing::Values(
-    ArgumentCase{"help", "--help", Where::both, 0, "{usage}", ""},
-    ArgumentCase{"short help", "-h", Where::both, 0, "{usage}", ""},
-    ArgumentCase{"version", "--version", Where::both, 0, "ren ", ""},
-    ArgumentCase{"a count as the argument", "5", Where::both, 2, "",
-                 "ren: '5' is not a folder to work in (No such file or directory); the count "
-                 "comes on standard input, as in: echo 5 | {ren}; nothing was changed\n"},
-    ArgumentCase{"two folders", "a b", Where::both, 2, "",
-                 "ren: unexpected argument 'b': ren takes the options -n and -v and at most one "
-                 "folder, and reads the count from standard input, as in: echo 12 | {ren}\n"
-                 "Try '{ren} --help' for more information.\n"},
-    ArgumentCase{"help and more", "--help 5", Where::both, 2, "",
-                 "ren: unexpected argument '5'"},
-    ArgumentCase{"an option and help", "-n --help", Where::both, 2, "",
-                 "ren: unexpected argument '--help'"},
-    ArgumentCase{"an option and a count", "-v 5", Where::both, 2, "",
-                 "ren: '5' is not a folder to work in"},
-    ArgumentCase{"an unknown option", "-x", Where::both, 2, "", "ren: unexpected argument '-x'"},
-    ArgumentCase{"known and unknown letters", "-nx", Where::both, 2, "",
-                 "ren: unexpected argument '-nx'"},
-    ArgumentCase{"the end of options", "--", Where::both, 2, "", "ren: unexpected argument '--'"},
-    ArgumentCase{"slash question mark natively", "'/?'", Where::native, 2, "",
-                 "ren: '/?' is not a folder to work in (No such file or directory); the count "
-                 "comes on standard input, as in: echo 12 | ren FOLDER; nothing was changed\n"},
-    ArgumentCase{"slash question mark on Windows", "'/?'", Where::windows, 0, "{usage}", ""}),
+INSTANTIATE_TEST_SUITE_P(
+    CommandLines, Arguments,
+    testing::Values(
+        ArgumentCase{"help", "--help", Where::both, 0, "{usage}", ""},
+        ArgumentCase{"short help", "-h", Where::both, 0, "{usage}", ""},
+        ArgumentCase{"version", "--version", Where::both, 0, "ren ", ""},
+        ArgumentCase{"a count as the argument", "5", Where::both, 2, "",
+                     "ren: '5' is not a folder to work in (No such file or directory); the count "
+                     "comes on standard input, as in: echo 5 | {ren}; nothing was changed\n"},
+        ArgumentCase{
+            "two folders", "a b", Where::both, 2, "",
+            "ren: unexpected argument 'b': ren takes the options -n and -v and at most one "
+            "folder, and reads the count from standard input, as in: echo 12 | {ren}\n"
+            "Try '{ren} --help' for more information.\n"},
+        ArgumentCase{"help and more", "--help 5", Where::both, 2, "",
+                     "ren: unexpected argument '5'"},
+        ArgumentCase{"an option and help", "-n --help", Where::both, 2, "",
+                     "ren: unexpected argument '--help'"},
+        ArgumentCase{"an option and a count", "-v 5", Where::both, 2, "",
+                     "ren: '5' is not a folder to work in"},
+        ArgumentCase{"an unknown option", "-x", Where::both, 2, "",
+                     "ren: unexpected argument '-x'"},
+        ArgumentCase{"known and unknown letters", "-nx", Where::both, 2, "",
+                     "ren: unexpected argument '-nx'"},
+        ArgumentCase{"the end of options", "--", Where::both, 2, "",
+                     "ren: unexpected argument '--'"},
+        ArgumentCase{"slash question mark natively", "'/?'", Where::native, 2, "",
+                     "ren: '/?' is not a folder to work in (No such file or directory); the count "
+                     "comes on standard input, as in: echo 12 | ren FOLDER; nothing was changed\n"},
+        ArgumentCase{"slash question mark on Windows", "'/?'", Where::windows, 0, "{usage}", ""}),
     ByTitle());
 
 TEST_F(RenRun, TheVersionNamesTheProgramAndItsLicense)
@@ -132,8 +132,8 @@ TEST_F(NativeRun, APromptAsksForTheCountOnlyAtATerminal)
     // output, and types what comes on its own standard input: the count and
     // Enter (a carriage return, which the terminal turns into a line end).
     RunOptions options;
-    options.program = "script -qec " + quoted_for_shell(setting("REN_PROGRAM") + " 2>&1") +
-                      " /dev/null";
+    options.program =
+        "script -qec " + quoted_for_shell(setting("REN_PROGRAM") + " 2>&1") + " /dev/null";
     const Outcome outcome = run("2\r", options);
     EXPECT_EQ(outcome.status, 0) << outcome.output;
     EXPECT_NE(outcome.output.find("Test count: "), std::string::npos) << outcome.output;
@@ -183,10 +183,17 @@ TEST_P(CountFilesFromWindowsEditors, AreRead)
     EXPECT_EQ(folder(), converted_folder(3));
 }
 
-INSTANTIATE_TEST_SUITE_P(Encodings, CountFilesFromWindowsEditors, testing::Values(
-    CountFileCase{"UTF-8 with a byte-order mark", "\xef\xbb\xbf" "3\r\n"},
-    CountFileCase{"UTF-16, little-endian", std::string("\xff\xfe" "3\0\r\0\n\0", 8)},
-    CountFileCase{"UTF-16, big-endian", std::string("\xfe\xff\0" "3\0\r\0\n", 8)}), ByTitle());
+INSTANTIATE_TEST_SUITE_P(
+    Encodings, CountFilesFromWindowsEditors,
+    testing::Values(CountFileCase{"UTF-8 with a byte-order mark", "\xef\xbb\xbf"
+                                                                  "3\r\n"},
+                    CountFileCase{"UTF-16, little-endian", std::string("\xff\xfe"
+                                                                       "3\0\r\0\n\0",
+                                                                       8)},
+                    CountFileCase{"UTF-16, big-endian", std::string("\xfe\xff\0"
+                                                                    "3\0\r\0\n",
+                                                                    8)}),
+    ByTitle());
 
 // A count file saved as UTF-16 without its byte-order mark reads as a digit
 // and a NUL byte: refused, saying so and how to save it instead, with
@@ -195,7 +202,9 @@ TEST_F(RenRun, ACountInUtf16WithoutItsByteOrderMarkIsRefused)
 {
     write_pairs(12);
     const Folder before = folder();
-    const Outcome outcome = run(std::string("1\0" "2\0\r\0\n\0", 8));
+    const Outcome outcome = run(std::string("1\0"
+                                            "2\0\r\0\n\0",
+                                            8));
     EXPECT_EQ(outcome.status, 2) << outcome.errors;
     EXPECT_EQ(lines_of(outcome.errors),
               (std::vector<std::string>{
@@ -271,9 +280,11 @@ TEST_P(NativeInterruptedRun, KeepsItsReportsAndIsFinishedByTheNext)
     }
 }
 
-INSTANTIATE_TEST_SUITE_P(Signals, NativeInterruptedRun, testing::Values(
-    SignalCase{"SIGINT", "SIGINT", 130}, SignalCase{"SIGTERM", "SIGTERM", 143},
-    SignalCase{"SIGHUP", "SIGHUP", 129}), ByTitle());
+INSTANTIATE_TEST_SUITE_P(Signals, NativeInterruptedRun,
+                         testing::Values(SignalCase{"SIGINT", "SIGINT", 130},
+                                         SignalCase{"SIGTERM", "SIGTERM", 143},
+                                         SignalCase{"SIGHUP", "SIGHUP", 129}),
+                         ByTitle());
 
 // Interrupted at its first rename in a half-done folder (pairs 2-5 renamed
 // already), the run counts every file that has its new name, the ones it

@@ -78,8 +78,7 @@ std::vector<std::string> renames_in_trace(const fs::path& trace)
 // The preview changes nothing, byte for byte: no ".info", no temporary
 // file; its exit status is the run's (1: two files would fail). However the
 // option is written.
-class PreviewOptions : public PreviewAndVerbose,
-                       public testing::WithParamInterface<const char*> {};
+class PreviewOptions : public PreviewAndVerbose, public testing::WithParamInterface<const char*> {};
 
 TEST_P(PreviewOptions, ChangeNothingAndShowWhatTheRunWouldDo)
 {
@@ -93,7 +92,8 @@ TEST_P(PreviewOptions, ChangeNothingAndShowWhatTheRunWouldDo)
     EXPECT_EQ(folder(), before);
 }
 
-INSTANTIATE_TEST_SUITE_P(Spellings, PreviewOptions, testing::Values("-n", "--dry-run", "-nv", "-vn"),
+INSTANTIATE_TEST_SUITE_P(Spellings, PreviewOptions,
+                         testing::Values("-n", "--dry-run", "-nv", "-vn"),
                          [](const testing::TestParamInfo<const char*>& param_info) {
                              return case_name(param_info.param);
                          });

@@ -31,10 +31,12 @@ TEST_P(WholeFolders, AreRenamedAndTheInfoFileWritten)
     EXPECT_EQ(folder(), converted_folder(c.count));
 }
 
-INSTANTIATE_TEST_SUITE_P(Counts, WholeFolders, testing::Values(
-    WholeFolderCase{"three pairs", "3\n", 3},
-    WholeFolderCase{"blank lines and letters around 12", "\n  \n 12abc\n", 12},
-    WholeFolderCase{"a plus and leading zeros", "+007", 7}), ByTitle());
+INSTANTIATE_TEST_SUITE_P(Counts, WholeFolders,
+                         testing::Values(WholeFolderCase{"three pairs", "3\n", 3},
+                                         WholeFolderCase{"blank lines and letters around 12",
+                                                         "\n  \n 12abc\n", 12},
+                                         WholeFolderCase{"a plus and leading zeros", "+007", 7}),
+                         ByTitle());
 
 TEST(InfoText, EndsItsLinesAsThePlatformWritesText)
 {
@@ -151,137 +153,187 @@ void write_converted(const RenRun& test, int count)
     }
 }
 
-INSTANTIATE_TEST_SUITE_P(Folders, TheFolderIsRead, testing::Values(
-    LookCase{"the wrong folder", [](const RenRun& test) { test.write("notes.txt", "notes"); }, "3", 2, unchanged,
-         {"ren: this folder holds no test files of this run (sample.in/sample.out, "
-          "testK.in/testK.out for K from 2 to 3, or their numbered names): {folder}; nothing "
-          "was changed"},
-         false},
-    LookCase{"a count past the last pair", [](const RenRun& test) { test.write_pairs(12); }, "15", 2, unchanged,
-         {"ren: the count is 15, but the last pair here is test12.in/test12.out; nothing was "
-          "changed"},
-         false},
-    LookCase{"the largest count in a folder of 12 pairs", [](const RenRun& test) { test.write_pairs(12); }, "2147483647",
-         2, unchanged,
-         {"ren: the count is 2147483647, but the last pair here is test12.in/test12.out; "
-          "nothing was changed"},
-         false},
-    LookCase{"a count too low", [](const RenRun& test) { test.write_pairs(12); }, "10", 0,
-         [](const Folder&) {
-             Folder expected = converted_folder(10);
-             for (const char* file : {"in", "out"}) {
-                 for (const int k : {11, 12}) {
-                     expected["test" + std::to_string(k) + "." + file] =
-                         std::string(file[0] == 'i' ? "input" : "output") + " of " +
-                         std::to_string(k);
-                 }
-             }
-             return expected;
-         },
-         {"ren: test11.in, test11.out, test12.in and 1 more are above the count of 10 and left "
-          "as they are"},
-         false},
-    LookCase{"a finished folder, the same count", [](const RenRun& test) { write_converted(test, 3); }, "3", 0, unchanged,
-         {"ren: every file of the 3 pairs already has its new name; nothing was changed"}, false},
-    LookCase{"a finished folder, a lower count", [](const RenRun& test) { write_converted(test, 3); }, "2", 0, unchanged,
-         {"ren: every file of the 2 pairs already has its new name; nothing was changed"}, false},
-    LookCase{"a finished folder, a higher count", [](const RenRun& test) { write_converted(test, 3); }, "4", 2, unchanged,
-         {"ren: the count is 4, but the last pair here is .3.in/.3.out; nothing was changed"},
-         false},
-    LookCase{"a folder left half done",
-         [](const RenRun& test) {
-             write_converted(test, 2);
-             test.write_pairs(4, 3);
-         },
-         "4", 0, converted(4), {"ren: 4 of 8 files already had their new names"}, false},
-    LookCase{"a pair missing in the middle",
-         [](const RenRun& test) {
-             test.write_pairs(3);
-             fs::remove(test.folder_ / "test2.in");
-             fs::remove(test.folder_ / "test2.out");
-         },
-         "3", 1,
-         [](const Folder&) {
-             Folder expected = converted_folder(3);
-             expected.erase(".2.in");
-             expected.erase(".2.out");
-             return expected;
-         },
-         {"ren: test2.in was not renamed to .2.in: there is no such file",
-          "ren: test2.out was not renamed to .2.out: there is no such file",
-          "ren: not renamed: 2 of 6 files"},
-         false},
-    LookCase{"a number written with a leading zero",
-         [](const RenRun& test) {
-             test.write_pairs(3);
-             fs::rename(test.folder_ / "test3.in", test.folder_ / "test03.in");
-         },
-         "3", 1,
-         [](const Folder&) {
-             Folder expected = converted_folder(3);
-             expected.erase(".3.in");
-             expected["test03.in"] = "input of 3";
-             return expected;
-         },
-         {"ren: test3.in was not renamed to .3.in: test3.in is not here; test03.in is",
-          "ren: not renamed: 1 of 6 files"},
-         false},
-    LookCase{"a name in other letters' case",
-         [](const RenRun& test) {
-             test.write_pairs(2);
-             fs::rename(test.folder_ / "test2.in", test.folder_ / "Test2.in");
-         },
-         "2", 1,
-         [](const Folder&) {
-             Folder expected = converted_folder(2);
-             expected.erase(".2.in");
-             expected["Test2.in"] = "input of 2";
-             return expected;
-         },
-         {"ren: test2.in was not renamed to .2.in: test2.in is not here; Test2.in is",
-          "ren: not renamed: 1 of 4 files"},
-         true},
+INSTANTIATE_TEST_SUITE_P(
+    Folders, TheFolderIsRead,
+    testing::Values(
+        LookCase{
+            "the wrong folder",
+            [](const RenRun& test) { test.write("notes.txt", "notes"); },
+            "3",
+            2,
+            unchanged,
+            {"ren: this folder holds no test files of this run (sample.in/sample.out, "
+             "testK.in/testK.out for K from 2 to 3, or their numbered names): {folder}; nothing "
+             "was changed"},
+            false},
+        LookCase{
+            "a count past the last pair",
+            [](const RenRun& test) { test.write_pairs(12); },
+            "15",
+            2,
+            unchanged,
+            {"ren: the count is 15, but the last pair here is test12.in/test12.out; nothing was "
+             "changed"},
+            false},
+        LookCase{"the largest count in a folder of 12 pairs",
+                 [](const RenRun& test) { test.write_pairs(12); },
+                 "2147483647",
+                 2,
+                 unchanged,
+                 {"ren: the count is 2147483647, but the last pair here is test12.in/test12.out; "
+                  "nothing was changed"},
+                 false},
+        LookCase{
+            "a count too low",
+            [](const RenRun& test) { test.write_pairs(12); },
+            "10",
+            0,
+            [](const Folder&) {
+                Folder expected = converted_folder(10);
+                for (const char* file : {"in", "out"}) {
+                    for (const int k : {11, 12}) {
+                        expected["test" + std::to_string(k) + "." + file] =
+                            std::string(file[0] == 'i' ? "input" : "output") + " of " +
+                            std::to_string(k);
+                    }
+                }
+                return expected;
+            },
+            {"ren: test11.in, test11.out, test12.in and 1 more are above the count of 10 and left "
+             "as they are"},
+            false},
+        LookCase{"a finished folder, the same count",
+                 [](const RenRun& test) { write_converted(test, 3); },
+                 "3",
+                 0,
+                 unchanged,
+                 {"ren: every file of the 3 pairs already has its new name; nothing was changed"},
+                 false},
+        LookCase{"a finished folder, a lower count",
+                 [](const RenRun& test) { write_converted(test, 3); },
+                 "2",
+                 0,
+                 unchanged,
+                 {"ren: every file of the 2 pairs already has its new name; nothing was changed"},
+                 false},
+        LookCase{
+            "a finished folder, a higher count",
+            [](const RenRun& test) { write_converted(test, 3); },
+            "4",
+            2,
+            unchanged,
+            {"ren: the count is 4, but the last pair here is .3.in/.3.out; nothing was changed"},
+            false},
+        LookCase{"a folder left half done",
+                 [](const RenRun& test) {
+                     write_converted(test, 2);
+                     test.write_pairs(4, 3);
+                 },
+                 "4",
+                 0,
+                 converted(4),
+                 {"ren: 4 of 8 files already had their new names"},
+                 false},
+        LookCase{"a pair missing in the middle",
+                 [](const RenRun& test) {
+                     test.write_pairs(3);
+                     fs::remove(test.folder_ / "test2.in");
+                     fs::remove(test.folder_ / "test2.out");
+                 },
+                 "3",
+                 1,
+                 [](const Folder&) {
+                     Folder expected = converted_folder(3);
+                     expected.erase(".2.in");
+                     expected.erase(".2.out");
+                     return expected;
+                 },
+                 {"ren: test2.in was not renamed to .2.in: there is no such file",
+                  "ren: test2.out was not renamed to .2.out: there is no such file",
+                  "ren: not renamed: 2 of 6 files"},
+                 false},
+        LookCase{"a number written with a leading zero",
+                 [](const RenRun& test) {
+                     test.write_pairs(3);
+                     fs::rename(test.folder_ / "test3.in", test.folder_ / "test03.in");
+                 },
+                 "3",
+                 1,
+                 [](const Folder&) {
+                     Folder expected = converted_folder(3);
+                     expected.erase(".3.in");
+                     expected["test03.in"] = "input of 3";
+                     return expected;
+                 },
+                 {"ren: test3.in was not renamed to .3.in: test3.in is not here; test03.in is",
+                  "ren: not renamed: 1 of 6 files"},
+                 false},
+        LookCase{"a name in other letters' case",
+                 [](const RenRun& test) {
+                     test.write_pairs(2);
+                     fs::rename(test.folder_ / "test2.in", test.folder_ / "Test2.in");
+                 },
+                 "2",
+                 1,
+                 [](const Folder&) {
+                     Folder expected = converted_folder(2);
+                     expected.erase(".2.in");
+                     expected["Test2.in"] = "input of 2";
+                     return expected;
+                 },
+                 {"ren: test2.in was not renamed to .2.in: test2.in is not here; Test2.in is",
+                  "ren: not renamed: 1 of 4 files"},
+                 true},
         // Refused, the line names what the folder does hold.
-    LookCase{"numbers written with leading zeros",
-         [](const RenRun& test) {
-             test.write_pairs(1);
-             for (const char* name : {"test02.in", "test02.out", "test03.in", "test03.out",
-                                      "test04.in", "test04.out"}) {
-                 test.write(name, name);
-             }
-         },
-         "4", 2, unchanged,
-         {"ren: the count is 4, but the last pair here is sample.in/sample.out; the folder "
-          "holds test02.in, test02.out, test03.in and 3 more, whose numbers have leading zeros "
-          "(the run's names have none: test2.in, not test02.in); nothing was changed"},
-         false},
-    LookCase{"names in other letters' case",
-         [](const RenRun& test) {
-             for (const char* name : {"SAMPLE.IN", "SAMPLE.OUT", "TEST2.IN", "TEST2.OUT"}) {
-                 test.write(name, name);
-             }
-         },
-         "2", 2, unchanged,
-         {"ren: this folder holds no test files of this run (sample.in/sample.out, "
-          "testK.in/testK.out for K from 2 to 2, or their numbered names): {folder}; the folder "
-          "holds SAMPLE.IN, SAMPLE.OUT, TEST2.IN and 1 more, which differ from the run's names in "
-          "case (sample.in, not SAMPLE.IN); nothing was changed"},
-         true},
-    LookCase{"a new name taken",
-         [](const RenRun& test) {
-             test.write_pairs(2);
-             test.write(".2.in", "taken");
-         },
-         "2", 1,
-         [](const Folder&) {
-             Folder expected = converted_folder(2);
-             expected[".2.in"] = "taken";
-             expected["test2.in"] = "input of 2";
-             return expected;
-         },
-         {"ren: test2.in was not renamed to .2.in: the new name is already taken",
-          "ren: not renamed: 1 of 4 files"},
-         false}), ByTitle());
+        LookCase{
+            "numbers written with leading zeros",
+            [](const RenRun& test) {
+                test.write_pairs(1);
+                for (const char* name : {"test02.in", "test02.out", "test03.in", "test03.out",
+                                         "test04.in", "test04.out"}) {
+                    test.write(name, name);
+                }
+            },
+            "4",
+            2,
+            unchanged,
+            {"ren: the count is 4, but the last pair here is sample.in/sample.out; the folder "
+             "holds test02.in, test02.out, test03.in and 3 more, whose numbers have leading zeros "
+             "(the run's names have none: test2.in, not test02.in); nothing was changed"},
+            false},
+        LookCase{
+            "names in other letters' case",
+            [](const RenRun& test) {
+                for (const char* name : {"SAMPLE.IN", "SAMPLE.OUT", "TEST2.IN", "TEST2.OUT"}) {
+                    test.write(name, name);
+                }
+            },
+            "2",
+            2,
+            unchanged,
+            {"ren: this folder holds no test files of this run (sample.in/sample.out, "
+             "testK.in/testK.out for K from 2 to 2, or their numbered names): {folder}; the folder "
+             "holds SAMPLE.IN, SAMPLE.OUT, TEST2.IN and 1 more, which differ from the run's names "
+             "in "
+             "case (sample.in, not SAMPLE.IN); nothing was changed"},
+            true},
+        LookCase{"a new name taken",
+                 [](const RenRun& test) {
+                     test.write_pairs(2);
+                     test.write(".2.in", "taken");
+                 },
+                 "2",
+                 1,
+                 [](const Folder&) {
+                     Folder expected = converted_folder(2);
+                     expected[".2.in"] = "taken";
+                     expected["test2.in"] = "input of 2";
+                     return expected;
+                 },
+                 {"ren: test2.in was not renamed to .2.in: the new name is already taken",
+                  "ren: not renamed: 1 of 4 files"},
+                 false}),
+    ByTitle());
 
 TEST_F(RenRun, ANewSampleIsNotRenamedOverTheNumberedOne)
 {
@@ -342,7 +394,7 @@ INSTANTIATE_TEST_SUITE_P(Streams, ReportsWithNowhereToGo,
                          testing::Values(Reports::closed, Reports::first_line_only),
                          [](const testing::TestParamInfo<Reports>& param_info) {
                              return param_info.param == Reports::closed ? "StandardErrorClosed"
-                                                                  : "AReaderThatGoesAway";
+                                                                        : "AReaderThatGoesAway";
                          });
 
 // Two runs started in one folder, the second while the first is under way
@@ -367,14 +419,16 @@ TEST_F(RenRun, TwoRunsAtOnceInOneFolderBothSucceed)
                              "-e inject=renameat2:delay_enter=1500000:when=2 ")
               : "") +
         setting("REN_PROGRAM");
-    const auto path = [this](const char* name) { return quoted_for_shell((scratch_ / name).string()); };
+    const auto path = [this](const char* name) {
+        return quoted_for_shell((scratch_ / name).string());
+    };
     const std::string command =
         "cd " + quoted_for_shell(folder_.string()) + " && { " + first + " < " + path("count") +
-        " 2> " + path("first") + " & pid=$!; i=0;"
+        " 2> " + path("first") +
+        " & pid=$!; i=0;"
         " while [ ! -e .1.in ] && [ $i -lt 1000 ]; do sleep 0.01; i=$((i+1)); done; " +
-        setting("REN_PROGRAM") + " < " + path("count") + " 2> " + path("second") +
-        "; echo $? > " + path("second.status") + "; wait $pid; echo $? > " +
-        path("first.status") + "; }";
+        setting("REN_PROGRAM") + " < " + path("count") + " 2> " + path("second") + "; echo $? > " +
+        path("second.status") + "; wait $pid; echo $? > " + path("first.status") + "; }";
     ASSERT_EQ(std::system(command.c_str()), 0) << command;
     for (const char* run_name : {"first", "second"}) {
         const std::string errors = read_file(scratch_ / run_name);
@@ -403,10 +457,9 @@ TEST_P(FolderArgument, IsWorkedInAsIfStartedThere)
     write_pairs(3);
     RunOptions options;
     options.start_in = scratch_;
-    options.arguments =
-        "-v " + quoted_for_shell(absolute ? (on_windows() ? windows_path(folder_)
-                                                          : folder_.string())
-                                          : std::string("tests"));
+    options.arguments = "-v " + quoted_for_shell(absolute ? (on_windows() ? windows_path(folder_)
+                                                                          : folder_.string())
+                                                          : std::string("tests"));
     const Folder around = listing(scratch_);
     const Outcome outcome = run("3", options);
     EXPECT_EQ(outcome.status, 0) << outcome.errors;

@@ -32,7 +32,6 @@ std::string with_comspec(const std::string* comspec)
            (comspec != nullptr ? " " + quoted_for_shell(*comspec) : std::string());
 }
 
-
 class WindowsRun : public RenRun {
 protected:
     void SetUp() override
@@ -118,7 +117,7 @@ struct ComspecCase {
 void PrintTo(const ComspecCase& c, std::ostream* os) { *os << c.title; }
 
 class WindowsInterpreterInTheFolder : public WindowsRun,
-                                 public testing::WithParamInterface<ComspecCase> {};
+                                      public testing::WithParamInterface<ComspecCase> {};
 
 TEST_P(WindowsInterpreterInTheFolder, NeverRuns)
 {
@@ -139,13 +138,16 @@ TEST_P(WindowsInterpreterInTheFolder, NeverRuns)
     EXPECT_FALSE(fs::exists(log_)) << "the folder's program ran: " << read_file(log_);
 }
 
-INSTANTIATE_TEST_SUITE_P(Comspecs, WindowsInterpreterInTheFolder, testing::Values(
-    ComspecCase{"COMSPEC unset", nullptr},
-    ComspecCase{"COMSPEC a bare name", "cmd.exe"},
-    ComspecCase{"COMSPEC a folder", "C:\\windows"},
-    ComspecCase{"COMSPEC a file that is not there", "C:\\windows\\system32\\no-such-shell.exe"},
-    // Drive-relative: cmd.exe in the current folder of drive Z, the test folder.
-    ComspecCase{"COMSPEC drive-relative", "Z:cmd.exe"}), ByTitle());
+INSTANTIATE_TEST_SUITE_P(
+    Comspecs, WindowsInterpreterInTheFolder,
+    testing::Values(ComspecCase{"COMSPEC unset", nullptr},
+                    ComspecCase{"COMSPEC a bare name", "cmd.exe"},
+                    ComspecCase{"COMSPEC a folder", "C:\\windows"},
+                    ComspecCase{"COMSPEC a file that is not there",
+                                "C:\\windows\\system32\\no-such-shell.exe"},
+                    // Drive-relative: cmd.exe in the current folder of drive Z, the test folder.
+                    ComspecCase{"COMSPEC drive-relative", "Z:cmd.exe"}),
+    ByTitle());
 
 // An interpreter that cannot be started is named with the reason, every file
 // of its line is reported, and the exit status tells.
@@ -166,8 +168,8 @@ TEST_F(WindowsRun, AnInterpreterThatCannotBeStartedIsNamedWithTheReason)
     EXPECT_EQ(lines[0].rfind("ren: could not start the command interpreter " + comspec + ": ", 0),
               0u)
         << lines[0];
-    EXPECT_GT(lines[0].size(), ("ren: could not start the command interpreter " + comspec + ": ")
-                                   .size())
+    EXPECT_GT(lines[0].size(),
+              ("ren: could not start the command interpreter " + comspec + ": ").size())
         << "no reason given: " << lines[0];
     EXPECT_EQ(lines[0].find("%1"), std::string::npos) << lines[0];
     EXPECT_EQ(lines[1], "ren: sample.in was not renamed to .1.in: the command interpreter could "
@@ -199,13 +201,14 @@ TEST_F(WindowsRun, EveryLineOfManyIsJudgedFileByFile)
             reports.push_back(line);
         }
     }
-    EXPECT_EQ(reports, (std::vector<std::string>{
-                           "ren: test20.out was not renamed to .20.out: there is no such file",
-                           "ren: test21.in was not renamed to .21.in: the new name is already taken",
-                           "ren: test290.out was not renamed to .290.out: there is no such file",
-                           "ren: test291.in was not renamed to .291.in: the new name is already "
-                           "taken",
-                           "ren: not renamed: 4 of 600 files"}))
+    EXPECT_EQ(reports,
+              (std::vector<std::string>{
+                  "ren: test20.out was not renamed to .20.out: there is no such file",
+                  "ren: test21.in was not renamed to .21.in: the new name is already taken",
+                  "ren: test290.out was not renamed to .290.out: there is no such file",
+                  "ren: test291.in was not renamed to .291.in: the new name is already "
+                  "taken",
+                  "ren: not renamed: 4 of 600 files"}))
         << outcome.errors;
     // The interpreter's own words for the taken name (in its own wording)
     // come before the program's.
@@ -260,10 +263,12 @@ TEST_F(WindowsRun, TheProgramCarriesItsManifestAndVersion)
               std::string("{8e0f7a12-bfb3-4fe8-b9a5-48fd50a15a9a}"), // 10 and 11
               "FileVersion: " + version + "\n", "ProductVersion: " + version + "\n",
               std::string("ProductName: ren\n"),
-              std::string("FileDescription: Gives a folder of test cases the judge's numbered names\n"),
+              std::string(
+                  "FileDescription: Gives a folder of test cases the judge's numbered names\n"),
               std::string("LegalCopyright: Copyright (c) 2026 the ren authors. MIT License.\n")}) {
-            EXPECT_NE(text.find(wanted), std::string::npos) << program << " lacks " << wanted
-                                                            << " in:\n" << text;
+            EXPECT_NE(text.find(wanted), std::string::npos)
+                << program << " lacks " << wanted << " in:\n"
+                << text;
         }
     }
 }
@@ -451,8 +456,8 @@ TEST_F(WindowsRun, AFolderTooDeepForTheInterpreterIsRefusedBeforeAnythingChanges
                   "ren: the folder's path is " + std::to_string(deepest + 1) +
                   " characters long, so the path of test12.out has 260 characters, and the "
                   "command interpreter takes paths of at most 259; move the folder higher up, "
-                  "nearer the root of its drive: " + windows_path(deeper) +
-                  "; nothing was changed"}));
+                  "nearer the root of its drive: " +
+                  windows_path(deeper) + "; nothing was changed"}));
     EXPECT_EQ(folder(), before);
 }
 

@@ -44,55 +44,57 @@ TEST_P(CommandLines, AskForOneThingOrAreRefused)
     EXPECT_EQ(read.folder_index, c.folder_index);
 }
 
-INSTANTIATE_TEST_SUITE_P(Arguments, CommandLines, testing::Values(
-    ArgumentCase{{}, false, Request::rename, ""},
-    ArgumentCase{{"--help"}, false, Request::help, ""},
-    ArgumentCase{{"-h"}, false, Request::help, ""},
-    ArgumentCase{{"--version"}, false, Request::version, ""},
-    ArgumentCase{{"/?"}, true, Request::help, ""},
-    // Elsewhere /? is a path like any other: a folder to work in.
-    ArgumentCase{{"/?"}, false, Request::rename, "", false, false, "/?", 1},
-    ArgumentCase{{"--help", "5"}, false, Request::refused, "5"},
-    ArgumentCase{{"5", "--help"}, false, Request::refused, "--help"},
-    ArgumentCase{{"--version", "--help"}, false, Request::refused, "--help"},
-    ArgumentCase{{"--"}, false, Request::refused, "--"},
-    ArgumentCase{{"--HELP"}, true, Request::refused, "--HELP"},
-    ArgumentCase{{""}, false, Request::refused, ""},
-    ArgumentCase{{"-n"}, false, Request::rename, "", true, false},
-    ArgumentCase{{"--dry-run"}, false, Request::rename, "", true, false},
-    ArgumentCase{{"-v"}, false, Request::rename, "", false, true},
-    ArgumentCase{{"--verbose"}, false, Request::rename, "", false, true},
-    ArgumentCase{{"-nv"}, false, Request::rename, "", true, true},
-    ArgumentCase{{"-vn"}, false, Request::rename, "", true, true},
-    ArgumentCase{{"-v", "-n"}, false, Request::rename, "", true, true},
-    ArgumentCase{{"-nvx"}, false, Request::refused, "-nvx"},
-    ArgumentCase{{"-"}, false, Request::refused, "-"},
-    ArgumentCase{{"--dry-run=yes"}, false, Request::refused, "--dry-run=yes"},
-    ArgumentCase{{"-n", "--help"}, false, Request::refused, "--help"},
-    ArgumentCase{{"--version", "-n"}, false, Request::refused, "-n"},
-    // One folder to work in, before or after the options.
-    ArgumentCase{{"tests"}, false, Request::rename, "", false, false, "tests", 1},
-    ArgumentCase{{"5"}, false, Request::rename, "", false, false, "5", 1},
-    ArgumentCase{{"-n", "C:\\task 1"}, true, Request::rename, "", true, false, "C:\\task 1", 2},
-    ArgumentCase{{"a", "-v"}, false, Request::rename, "", false, true, "a", 1},
-    ArgumentCase{{"a", "b"}, false, Request::refused, "b"},
-    ArgumentCase{{"a", "-x"}, false, Request::refused, "-x"},
-    ArgumentCase{{"a", "--help"}, false, Request::refused, "--help"},
-    ArgumentCase{{"/?", "a"}, true, Request::refused, "a"}));
+INSTANTIATE_TEST_SUITE_P(
+    Arguments, CommandLines,
+    testing::Values(
+        ArgumentCase{{}, false, Request::rename, ""},
+        ArgumentCase{{"--help"}, false, Request::help, ""},
+        ArgumentCase{{"-h"}, false, Request::help, ""},
+        ArgumentCase{{"--version"}, false, Request::version, ""},
+        ArgumentCase{{"/?"}, true, Request::help, ""},
+        // Elsewhere /? is a path like any other: a folder to work in.
+        ArgumentCase{{"/?"}, false, Request::rename, "", false, false, "/?", 1},
+        ArgumentCase{{"--help", "5"}, false, Request::refused, "5"},
+        ArgumentCase{{"5", "--help"}, false, Request::refused, "--help"},
+        ArgumentCase{{"--version", "--help"}, false, Request::refused, "--help"},
+        ArgumentCase{{"--"}, false, Request::refused, "--"},
+        ArgumentCase{{"--HELP"}, true, Request::refused, "--HELP"},
+        ArgumentCase{{""}, false, Request::refused, ""},
+        ArgumentCase{{"-n"}, false, Request::rename, "", true, false},
+        ArgumentCase{{"--dry-run"}, false, Request::rename, "", true, false},
+        ArgumentCase{{"-v"}, false, Request::rename, "", false, true},
+        ArgumentCase{{"--verbose"}, false, Request::rename, "", false, true},
+        ArgumentCase{{"-nv"}, false, Request::rename, "", true, true},
+        ArgumentCase{{"-vn"}, false, Request::rename, "", true, true},
+        ArgumentCase{{"-v", "-n"}, false, Request::rename, "", true, true},
+        ArgumentCase{{"-nvx"}, false, Request::refused, "-nvx"},
+        ArgumentCase{{"-"}, false, Request::refused, "-"},
+        ArgumentCase{{"--dry-run=yes"}, false, Request::refused, "--dry-run=yes"},
+        ArgumentCase{{"-n", "--help"}, false, Request::refused, "--help"},
+        ArgumentCase{{"--version", "-n"}, false, Request::refused, "-n"},
+        // One folder to work in, before or after the options.
+        ArgumentCase{{"tests"}, false, Request::rename, "", false, false, "tests", 1},
+        ArgumentCase{{"5"}, false, Request::rename, "", false, false, "5", 1},
+        ArgumentCase{{"-n", "C:\\task 1"}, true, Request::rename, "", true, false, "C:\\task 1", 2},
+        ArgumentCase{{"a", "-v"}, false, Request::rename, "", false, true, "a", 1},
+        ArgumentCase{{"a", "b"}, false, Request::refused, "b"},
+        ArgumentCase{{"a", "-x"}, false, Request::refused, "-x"},
+        ArgumentCase{{"a", "--help"}, false, Request::refused, "--help"},
+        ArgumentCase{{"/?", "a"}, true, Request::refused, "a"}));
 
 // The usage shows the program as it must be typed: on Windows .\ and its
 // own file name, since a bare "ren" in cmd is cmd's own command.
 TEST(Usage, SaysHowTheCountComesAndWhatEachStatusMeans)
 {
     const std::string usage = usage_text("ren", false);
-    for (const char* part : {"Usage: ren [-n] [-v] [FOLDER] < COUNT", "-n, --dry-run",
-                             "-v, --verbose", "echo 12 | ren\n", "  0 ", "  1 ", "  2 ", "  130 ",
-                             "man ren"}) {
+    for (const char* part :
+         {"Usage: ren [-n] [-v] [FOLDER] < COUNT", "-n, --dry-run", "-v, --verbose",
+          "echo 12 | ren\n", "  0 ", "  1 ", "  2 ", "  130 ", "man ren"}) {
         EXPECT_NE(usage.find(part), std::string::npos) << part;
     }
     const std::string windows = usage_text(".\\renumber.exe", true);
-    for (const char* part : {"Usage: .\\renumber.exe [-n]", "echo 12 | .\\renumber.exe\n",
-                             "README.txt"}) {
+    for (const char* part :
+         {"Usage: .\\renumber.exe [-n]", "echo 12 | .\\renumber.exe\n", "README.txt"}) {
         EXPECT_NE(windows.find(part), std::string::npos) << part;
     }
     EXPECT_EQ(windows.find("echo 12 | ren\n"), std::string::npos);

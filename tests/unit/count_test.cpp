@@ -6,8 +6,8 @@
 #include <gtest/gtest.h>
 
 #include <cstdio>
-#include <utility>
 #include <string>
+#include <utility>
 
 namespace {
 
@@ -56,22 +56,21 @@ TEST_P(AcceptedCount, ReadsTheNumberAndLeavesTheRest)
     EXPECT_EQ(in.rest(), c.left_unread);
 }
 
-INSTANTIATE_TEST_SUITE_P(Spellings, AcceptedCount, testing::Values(
-    Accepted{"3", 3, ""},
-    Accepted{"3\n", 3, "\n"},
-    Accepted{"\n\n  \t 12\n", 12, "\n"},
-    Accepted{"\r\n\v\f12", 12, ""},
-    Accepted{"12abc", 12, "abc"},
-    Accepted{"007", 7, ""},
-    Accepted{"3.9", 3, ".9"},
-    Accepted{"+5", 5, ""},
-    Accepted{"1", 1, ""},
-    Accepted{"2147483647", 2147483647, ""},
-    Accepted{"0002147483647 4", 2147483647, " 4"},
-    Accepted{"4 5", 4, " 5"},
-    // Count files as Windows editors and shells save them.
-    Accepted{"\xef\xbb\xbf" "12\r\n", 12, "\r\n"},
-    Accepted{"\xef\xbb\xbf" " \r\n7", 7, ""}));
+INSTANTIATE_TEST_SUITE_P(
+    Spellings, AcceptedCount,
+    testing::Values(Accepted{"3", 3, ""}, Accepted{"3\n", 3, "\n"},
+                    Accepted{"\n\n  \t 12\n", 12, "\n"}, Accepted{"\r\n\v\f12", 12, ""},
+                    Accepted{"12abc", 12, "abc"}, Accepted{"007", 7, ""}, Accepted{"3.9", 3, ".9"},
+                    Accepted{"+5", 5, ""}, Accepted{"1", 1, ""},
+                    Accepted{"2147483647", 2147483647, ""},
+                    Accepted{"0002147483647 4", 2147483647, " 4"}, Accepted{"4 5", 4, " 5"},
+                    // Count files as Windows editors and shells save them.
+                    Accepted{"\xef\xbb\xbf"
+                             "12\r\n",
+                             12, "\r\n"},
+                    Accepted{"\xef\xbb\xbf"
+                             " \r\n7",
+                             7, ""}));
 
 // text as Windows PowerShell's > saves it: a byte-order mark, then each
 // character in two bytes, the low one first.
@@ -89,8 +88,8 @@ std::string utf16_little_endian(const std::string& ascii)
 // taken with it, so what is left is not compared.
 struct Wide {
     std::string bytes;
-    int count;           // 0: refused
-    const char* says;    // part of the message when refused
+    int count;        // 0: refused
+    const char* says; // part of the message when refused
 };
 
 void PrintTo(const Wide& c, std::ostream* os) { *os << testing::PrintToString(c.bytes); }
@@ -111,31 +110,68 @@ TEST_P(WideCount, IsReadAfterItsByteOrderMark)
     }
 }
 
-INSTANTIATE_TEST_SUITE_P(Encodings, WideCount, testing::Values(
-    Wide{std::string("\xff\xfe" "1\0" "2\0\r\0\n\0", 10), 12, ""},
-    Wide{std::string("\xfe\xff\0" "1\0" "2\0\r\0\n", 10), 12, ""},
-    Wide{std::string("\xff\xfe \0\t\0" "3\0", 8), 3, ""},
-    Wide{utf16_little_endian("2147483648"), 0, "read \"2147483648\", which is too large"},
-    Wide{utf16_little_endian("2147483647 "), 2147483647, ""},
-    Wide{std::string("\xff\xfe" "3\0", 4), 3, ""},
-    Wide{std::string("\xff\xfe", 2), 0, "holds no number"},
-    Wide{std::string("\xff\xfe" "3", 3), 0, "read \"\\x33\", which is not a number"},
-    Wide{std::string("\xff\xfe\xe9\0", 4), 0,
-         "read \"\\u00e9\", which is not a number (it holds characters beyond ASCII)"},
-    Wide{std::string("\xff\xfe\0\0" "3\0\0\0", 8), 0,
-         "which is not a number (it begins with a UTF-32 byte-order mark"},
-    Wide{std::string("\0\0\xfe\xff\0\0\0" "3", 8), 0, "a UTF-32 byte-order mark"},
-    // UTF-16 saved without its byte-order mark, in either byte order.
-    Wide{std::string("\0" "3", 2), 0,
-         "read \"\\x003\", which is not a number (it looks like UTF-16 text saved without a "
-         "byte-order mark; save the count as ASCII or UTF-8 text, or as UTF-16 with its "
-         "byte-order mark, as PowerShell's > does)"},
-    Wide{std::string("1\0" "2\0\r\0\n\0", 8), 0,
-         "read \"1\\x002\\x00\", which is not a number (it looks like UTF-16 text saved "
-         "without a byte-order mark"},
-    Wide{std::string("\0" "\0" "3", 3), 0, "(it holds a NUL byte)"},
-    Wide{"\xef\xbb" "3", 0, "read \"\\xef\\xbb3\", which is not a number (it holds characters "
-                            "beyond ASCII)"}));
+INSTANTIATE_TEST_SUITE_P(
+    Encodings, WideCount,
+    testing::Values(
+        Wide{std::string("\xff\xfe"
+                         "1\0"
+                         "2\0\r\0\n\0",
+                         10),
+             12, ""},
+        Wide{std::string("\xfe\xff\0"
+                         "1\0"
+                         "2\0\r\0\n",
+                         10),
+             12, ""},
+        Wide{std::string("\xff\xfe \0\t\0"
+                         "3\0",
+                         8),
+             3, ""},
+        Wide{utf16_little_endian("2147483648"), 0, "read \"2147483648\", which is too large"},
+        Wide{utf16_little_endian("2147483647 "), 2147483647, ""},
+        Wide{std::string("\xff\xfe"
+                         "3\0",
+                         4),
+             3, ""},
+        Wide{std::string("\xff\xfe", 2), 0, "holds no number"},
+        Wide{std::string("\xff\xfe"
+                         "3",
+                         3),
+             0, "read \"\\x33\", which is not a number"},
+        Wide{std::string("\xff\xfe\xe9\0", 4), 0,
+             "read \"\\u00e9\", which is not a number (it holds characters beyond ASCII)"},
+        Wide{std::string("\xff\xfe\0\0"
+                         "3\0\0\0",
+                         8),
+             0, "which is not a number (it begins with a UTF-32 byte-order mark"},
+        Wide{std::string("\0\0\xfe\xff\0\0\0"
+                         "3",
+                         8),
+             0, "a UTF-32 byte-order mark"},
+        // UTF-16 saved without its byte-order mark, in either byte order.
+        Wide{std::string("\0"
+                         "3",
+                         2),
+             0,
+             "read \"\\x003\", which is not a number (it looks like UTF-16 text saved without a "
+             "byte-order mark; save the count as ASCII or UTF-8 text, or as UTF-16 with its "
+             "byte-order mark, as PowerShell's > does)"},
+        Wide{std::string("1\0"
+                         "2\0\r\0\n\0",
+                         8),
+             0,
+             "read \"1\\x002\\x00\", which is not a number (it looks like UTF-16 text saved "
+             "without a byte-order mark"},
+        Wide{std::string("\0"
+                         "\0"
+                         "3",
+                         3),
+             0, "(it holds a NUL byte)"},
+        Wide{"\xef\xbb"
+             "3",
+             0,
+             "read \"\\xef\\xbb3\", which is not a number (it holds characters "
+             "beyond ASCII)"}));
 
 struct Refused {
     const char* input;
@@ -157,29 +193,25 @@ TEST_P(RefusedCount, SaysWhatWasExpectedAndWhatWasRead)
     EXPECT_NE(reading.problem.find(c.says), std::string::npos) << reading.problem;
 }
 
-INSTANTIATE_TEST_SUITE_P(Inputs, RefusedCount, testing::Values(
-    Refused{"", "holds no number"},
-    Refused{" \n\t\n", "holds no number"},
-    Refused{"abc", "read \"abc\", which is not a number"},
-    Refused{"abc def", "read \"abc\", which"},
-    Refused{"-", "read \"-\", which is not a number"},
-    Refused{"+x", "read \"+x\", which is not a number"},
-    Refused{"--5", "read \"--5\", which is not a number"},
-    Refused{".5", "read \".5\""},
-    Refused{"0", "read \"0\", which is zero"},
-    Refused{"-0", "which is zero"},
-    Refused{"-5", "read \"-5\", which is negative"},
-    Refused{"-2147483648", "negative"},
-    Refused{"2147483648", "read \"2147483648\", which is too large"},
-    Refused{"99999999999", "too large"},
-    Refused{"000000000000000000000000000000000000099999999999", "too large"},
-    // Past 64 bits: a count that wrapped around would come out small and valid.
-    Refused{"18446744073709551617", "read \"18446744073709551617\", which is too large"},
-    Refused{"18446744073709551616", "too large"},
-    Refused{"36893488147419103233", "too large"},
-    Refused{"123456789012345678901234567890", "too large"},
-    Refused{"-99999999999", "negative"},
-    Refused{"\x7f", "read \"\\x7f\", which is not a number"}));
+INSTANTIATE_TEST_SUITE_P(
+    Inputs, RefusedCount,
+    testing::Values(
+        Refused{"", "holds no number"}, Refused{" \n\t\n", "holds no number"},
+        Refused{"abc", "read \"abc\", which is not a number"},
+        Refused{"abc def", "read \"abc\", which"},
+        Refused{"-", "read \"-\", which is not a number"},
+        Refused{"+x", "read \"+x\", which is not a number"},
+        Refused{"--5", "read \"--5\", which is not a number"}, Refused{".5", "read \".5\""},
+        Refused{"0", "read \"0\", which is zero"}, Refused{"-0", "which is zero"},
+        Refused{"-5", "read \"-5\", which is negative"}, Refused{"-2147483648", "negative"},
+        Refused{"2147483648", "read \"2147483648\", which is too large"},
+        Refused{"99999999999", "too large"},
+        Refused{"000000000000000000000000000000000000099999999999", "too large"},
+        // Past 64 bits: a count that wrapped around would come out small and valid.
+        Refused{"18446744073709551617", "read \"18446744073709551617\", which is too large"},
+        Refused{"18446744073709551616", "too large"}, Refused{"36893488147419103233", "too large"},
+        Refused{"123456789012345678901234567890", "too large"}, Refused{"-99999999999", "negative"},
+        Refused{"\x7f", "read \"\\x7f\", which is not a number"}));
 
 TEST(CountMessage, ShowsUnprintableBytesEscapedAndLongInputShortened)
 {

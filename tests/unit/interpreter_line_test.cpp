@@ -32,27 +32,27 @@ TEST_P(InterpreterFolders, RunTheCommandsInTheProgramsOwnFolder)
     EXPECT_EQ(folder.after, c.after);
 }
 
-INSTANTIATE_TEST_SUITE_P(Forms, InterpreterFolders, testing::Values(
-    FolderCase{"C:\\tests\\task1", true, "", "", ""},
-    FolderCase{"d:\\", true, "", "", ""},
-    // Handed to cmd as the folder it is.
-    FolderCase{"\\\\?\\C:\\tests\\task1", true, "C:\\tests\\task1", "", ""},
-    // A network folder: the line goes there itself, and runs nowhere else.
-    FolderCase{"\\\\server\\share\\tests", true, "C:\\Windows\\system32",
-               "pushd \"\\\\server\\share\\tests\" && ( ", " & popd ) || exit 222"},
-    FolderCase{"\\\\?\\UNC\\server\\share\\tests", true, "C:\\Windows\\system32",
-               "pushd \"\\\\server\\share\\tests\" && ( ", " & popd ) || exit 222"},
-    FolderCase{"\\\\server\\share\\a b&c", true, "C:\\Windows\\system32",
-               "pushd \"\\\\server\\share\\a b&c\" && ( ", " & popd ) || exit 222"},
-    // Never reached: no command runs there.
-    FolderCase{"\\\\server\\share\\%PATH%", false, "", "", ""},
-    // A drive folder is never named on the line: any name is safe there.
-    FolderCase{"C:\\100% done\\tests", true, "", "", ""},
-    FolderCase{"\\\\?\\C:\\100% done", true, "C:\\100% done", "", ""},
-    FolderCase{"\\\\server\\share\\100% done", false, "", "", ""},
-    FolderCase{"\\\\?\\Volume{0b7f1a2e-0000-0000-0000-100000000000}\\tests", false, "", "", ""},
-    FolderCase{"\\\\.\\C:\\tests", false, "", "", ""},
-    FolderCase{"", false, "", "", ""}));
+INSTANTIATE_TEST_SUITE_P(
+    Forms, InterpreterFolders,
+    testing::Values(
+        FolderCase{"C:\\tests\\task1", true, "", "", ""}, FolderCase{"d:\\", true, "", "", ""},
+        // Handed to cmd as the folder it is.
+        FolderCase{"\\\\?\\C:\\tests\\task1", true, "C:\\tests\\task1", "", ""},
+        // A network folder: the line goes there itself, and runs nowhere else.
+        FolderCase{"\\\\server\\share\\tests", true, "C:\\Windows\\system32",
+                   "pushd \"\\\\server\\share\\tests\" && ( ", " & popd ) || exit 222"},
+        FolderCase{"\\\\?\\UNC\\server\\share\\tests", true, "C:\\Windows\\system32",
+                   "pushd \"\\\\server\\share\\tests\" && ( ", " & popd ) || exit 222"},
+        FolderCase{"\\\\server\\share\\a b&c", true, "C:\\Windows\\system32",
+                   "pushd \"\\\\server\\share\\a b&c\" && ( ", " & popd ) || exit 222"},
+        // Never reached: no command runs there.
+        FolderCase{"\\\\server\\share\\%PATH%", false, "", "", ""},
+        // A drive folder is never named on the line: any name is safe there.
+        FolderCase{"C:\\100% done\\tests", true, "", "", ""},
+        FolderCase{"\\\\?\\C:\\100% done", true, "C:\\100% done", "", ""},
+        FolderCase{"\\\\server\\share\\100% done", false, "", "", ""},
+        FolderCase{"\\\\?\\Volume{0b7f1a2e-0000-0000-0000-100000000000}\\tests", false, "", "", ""},
+        FolderCase{"\\\\.\\C:\\tests", false, "", "", ""}, FolderCase{"", false, "", "", ""}));
 
 // How long a file's name may be in a folder, for its path to stay within
 // what cmd's REN can name: the folder's path as the interpreter works in it,
@@ -65,12 +65,12 @@ TEST(InterpreterFolders, LeaveRoomForNamesUpToTheLongestPath)
         std::size_t name_room;
     };
     const std::string deep = "C:\\" + std::string(240, 'd');
-    for (const Case& c : {Case{"C:\\tests", 8, 250}, Case{"d:\\", 3, 256},
-                          Case{"\\\\?\\C:\\tests", 8, 250}, Case{deep.c_str(), 243, 15},
-                          // A network folder is worked in as X:\ and what is below the share.
-                          Case{"\\\\server\\share", 3, 256},
-                          Case{"\\\\server\\share\\tests", 8, 250},
-                          Case{"\\\\?\\UNC\\server\\share\\tests", 8, 250}}) {
+    for (const Case& c :
+         {Case{"C:\\tests", 8, 250}, Case{"d:\\", 3, 256}, Case{"\\\\?\\C:\\tests", 8, 250},
+          Case{deep.c_str(), 243, 15},
+          // A network folder is worked in as X:\ and what is below the share.
+          Case{"\\\\server\\share", 3, 256}, Case{"\\\\server\\share\\tests", 8, 250},
+          Case{"\\\\?\\UNC\\server\\share\\tests", 8, 250}}) {
         const InterpreterFolder folder = interpreter_folder(c.folder, "C:\\Windows\\system32");
         EXPECT_EQ(folder.path_length, c.path_length) << c.folder;
         EXPECT_EQ(folder.name_room, c.name_room) << c.folder;

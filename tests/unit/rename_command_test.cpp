@@ -30,20 +30,16 @@ TEST_P(ParseRenameCommand, AcceptsExactlyRenWithTwoNames)
     }
 }
 
-INSTANTIATE_TEST_SUITE_P(Commands, ParseRenameCommand, testing::Values(
-    ParseCase{"ren sample.in .1.in", true, "sample.in", ".1.in"},
-    ParseCase{"ren test2147483647.out .2147483647.out", true, "test2147483647.out",
-              ".2147483647.out"},
-    ParseCase{"ren a", false, "", ""},
-    ParseCase{"ren a b c", false, "", ""},
-    ParseCase{"ren  a b", false, "", ""},
-    ParseCase{"ren  a", false, "", ""},
-    ParseCase{"ren a  b", false, "", ""},
-    ParseCase{"ren a ", false, "", ""},
-    ParseCase{"ren", false, "", ""},
-    ParseCase{"", false, "", ""},
-    ParseCase{"rename a b", false, "", ""},
-    ParseCase{"del a b", false, "", ""},
-    ParseCase{"REN a b", false, "", ""}));
+INSTANTIATE_TEST_SUITE_P(
+    Commands, ParseRenameCommand,
+    testing::Values(ParseCase{"ren sample.in .1.in", true, "sample.in", ".1.in"},
+                    ParseCase{"ren test2147483647.out .2147483647.out", true, "test2147483647.out",
+                              ".2147483647.out"},
+                    ParseCase{"ren a", false, "", ""}, ParseCase{"ren a b c", false, "", ""},
+                    ParseCase{"ren  a b", false, "", ""}, ParseCase{"ren  a", false, "", ""},
+                    ParseCase{"ren a  b", false, "", ""}, ParseCase{"ren a ", false, "", ""},
+                    ParseCase{"ren", false, "", ""}, ParseCase{"", false, "", ""},
+                    ParseCase{"rename a b", false, "", ""}, ParseCase{"del a b", false, "", ""},
+                    ParseCase{"REN a b", false, "", ""}));
 
 } // namespace

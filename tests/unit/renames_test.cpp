@@ -174,7 +174,8 @@ struct FolderInterpreter {
             if (exact && status != 0) {
                 RenameNames parsed;
                 parse_rename_command(line, parsed);
-                return LineOutcome{true, status,
+                return LineOutcome{true,
+                                   status,
                                    names.count(std::string(parsed.from)) == 0
                                        ? Failure::no_such_file
                                        : Failure::new_name_taken,
@@ -275,8 +276,7 @@ TEST_P(BothWays, AnInterruptedHalfDoneRunCountsEveryFileWithItsNewName)
         folder.names.insert("." + std::to_string(k) + ".out");
     }
     Reports errors;
-    const Tally tally =
-        folder.run(20, errors.file, [&folder] { return folder.lines.size() == 1; });
+    const Tally tally = folder.run(20, errors.file, [&folder] { return folder.lines.size() == 1; });
     EXPECT_TRUE(tally.interrupted);
     ASSERT_EQ(folder.lines.size(), 1u);
     const auto first_line =
@@ -286,19 +286,21 @@ TEST_P(BothWays, AnInterruptedHalfDoneRunCountsEveryFileWithItsNewName)
     EXPECT_EQ(tally.files, 40);
 }
 
-INSTANTIATE_TEST_SUITE_P(Ways, BothWays, testing::Values(
-    RunWay{"Exact", true, 0},
-    RunWay{"JoinedOneALine", false, 1},
-    RunWay{"Joined", false, 100}),
-    [](const testing::TestParamInfo<RunWay>& param_info) { return param_info.param.title; });
+INSTANTIATE_TEST_SUITE_P(Ways, BothWays,
+                         testing::Values(RunWay{"Exact", true, 0},
+                                         RunWay{"JoinedOneALine", false, 1},
+                                         RunWay{"Joined", false, 100}),
+                         [](const testing::TestParamInfo<RunWay>& param_info) {
+                             return param_info.param.title;
+                         });
 
 TEST(RenameFailures, AReportedFailureIsCountedNamedAndTheRunGoesOn)
 {
     RecordingInterpreter recorder;
     recorder.failing = {"ren test2.out .2.out"};
     Reports errors;
-    const Tally tally = run_renames(plan_run(3, listing_of(old_names(3))),
-                                    recorder.interpreter(), RunStreams{errors.file});
+    const Tally tally = run_renames(plan_run(3, listing_of(old_names(3))), recorder.interpreter(),
+                                    RunStreams{errors.file});
     EXPECT_EQ(tally.files, 6);
     EXPECT_EQ(tally.not_renamed, 1);
     EXPECT_EQ(recorder.commands.size(), 6u);
@@ -316,8 +318,8 @@ TEST(RenameFailures, FilesRenamedAlreadyAreLeftOutOfTheRun)
 
     RecordingInterpreter exact;
     Reports errors;
-    Tally tally =
-        run_renames(plan_run(2, listing_of(half_done)), exact.interpreter(), RunStreams{errors.file});
+    Tally tally = run_renames(plan_run(2, listing_of(half_done)), exact.interpreter(),
+                              RunStreams{errors.file});
     EXPECT_EQ(exact.commands, to_run);
     EXPECT_EQ(tally.files, 4);
     EXPECT_EQ(tally.had_new_name, 2);
@@ -339,9 +341,9 @@ TEST(RenameFailures, AnInterruptedRunStartsNoFurtherLine)
 {
     RecordingInterpreter exact;
     Reports errors;
-    Tally tally = run_renames(plan_run(3, listing_of(old_names(3))), exact.interpreter(),
-                              RunStreams{errors.file},
-                              [&exact] { return exact.commands.size() == 3; });
+    Tally tally =
+        run_renames(plan_run(3, listing_of(old_names(3))), exact.interpreter(),
+                    RunStreams{errors.file}, [&exact] { return exact.commands.size() == 3; });
     EXPECT_TRUE(tally.interrupted);
     EXPECT_EQ(tally.renamed, 3);
     EXPECT_EQ(exact.commands.size(), 3u);
@@ -397,7 +399,8 @@ TEST(JoinedLines, HoldTheSameCommandsInOrderUpToTheLimit)
                 EXPECT_LE(line.size(), limit) << line;
             }
             if (&line != &folder.lines.back()) {
-                EXPECT_GT(line.size() + command_separator.size() + commands[taken].size(), limit) << line;
+                EXPECT_GT(line.size() + command_separator.size() + commands[taken].size(), limit)
+                    << line;
             }
         }
         EXPECT_EQ(folder.listings, folder.lines.size() + 1)
@@ -473,11 +476,12 @@ TEST(JoinedLines, AFolderThatCannotBeReadCountsNothingAsRenamed)
     unreadable.list_folder = [](const NameVisitor&) { return EIO; };
     Reports errors;
     EXPECT_EQ(run_renames(plan, unreadable, RunStreams{errors.file}).not_renamed, 2);
-    EXPECT_EQ(lines_of(errors.str()),
-              (std::vector<std::string>{
-                  "ren: sample.in was not renamed to .1.in: the folder could not be read to check it",
-                  "ren: sample.out was not renamed to .1.out: the folder could not be read to "
-                  "check it"}));
+    EXPECT_EQ(
+        lines_of(errors.str()),
+        (std::vector<std::string>{
+            "ren: sample.in was not renamed to .1.in: the folder could not be read to check it",
+            "ren: sample.out was not renamed to .1.out: the folder could not be read to "
+            "check it"}));
 }
 
 // The folder could not be read before a line but could after it: the files
@@ -540,32 +544,55 @@ TEST_P(CheckedRenames, AreJudgedByTheNamesNotTheStatus)
     EXPECT_EQ(lines_of(errors.str()), c.reasons);
 }
 
-INSTANTIATE_TEST_SUITE_P(Folders, CheckedRenames, testing::Values(
-    CheckedCase{"AllThere",
-                {"sample.in", "sample.out", "test2.in", "test2.out"}, false, true, false, 0,
-                {".1.in", ".1.out", ".2.in", ".2.out"}, {}},
-    CheckedCase{"MissingFileWhileTheInterpreterAnswersZero",
-                {"sample.in", "sample.out", "test2.in"}, true, true, false, 1,
-                {".1.in", ".1.out", ".2.in"},
-                {"ren: test2.out was not renamed to .2.out: there is no such file"}},
-    CheckedCase{"NewNameTaken",
-                {"sample.in", ".1.in", "sample.out", "test2.in", "test2.out"}, true, true, false, 1,
-                {"sample.in", ".1.in", ".1.out", ".2.in", ".2.out"},
-                {"ren: sample.in was not renamed to .1.in: the new name is already taken"}},
-    CheckedCase{"InterpreterSaysZeroButRenamesNothing",
-                {"sample.in", "sample.out", "test2.in", "test2.out"}, true, false, false, 4,
-                {"sample.in", "sample.out", "test2.in", "test2.out"},
-                {"ren: sample.in was not renamed to .1.in: the files do not show the rename",
-                 "ren: sample.out was not renamed to .1.out: the files do not show the rename",
-                 "ren: test2.in was not renamed to .2.in: the files do not show the rename",
-                 "ren: test2.out was not renamed to .2.out: the files do not show the rename"}},
-    CheckedCase{"InterpreterCopiesInsteadOfRenaming",
-                {"sample.in", "sample.out", "test2.in"}, false, true, true, 4,
-                {"sample.in", ".1.in", "sample.out", ".1.out", "test2.in", ".2.in"},
-                {"ren: sample.in was not renamed to .1.in: the files do not show the rename",
-                 "ren: sample.out was not renamed to .1.out: the files do not show the rename",
-                 "ren: test2.in was not renamed to .2.in: the files do not show the rename",
-                 "ren: test2.out was not renamed to .2.out: there is no such file"}}),
+INSTANTIATE_TEST_SUITE_P(
+    Folders, CheckedRenames,
+    testing::Values(
+        CheckedCase{"AllThere",
+                    {"sample.in", "sample.out", "test2.in", "test2.out"},
+                    false,
+                    true,
+                    false,
+                    0,
+                    {".1.in", ".1.out", ".2.in", ".2.out"},
+                    {}},
+        CheckedCase{"MissingFileWhileTheInterpreterAnswersZero",
+                    {"sample.in", "sample.out", "test2.in"},
+                    true,
+                    true,
+                    false,
+                    1,
+                    {".1.in", ".1.out", ".2.in"},
+                    {"ren: test2.out was not renamed to .2.out: there is no such file"}},
+        CheckedCase{"NewNameTaken",
+                    {"sample.in", ".1.in", "sample.out", "test2.in", "test2.out"},
+                    true,
+                    true,
+                    false,
+                    1,
+                    {"sample.in", ".1.in", ".1.out", ".2.in", ".2.out"},
+                    {"ren: sample.in was not renamed to .1.in: the new name is already taken"}},
+        CheckedCase{"InterpreterSaysZeroButRenamesNothing",
+                    {"sample.in", "sample.out", "test2.in", "test2.out"},
+                    true,
+                    false,
+                    false,
+                    4,
+                    {"sample.in", "sample.out", "test2.in", "test2.out"},
+                    {"ren: sample.in was not renamed to .1.in: the files do not show the rename",
+                     "ren: sample.out was not renamed to .1.out: the files do not show the rename",
+                     "ren: test2.in was not renamed to .2.in: the files do not show the rename",
+                     "ren: test2.out was not renamed to .2.out: the files do not show the rename"}},
+        CheckedCase{"InterpreterCopiesInsteadOfRenaming",
+                    {"sample.in", "sample.out", "test2.in"},
+                    false,
+                    true,
+                    true,
+                    4,
+                    {"sample.in", ".1.in", "sample.out", ".1.out", "test2.in", ".2.in"},
+                    {"ren: sample.in was not renamed to .1.in: the files do not show the rename",
+                     "ren: sample.out was not renamed to .1.out: the files do not show the rename",
+                     "ren: test2.in was not renamed to .2.in: the files do not show the rename",
+                     "ren: test2.out was not renamed to .2.out: there is no such file"}}),
     [](const testing::TestParamInfo<CheckedCase>& param_info) { return param_info.param.title; });
 
 } // namespace

@@ -52,8 +52,7 @@ TEST_F(StandIn, NeverReplacesAnExistingFile)
     const LineOutcome outcome = run_quietly("ren sample.in .1.in");
     EXPECT_EQ(outcome.status, 1);
     EXPECT_EQ(outcome.failure, Failure::new_name_taken);
-    EXPECT_EQ(folder(), (Folder{{"sample.in", "new input"},
-                                                            {".1.in", "renamed earlier"}}));
+    EXPECT_EQ(folder(), (Folder{{"sample.in", "new input"}, {".1.in", "renamed earlier"}}));
 }
 
 TEST_F(StandIn, SaysSoWhenTheFileIsMissing)
@@ -84,8 +83,7 @@ TEST_F(StandIn, MovesASymbolicLinkItselfNotWhatItPointsTo)
     write("target", "data");
     fs::create_symlink("target", "sample.in");
     ASSERT_EQ(rename_no_replace("sample.in", ".1.in"), 0);
-    EXPECT_EQ(folder(), (Folder{{"target", "data"},
-                                                            {".1.in", "link to target"}}));
+    EXPECT_EQ(folder(), (Folder{{"target", "data"}, {".1.in", "link to target"}}));
 }
 
 // The way taken where the file system has no atomic no-replace rename.
@@ -101,9 +99,9 @@ TEST_F(StandIn, RenameByLinkRenamesAndNeverReplaces)
     EXPECT_EQ(rename_by_link("test5.in", ".5.in"), ENOENT);
     EXPECT_EQ(rename_by_link("test4.in", ".4.in"), 0);
     EXPECT_EQ(folder(), (Folder{{".2.in", "two"},
-                                                            {"test3.in", "three"},
-                                                            {".3.in", "kept"},
-                                                            {".4.in", "link to nowhere"}}));
+                                {"test3.in", "three"},
+                                {".3.in", "kept"},
+                                {".4.in", "link to nowhere"}}));
 }
 
 // The way taken where the file system has neither that rename nor hard links:
@@ -124,11 +122,11 @@ TEST_F(StandIn, RenameByClaimRenamesAndNeverReplaces)
     EXPECT_EQ(rename_by_claim("test7.in", ".3.in"), ENOENT); // missing, and its new name taken
     EXPECT_EQ(rename_by_claim("test4.in", ".4.in"), 0);
     EXPECT_EQ(folder(), (Folder{{".2.in", "two"},
-                                                            {"test3.in", "three"},
-                                                            {".3.in", "kept"},
-                                                            {"test6.in", "six"},
-                                                            {".6.in", "link to nowhere"},
-                                                            {".4.in", "link to nowhere"}}));
+                                {"test3.in", "three"},
+                                {".3.in", "kept"},
+                                {"test6.in", "six"},
+                                {".6.in", "link to nowhere"},
+                                {".4.in", "link to nowhere"}}));
 }
 
 // When the rename onto the claim fails, the claim goes again and the rename's

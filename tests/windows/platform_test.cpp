@@ -52,12 +52,8 @@ TEST(ComspecForms, OnlyAnAbsolutePathToAFileIsTaken)
         std::string taken;
     };
     const Case cases[] = {
-        {cmd, cmd},
-        {forward, forward},
-        {drive_relative, cmd},
-        {"cmd.exe", cmd},
-        {".\\cmd.exe", cmd},
-        {std::string(here, 3), cmd}, // a folder
+        {cmd, cmd},       {forward, forward},  {drive_relative, cmd},
+        {"cmd.exe", cmd}, {".\\cmd.exe", cmd}, {std::string(here, 3), cmd}, // a folder
         {"", cmd},
     };
     for (const Case& c : cases) {
@@ -78,8 +74,8 @@ TEST(SystemMessages, NameTheProgramWhereTheyHoldAPlaceForIt)
         EXPECT_EQ(message.find('%'), std::string::npos) << message;
         const std::size_t at = message.find(program);
         if (at != std::string::npos) {
-            const char after = at + program.size() < message.size() ? message[at + program.size()]
-                                                                    : ' ';
+            const char after =
+                at + program.size() < message.size() ? message[at + program.size()] : ' ';
             EXPECT_TRUE(after == ' ' || after == '.' || after == ',') << message;
         }
         EXPECT_NE(message.back(), '\n') << message;
@@ -134,8 +130,8 @@ TEST(FolderSearch, CutShortIsNotTakenForTheWholeFolder)
     const struct {
         DWORD last_error;
         int expected;
-    } cases[] = {{ERROR_NO_MORE_FILES, 0}, {ERROR_NETNAME_DELETED, EIO},
-                 {ERROR_ACCESS_DENIED, EACCES}};
+    } cases[] = {
+        {ERROR_NO_MORE_FILES, 0}, {ERROR_NETNAME_DELETED, EIO}, {ERROR_ACCESS_DENIED, EACCES}};
     for (const auto& c : cases) {
         const wchar_t* names[] = {L"test2.in", L"\xff11.in", L"sample.in"};
         std::size_t given = 1;

@@ -44,8 +44,8 @@ bool show_version(const char* program)
         return false;
     }
     bool all = true;
-    for (const char* name : {"FileVersion", "ProductVersion", "ProductName", "FileDescription",
-                             "LegalCopyright"}) {
+    for (const char* name :
+         {"FileVersion", "ProductVersion", "ProductName", "FileDescription", "LegalCopyright"}) {
         const std::string path = std::string("\\StringFileInfo\\040904B0\\") + name;
         char* value = nullptr;
         UINT length = 0;
