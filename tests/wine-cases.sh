@@ -34,6 +34,8 @@ setup)
         printf 'export REN_WINDOWS_EXE=%q REN_WINDOWS_BUILT_EXE=%q REN_WINDOWS_HELPERS=%q\n' \
             "$(winepath -w "$ren_exe")" "$(winepath -w "$windows_build/ren.exe")" \
             "$windows_build/tests/windows"
+        # The manifest the build configured, which the program must carry.
+        printf 'export REN_WINDOWS_MANIFEST=%q\n' "$windows_build/ren.manifest"
     } > "$state/env"
     # Run as root, the cases that need an ordinary user get one: nobody, with
     # a prefix, a wine server and a copy of ren.exe of its own, since wine

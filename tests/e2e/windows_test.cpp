@@ -255,20 +255,29 @@ TEST_F(WindowsRun, TheProgramCarriesItsManifestAndVersion)
         for (const std::string& line : lines_of(read_file(shown))) {
             text += line + "\n";
         }
-        for (const std::string& wanted :
-             {std::string("<requestedExecutionLevel level=\"asInvoker\" uiAccess=\"false\"/>"),
-              std::string("{35138b9a-5d96-4fbd-8e2d-a2440225f93a}"), // Windows 7
-              std::string("{4a2f28e3-53b9-4441-ba9c-d69d4a4a6e38}"), // 8
-              std::string("{1f676c76-80e1-4239-95bb-83d0f6d0da78}"), // 8.1
-              std::string("{8e0f7a12-bfb3-4fe8-b9a5-48fd50a15a9a}"), // 10 and 11
-              "FileVersion: " + version + "\n", "ProductVersion: " + version + "\n",
+        // Every element of the manifest the build configured that says what
+        // Windows must know: the execution level and each supported system.
+        std::vector<std::string> wanted;
+        const std::string manifest = read_file(setting("REN_WINDOWS_MANIFEST"));
+        ASSERT_FALSE(manifest.empty()) << "REN_WINDOWS_MANIFEST is not set or empty";
+        for (const char* element : {"<requestedExecutionLevel", "<supportedOS"}) {
+            for (std::size_t at = manifest.find(element); at != std::string::npos;
+                 at = manifest.find(element, at + 1)) {
+                wanted.push_back(manifest.substr(at, manifest.find('>', at) - at + 1));
+            }
+        }
+        EXPECT_GE(wanted.size(), 2u) << manifest;
+        for (const std::string& line :
+             {"FileVersion: " + version + "\n", "ProductVersion: " + version + "\n",
               std::string("ProductName: ren\n"),
               std::string(
                   "FileDescription: Gives a folder of test cases the judge's numbered names\n"),
               std::string("LegalCopyright: Copyright (c) 2026 the ren authors. MIT License.\n")}) {
-            EXPECT_NE(text.find(wanted), std::string::npos)
-                << program << " lacks " << wanted << " in:\n"
-                << text;
+            wanted.push_back(line);
+        }
+        for (const std::string& one : wanted) {
+            EXPECT_NE(text.find(one), std::string::npos) << program << " lacks " << one << " in:\n"
+                                                         << text;
         }
     }
 }

@@ -175,43 +175,50 @@ INSTANTIATE_TEST_SUITE_P(
 
 struct Refused {
     const char* input;
-    const char* says; // part of the message
+    const char* read; // what the message says after "but"
 };
 
 void PrintTo(const Refused& c, std::ostream* os) { *os << testing::PrintToString(c.input); }
 
 class RefusedCount : public testing::TestWithParam<Refused> {};
 
+// The whole message: what was expected, then what was read.
 TEST_P(RefusedCount, SaysWhatWasExpectedAndWhatWasRead)
 {
     const Refused& c = GetParam();
     const Input in(c.input);
     const CountReading reading = read_count(in.file);
     EXPECT_FALSE(reading.count.has_value());
-    EXPECT_NE(reading.problem.find("a whole number from 1 to 2147483647"), std::string::npos)
-        << reading.problem;
-    EXPECT_NE(reading.problem.find(c.says), std::string::npos) << reading.problem;
+    EXPECT_EQ(reading.problem, std::string("expected the test count on standard input: a whole "
+                                           "number from 1 to 2147483647, but ") +
+                                   c.read);
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Inputs, RefusedCount,
-    testing::Values(
-        Refused{"", "holds no number"}, Refused{" \n\t\n", "holds no number"},
-        Refused{"abc", "read \"abc\", which is not a number"},
-        Refused{"abc def", "read \"abc\", which"},
-        Refused{"-", "read \"-\", which is not a number"},
-        Refused{"+x", "read \"+x\", which is not a number"},
-        Refused{"--5", "read \"--5\", which is not a number"}, Refused{".5", "read \".5\""},
-        Refused{"0", "read \"0\", which is zero"}, Refused{"-0", "which is zero"},
-        Refused{"-5", "read \"-5\", which is negative"}, Refused{"-2147483648", "negative"},
-        Refused{"2147483648", "read \"2147483648\", which is too large"},
-        Refused{"99999999999", "too large"},
-        Refused{"000000000000000000000000000000000000099999999999", "too large"},
-        // Past 64 bits: a count that wrapped around would come out small and valid.
-        Refused{"18446744073709551617", "read \"18446744073709551617\", which is too large"},
-        Refused{"18446744073709551616", "too large"}, Refused{"36893488147419103233", "too large"},
-        Refused{"123456789012345678901234567890", "too large"}, Refused{"-99999999999", "negative"},
-        Refused{"\x7f", "read \"\\x7f\", which is not a number"}));
+// clang-format off
+INSTANTIATE_TEST_SUITE_P(Inputs, RefusedCount, testing::Values(
+    Refused{"", "standard input holds no number"},
+    Refused{" \n\t\n", "standard input holds no number"},
+    Refused{"abc", "read \"abc\", which is not a number"},
+    Refused{"abc def", "read \"abc\", which is not a number"},
+    Refused{"-", "read \"-\", which is not a number"},
+    Refused{"+x", "read \"+x\", which is not a number"},
+    Refused{"--5", "read \"--5\", which is not a number"},
+    Refused{".5", "read \".5\", which is not a number"},
+    Refused{"0", "read \"0\", which is zero"},
+    Refused{"-0", "read \"-0\", which is zero"},
+    Refused{"-5", "read \"-5\", which is negative"},
+    Refused{"-2147483648", "read \"-2147483648\", which is negative"},
+    Refused{"2147483648", "read \"2147483648\", which is too large"},
+    Refused{"99999999999", "read \"99999999999\", which is too large"},
+    Refused{"000000000000000000000000000000000000099999999999", "read \"000000000000000000000000...\", which is too large"},
+    // Past 64 bits: a count that wrapped around would come out small and valid.
+    Refused{"18446744073709551617", "read \"18446744073709551617\", which is too large"},
+    Refused{"18446744073709551616", "read \"18446744073709551616\", which is too large"},
+    Refused{"36893488147419103233", "read \"36893488147419103233\", which is too large"},
+    Refused{"123456789012345678901234567890", "read \"123456789012345678901234...\", which is too large"},
+    Refused{"-99999999999", "read \"-99999999999\", which is negative"},
+    Refused{"\x7f", "read \"\\x7f\", which is not a number"}));
+// clang-format on
 
 TEST(CountMessage, ShowsUnprintableBytesEscapedAndLongInputShortened)
 {
