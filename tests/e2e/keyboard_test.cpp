@@ -310,4 +310,28 @@ TEST_F(NativeRun, AnInterruptedHalfDoneRunCountsEveryFileWithItsNewName)
     EXPECT_EQ(numbered_files(folder()), 9u);
 }
 
+// Interrupted during a rename that fails (test20.in is missing, and the
+// signal comes at its command): the failure's line is still written, and
+// the count in the last line is the folder's.
+TEST_F(NativeRun, AnInterruptionDuringAFailedRenameStillReportsIt)
+{
+    if (!fault_injection_ready()) {
+        return;
+    }
+    write_pairs(50);
+    fs::remove(folder_ / "test20.in");
+    RunOptions options;
+    // Sample pair and pairs 2 to 19 first: test20.in's is the 39th command.
+    options.wrapper = under_strace("-o /dev/null -e trace=renameat2 "
+                                   "-e inject=renameat2:signal=SIGINT:when=39");
+    const Outcome outcome = run("50", options);
+    EXPECT_EQ(outcome.status, 130) << outcome.errors;
+    EXPECT_EQ(lines_of(outcome.errors),
+              (std::vector<std::string>{
+                  "ren: test20.in was not renamed to .20.in: there is no such file",
+                  "ren: interrupted: 38 of 100 files have their new names; running ren again "
+                  "with the same count finishes the folder"}));
+    EXPECT_EQ(numbered_files(folder()), 38u);
+}
+
 } // namespace

@@ -317,6 +317,43 @@ INSTANTIATE_TEST_SUITE_P(
              "in "
              "case (sample.in, not SAMPLE.IN); nothing was changed"},
             true},
+        // A near miss of an output file is named too, and only where the
+        // file is missing, never where its new name is taken.
+        LookCase{"an output file's number written with a leading zero",
+                 [](const RenRun& test) {
+                     test.write_pairs(1);
+                     test.write("test2.in", "input of 2");
+                     test.write("test02.out", "output of 2");
+                 },
+                 "2",
+                 1,
+                 [](const Folder&) {
+                     Folder expected = converted_folder(2);
+                     expected.erase(".2.out");
+                     expected["test02.out"] = "output of 2";
+                     return expected;
+                 },
+                 {"ren: test2.out was not renamed to .2.out: test2.out is not here; test02.out is",
+                  "ren: not renamed: 1 of 4 files"},
+                 false},
+        LookCase{"a near miss beside a taken new name",
+                 [](const RenRun& test) {
+                     test.write_pairs(2);
+                     test.write("test02.in", "like input of 2");
+                     test.write(".2.in", "taken");
+                 },
+                 "2",
+                 1,
+                 [](const Folder&) {
+                     Folder expected = converted_folder(2);
+                     expected[".2.in"] = "taken";
+                     expected["test2.in"] = "input of 2";
+                     expected["test02.in"] = "like input of 2";
+                     return expected;
+                 },
+                 {"ren: test2.in was not renamed to .2.in: the new name is already taken",
+                  "ren: not renamed: 1 of 4 files"},
+                 false},
         LookCase{"a new name taken",
                  [](const RenRun& test) {
                      test.write_pairs(2);

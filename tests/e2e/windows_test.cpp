@@ -287,11 +287,22 @@ TEST_F(WindowsRun, TheProgramCarriesItsManifestAndVersion)
 // run got, counting every file that has its new name; every file is under
 // exactly one of its names, and the next run finishes the folder. The
 // folder is fresh, or half done: its upper half has its new names already.
-class WindowsInterrupted : public WindowsRun, public testing::WithParamInterface<bool> {};
+// Or a file of the line in hand is missing: its line is still written.
+struct InterruptedCase {
+    const char* title;
+    bool half_done;
+    bool missing; // test5.in, in the first line
+};
+
+void PrintTo(const InterruptedCase& c, std::ostream* os) { *os << c.title; }
+
+class WindowsInterrupted : public WindowsRun,
+                           public testing::WithParamInterface<InterruptedCase> {};
 
 TEST_P(WindowsInterrupted, CtrlCEndsTheRunAfterTheLineInHand)
 {
-    const bool half_done = GetParam();
+    const bool half_done = GetParam().half_done;
+    const bool missing = GetParam().missing;
     const int count = half_done ? 3000 : 1500;
     write_pairs(half_done ? count / 2 : count);
     if (half_done) {
@@ -299,6 +310,9 @@ TEST_P(WindowsInterrupted, CtrlCEndsTheRunAfterTheLineInHand)
         for (const auto& [name, content] : done) {
             write(name, content);
         }
+    }
+    if (missing) {
+        fs::remove(folder_ / "test5.in");
     }
     const fs::path in = scratch_ / "count";
     const fs::path err = scratch_ / "interrupted";
@@ -313,31 +327,48 @@ TEST_P(WindowsInterrupted, CtrlCEndsTheRunAfterTheLineInHand)
     const int raw = std::system(command.c_str());
     ASSERT_TRUE(WIFEXITED(raw)) << command;
     EXPECT_EQ(WEXITSTATUS(raw), 130) << read_file(err);
-    const std::vector<std::string> lines = lines_of(read_file(err));
+    Outcome interrupted;
+    interrupted.errors = read_file(err);
+    const std::vector<std::string> lines = program_lines(interrupted);
     ASSERT_FALSE(lines.empty());
     const Folder after = folder();
     const std::size_t numbered = numbered_files(after);
     const auto files = static_cast<std::size_t>(2 * count);
     EXPECT_LT(numbered, files) << "the run was not interrupted";
-    EXPECT_EQ(lines.back(), "ren: interrupted: " + std::to_string(numbered) + " of " +
-                                std::to_string(2 * count) +
-                                " files have their new names; running .\\ren.exe again with the "
-                                "same count finishes the folder");
-    EXPECT_EQ(after.size(), files + 1);
+    const std::string missing_line =
+        "ren: test5.in was not renamed to .5.in: there is no such file";
+    const std::string last = "ren: interrupted: " + std::to_string(numbered) + " of " +
+                             std::to_string(2 * count) +
+                             " files have their new names; running .\\ren.exe again with the "
+                             "same count finishes the folder";
+    const std::vector<std::string> expected_lines =
+        missing ? std::vector<std::string>{missing_line, last} : std::vector<std::string>{last};
+    EXPECT_EQ(lines, expected_lines);
+    EXPECT_EQ(after.size(), files + 1 - (missing ? 1 : 0));
 
     const Outcome second = run(std::to_string(count));
-    EXPECT_EQ(second.status, 0) << second.errors;
-    EXPECT_EQ(lines_of(second.errors),
-              (std::vector<std::string>{"ren: " + std::to_string(numbered) + " of " +
-                                        std::to_string(2 * count) +
-                                        " files already had their new names"}));
-    EXPECT_EQ(folder(), converted_folder(count));
+    EXPECT_EQ(second.status, missing ? 1 : 0) << second.errors;
+    const std::string had = "ren: " + std::to_string(numbered) + " of " +
+                            std::to_string(2 * count) + " files already had their new names";
+    const std::vector<std::string> expected_second =
+        missing ? std::vector<std::string>{missing_line, had,
+                                           "ren: not renamed: 1 of " + std::to_string(2 * count) +
+                                               " files"}
+                : std::vector<std::string>{had};
+    EXPECT_EQ(program_lines(second), expected_second);
+    Folder expected = converted_folder(count);
+    if (missing) {
+        expected.erase(".5.in");
+    }
+    EXPECT_EQ(folder(), expected);
 }
 
-INSTANTIATE_TEST_SUITE_P(Folders, WindowsInterrupted, testing::Values(false, true),
-                         [](const testing::TestParamInfo<bool>& param_info) {
-                             return param_info.param ? "HalfDone" : "Fresh";
-                         });
+INSTANTIATE_TEST_SUITE_P(Folders, WindowsInterrupted,
+                         testing::Values(InterruptedCase{"Fresh", false, false},
+                                         InterruptedCase{"HalfDone", true, false},
+                                         InterruptedCase{"AMissingFileInTheLineInHand", false,
+                                                         true}),
+                         ByTitle());
 
 // A ".info" that another program holds open, sharing it with no one (an
 // editor, the indexer, a virus scanner): held for a moment, it is waited for;

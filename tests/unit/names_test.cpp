@@ -69,6 +69,11 @@ INSTANTIATE_TEST_SUITE_P(
                     NameCase{"test2.in.bak", false, false, 0, in, false, false},
                     NameCase{"test2x.in", false, false, 0, in, false, false},
                     NameCase{"test1234567890123456789.in", false, false, 0, in, false, false},
+                    // Eighteen digits are still a number of the run; nineteen are not.
+                    NameCase{"test000000000000000002.in", false, true, 2, in, false, false},
+                    NameCase{"test100000000000000000.in", false, true, 100000000000000000, in,
+                             false, true},
+                    NameCase{"test1000000000000000000.in", false, false, 0, in, false, false},
                     NameCase{".0.in", false, false, 0, in, false, false},
                     NameCase{".03.in", false, false, 0, in, false, false},
                     NameCase{".3.IN", false, false, 0, in, false, false},

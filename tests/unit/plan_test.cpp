@@ -165,8 +165,52 @@ INSTANTIATE_TEST_SUITE_P(
                  0,
                  1,
                  1,
-                 {"test2.out"}}),
+                 {"test2.out"}},
+        // Three names put pair 8 just past the listing's table by pair
+        // number, in its sorted list: it is found there all the same.
+        PlanCase{"ANameAtTheTablesEdge",
+                 {"sample.in", "sample.out", ".8.in"},
+                 8,
+                 Decision::rename,
+                 1,
+                 13,
+                 0,
+                 8,
+                 0,
+                 {}},
+        PlanCase{"AnEighteenDigitNameAboveTheCount",
+                 {"sample.in", "sample.out", "test100000000000000000.in"},
+                 1,
+                 Decision::rename,
+                 0,
+                 0,
+                 0,
+                 1,
+                 1,
+                 {"test100000000000000000.in"}}),
     [](const testing::TestParamInfo<PlanCase>& param_info) { return param_info.param.title; });
+
+// Every pair is found where the listing keeps it, in its table by pair
+// number or in the sorted list above it, and no other pair is: three names
+// put pair 8 just past the table, four put it and pair 9 inside it.
+TEST(FolderListings, FindEveryPairOnEitherSideOfTheTablesEdge)
+{
+    for (const bool four : {false, true}) {
+        std::set<std::string> names{"sample.in", "sample.out", ".8.in"};
+        if (four) {
+            names.insert(".9.out");
+        }
+        const FolderListing listing = listing_of(names);
+        for (PairNumber pair = 1; pair <= 10; ++pair) {
+            const NamesThere input = names_there(listing, RunFile{pair, Side::input});
+            const NamesThere output = names_there(listing, RunFile{pair, Side::output});
+            EXPECT_EQ(input.old_name, pair == 1) << pair;
+            EXPECT_EQ(output.old_name, pair == 1) << pair;
+            EXPECT_EQ(input.new_name, pair == 8) << pair;
+            EXPECT_EQ(output.new_name, four && pair == 9) << pair;
+        }
+    }
+}
 
 TEST(FolderListings, KeepNamesThatAreOnlyLikeTheRunsAndTheReadingsError)
 {

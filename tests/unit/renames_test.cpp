@@ -467,6 +467,27 @@ TEST(JoinedLines, ALineWhoseInterpreterDoesNotStartIsReportedWhole)
     EXPECT_EQ(folder.names.count(".30.out"), 1u);
 }
 
+// The first line's interpreter could not be started, and the folder could
+// not be read after it either: the reason given is the interpreter's.
+TEST(JoinedLines, AnInterpreterNotStartedIsTheReasonBeforeAnUnreadFolder)
+{
+    FolderInterpreter folder;
+    folder.names = old_names(1);
+    folder.lines_not_started = {0};
+    Interpreter unreadable = folder.interpreter();
+    const Plan plan = plan_run(1, read_listing(unreadable));
+    unreadable.list_folder = [](const NameVisitor&) { return EIO; };
+    Reports errors;
+    EXPECT_EQ(run_renames(plan, unreadable, RunStreams{errors.file}).not_renamed, 2);
+    EXPECT_EQ(lines_of(errors.str()),
+              (std::vector<std::string>{
+                  "ren: could not start the command interpreter X: no",
+                  "ren: sample.in was not renamed to .1.in: the command interpreter could not be "
+                  "started",
+                  "ren: sample.out was not renamed to .1.out: the command interpreter could not "
+                  "be started"}));
+}
+
 TEST(JoinedLines, AFolderThatCannotBeReadCountsNothingAsRenamed)
 {
     FolderInterpreter folder;

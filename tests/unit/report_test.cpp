@@ -1,0 +1,75 @@
+// The program's words: the refusals made from a plan, and lines of any
+// length written whole.
+
+#include "report.hpp"
+#include "support.hpp"
+
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <ostream>
+#include <set>
+#include <string>
+
+namespace {
+
+struct RefusalCase {
+    const char* title;
+    std::set<std::string> names;
+    int count;
+    const char* line; // why nothing changes
+};
+
+void PrintTo(const RefusalCase& c, std::ostream* os) { *os << c.title; }
+
+class Refusals : public testing::TestWithParam<RefusalCase> {};
+
+TEST_P(Refusals, NameWhatTheFolderHolds)
+{
+    const RefusalCase& c = GetParam();
+    const Plan plan = plan_run(c.count, listing_of(c.names));
+    EXPECT_EQ(why_nothing_changes(plan, "F"), c.line);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Plans, Refusals,
+    testing::Values(
+        // The last pair is named by the names it has: an old name left
+        // there names it by its old names.
+        RefusalCase{"LastPairWithAnOldNameLeft",
+                    {"sample.in", "sample.out", "test2.in", ".2.out"},
+                    3,
+                    "the count is 3, but the last pair here is test2.in/test2.out"},
+        RefusalCase{"LastPairRenamed",
+                    {"sample.in", "sample.out", ".2.in", ".2.out"},
+                    3,
+                    "the count is 3, but the last pair here is .2.in/.2.out"},
+        RefusalCase{"NearMissesOfBothKinds",
+                    {"sample.in", "sample.out", "test02.in", "Test2.out"},
+                    3,
+                    "the count is 3, but the last pair here is sample.in/sample.out; the folder "
+                    "holds test02.in, whose numbers have leading zeros (the run's names have "
+                    "none: test2.in, not test02.in); the folder holds Test2.out, which differ "
+                    "from the run's names in case (test2.out, not Test2.out)"},
+        RefusalCase{"NearMissesAboveTheCountAreNotNamed",
+                    {"notes.txt", "test05.in"},
+                    3,
+                    "this folder holds no test files of this run (sample.in/sample.out, "
+                    "testK.in/testK.out for K from 2 to 3, or their numbered names): F"}),
+    [](const testing::TestParamInfo<RefusalCase>& param_info) { return param_info.param.title; });
+
+// A line longer than any buffer is written whole, from its start.
+TEST(ReportLines, LongerThanTheBufferAreWrittenWhole)
+{
+    char* data = nullptr;
+    std::size_t size = 0;
+    std::FILE* to = open_memstream(&data, &size);
+    const std::string path(600, 'p');
+    report(to, {"could not read the folder ", path, ": it is gone"});
+    std::fclose(to);
+    EXPECT_EQ(std::string(data, size), "ren: could not read the folder " + path + ": it is gone\n");
+    std::free(data);
+}
+
+} // namespace
