@@ -22,12 +22,17 @@ setup)
     ren_exe=$(realpath "$1")
     windows_build=$(realpath "$2")
     rm -rf "$state"
-    mkdir -p "$state"
+    mkdir -p "$state/tmp"
     chmod 755 "$state"
+    # Wine's server keeps its socket in the temporary folder: one inside the
+    # state, for the server and every case alike, goes with it.
+    chmod 1777 "$state/tmp"
+    export TMPDIR="$state/tmp"
     start_wine_prefix "$state/prefix"
     {
+        printf 'export TMPDIR=%q\n' "$state/tmp"
         printf 'export WINEPREFIX=%q WINEDEBUG=-all WINEDLLOVERRIDES=%q\n' \
-            "$state/prefix" "mscoree,mshtml="
+            "$state/prefix" "mscoree,mshtml,winemenubuilder.exe=d"
         printf 'export REN_PROGRAM=%q REN_TARGET=windows\n' "wine $(printf '%q' "$ren_exe")"
         # The cases that set COMSPEC or look at resources name the programs by
         # their Windows paths.
@@ -47,7 +52,7 @@ setup)
         mkdir "$user_home/prefix"
         chown -R 65534:65534 "$user_home"
         home=$(printf '%q' "$user_home")
-        as_user="setpriv --reuid=65534 --regid=65534 --clear-groups -- env HOME=$home XDG_CACHE_HOME=$home/.cache XDG_CONFIG_HOME=$home/.config XDG_DATA_HOME=$home/.local/share WINEPREFIX=$home/prefix WINEDEBUG=-all WINEDLLOVERRIDES=mscoree,mshtml="
+        as_user="setpriv --reuid=65534 --regid=65534 --clear-groups -- env HOME=$home XDG_CACHE_HOME=$home/.cache XDG_CONFIG_HOME=$home/.config XDG_DATA_HOME=$home/.local/share WINEPREFIX=$home/prefix WINEDEBUG=-all WINEDLLOVERRIDES=mscoree,mshtml,winemenubuilder.exe=d"
         eval "$as_user" wineserver -p </dev/null >/dev/null 2>&1
         eval "$as_user" wineboot -i </dev/null >/dev/null 2>&1
         printf 'export REN_UNPRIVILEGED_PROGRAM=%q\n' "$as_user wine $home/ren.exe" >> "$state/env"

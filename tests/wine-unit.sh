@@ -13,6 +13,9 @@ shift
 prefix=$(mktemp -d "${TMPDIR:-/tmp}/ren-wine-unit-XXXXXX")
 scratch=$(mktemp -d "${TMPDIR:-/tmp}/ren-wine-unit-run-XXXXXX")
 trap 'stop_wine_prefix; rm -rf "$prefix" "$scratch"' EXIT
+# Wine's server socket, and whatever else it keeps there, go with the prefix.
+mkdir "$prefix/tmp"
+export TMPDIR="$prefix/tmp"
 start_wine_prefix "$prefix"
 cd "$scratch"
 wine "$exe" "$@"
