@@ -59,6 +59,11 @@ std::string current_folder();
 int enter_folder(const char* path, int argument_index);
 
 #ifdef _WIN32
+// True when a move onto ".info" that failed with error is to be tried again
+// after a moment: the file is held by another program, and is not
+// read-only.
+bool move_waits_for(unsigned long error, bool target_read_only);
+
 // Returns the errno value that stands nearest to a Windows error code.
 int errno_for_windows_error(unsigned long error);
 #endif

@@ -95,15 +95,17 @@ namespace {
 constexpr int move_tries = 20;
 constexpr DWORD wait_between_tries_ms = 50;
 
-// The errors with which a move onto a file that another program holds open
-// fails.
-bool says_in_use(DWORD error)
-{
-    return error == ERROR_SHARING_VIOLATION || error == ERROR_LOCK_VIOLATION ||
-           error == ERROR_ACCESS_DENIED;
-}
-
 } // namespace
+
+bool move_waits_for(unsigned long error, bool target_read_only)
+{
+    // The errors with which a move onto a file that another program holds
+    // open fails (wine, and some file systems, answer access denied). A
+    // read-only file is refused at once, as no wait would change that.
+    const bool in_use = error == ERROR_SHARING_VIOLATION || error == ERROR_LOCK_VIOLATION ||
+                        error == ERROR_ACCESS_DENIED;
+    return in_use && !target_read_only;
+}
 
 int replace_entry(const char* from, const char* to)
 {
@@ -115,11 +117,10 @@ int replace_entry(const char* from, const char* to)
             return 0;
         }
         error = GetLastError();
-        // A read-only file is refused at once, as no wait would change that.
         const DWORD attributes = GetFileAttributesA(to);
         const bool read_only =
             attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_READONLY) != 0;
-        if (!says_in_use(error) || read_only) {
+        if (!move_waits_for(error, read_only)) {
             return errno_for_windows_error(error);
         }
         Sleep(wait_between_tries_ms);

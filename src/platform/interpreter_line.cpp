@@ -37,6 +37,13 @@ InterpreterFolder with_room(InterpreterFolder folder, std::size_t length, bool e
 
 } // namespace
 
+std::size_t commands_room(std::size_t prefix_length, const InterpreterFolder& folder)
+{
+    const std::size_t taken =
+        prefix_length + folder.before.size() + folder.after.size() + interpreter_line_margin;
+    return taken < interpreter_line_limit ? interpreter_line_limit - taken : 1;
+}
+
 InterpreterFolder interpreter_folder(std::string_view folder, std::string_view system_folder)
 {
     std::string plain(folder);

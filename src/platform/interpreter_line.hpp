@@ -29,6 +29,16 @@ constexpr std::size_t longest_file_path = 259;
 // The exit status of a line whose pushd could not reach the folder.
 constexpr int folder_not_reached = 222;
 
+// cmd takes at most 8191 characters on its command line; a margin of it is
+// left unused.
+constexpr std::size_t interpreter_line_limit = 8191;
+constexpr std::size_t interpreter_line_margin = 64;
+
+// Returns how many characters of a line may be commands, where the
+// interpreter's path and switches take prefix_length and the folder adds
+// its text before and after the commands; at least 1.
+std::size_t commands_room(std::size_t prefix_length, const InterpreterFolder& folder);
+
 // Returns how lines run in folder, the program's current folder as Windows
 // gives it; system_folder is where the interpreter starts when the line
 // itself must change to the folder.

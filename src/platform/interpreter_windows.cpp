@@ -24,11 +24,6 @@
 
 namespace {
 
-// cmd takes at most 8191 characters on its command line; what the interpreter's
-// path and switches leave of that, less a margin, is for the commands.
-constexpr std::size_t interpreter_line_limit = 8191;
-constexpr std::size_t line_margin = 64;
-
 bool is_absolute_path(const std::string& path)
 {
     const bool drive = path.size() >= 3 &&
@@ -81,6 +76,23 @@ std::string message_for(unsigned long error, const std::string& program)
     return message.empty() ? "error " + std::to_string(error) : message;
 }
 
+HANDLE handle_for_interpreter(HANDLE stream)
+{
+    return stream == INVALID_HANDLE_VALUE ? nullptr : stream;
+}
+
+unsigned long interpreter_creation_flags(bool has_console_window)
+{
+    // In a process group of its own, the interpreter does not get the
+    // console's Ctrl-C: the line in hand runs to its end, and the program
+    // ends the run after it. Without a console window (started from a
+    // window, a launcher or a scheduled task) it gets no console at all, so
+    // none can open a window; it writes its messages to the standard
+    // handles it is given. (CREATE_NO_WINDOW would give it a console of its
+    // own without a window, which costs a console host at every start.)
+    return CREATE_NEW_PROCESS_GROUP | (has_console_window ? 0 : DETACHED_PROCESS);
+}
+
 namespace {
 
 // The interpreter gets the program's standard streams, as std::system gives
@@ -94,10 +106,7 @@ void pass_standard_streams(STARTUPINFOA& startup)
     HANDLE* streams[] = {&startup.hStdInput, &startup.hStdOutput, &startup.hStdError};
     const DWORD which[] = {STD_INPUT_HANDLE, STD_OUTPUT_HANDLE, STD_ERROR_HANDLE};
     for (int i = 0; i < 3; ++i) {
-        HANDLE stream = GetStdHandle(which[i]);
-        if (stream == INVALID_HANDLE_VALUE) {
-            stream = nullptr;
-        }
+        HANDLE stream = handle_for_interpreter(GetStdHandle(which[i]));
         if (stream != nullptr) {
             SetHandleInformation(stream, HANDLE_FLAG_INHERIT, HANDLE_FLAG_INHERIT);
         }
@@ -128,12 +137,7 @@ LineOutcome run_interpreter(const Started& started, const char* line)
     startup.cb = sizeof startup;
     pass_standard_streams(startup);
     PROCESS_INFORMATION process{};
-    // In a process group of its own, the interpreter does not get the
-    // console's Ctrl-C: the line in hand runs to its end, and the program
-    // ends the run after it. Without a console of its own (started from a
-    // window or a scheduled task), it opens no console window.
-    const DWORD flags =
-        CREATE_NEW_PROCESS_GROUP | (GetConsoleWindow() == nullptr ? CREATE_NO_WINDOW : 0);
+    const DWORD flags = interpreter_creation_flags(GetConsoleWindow() != nullptr);
     const char* start_folder =
         started.folder.start_folder.empty() ? nullptr : started.folder.start_folder.c_str();
     const std::string& path = started.path;
@@ -276,17 +280,13 @@ Interpreter platform_interpreter()
     started.path = interpreter_path();
     started.prefix = "\"" + started.path + "\" /d /c ";
     started.folder = current_interpreter_folder();
-    const std::size_t taken =
-        started.prefix.size() + started.folder.before.size() + started.folder.after.size();
     Interpreter interpreter;
     interpreter.run = [started](const char* line) { return run_interpreter(started, line); };
     interpreter.list_folder = list_current_folder;
     // Windows compares names whatever their case, unless the folder says
     // otherwise.
     interpreter.names_ignore_case = !folder_is_case_sensitive();
-    interpreter.folder_check = FolderCheck{taken + line_margin < interpreter_line_limit
-                                               ? interpreter_line_limit - line_margin - taken
-                                               : 1};
+    interpreter.folder_check = FolderCheck{commands_room(started.prefix.size(), started.folder)};
     if (!started.folder.reachable) {
         interpreter.limits.cannot_work_here = started.folder.why;
     } else {

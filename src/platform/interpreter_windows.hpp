@@ -16,6 +16,15 @@ std::string interpreter_path();
 // the program's path where they name it ("%1").
 std::string message_for(unsigned long error, const std::string& program);
 
+// Returns the handle to hand the interpreter for one of the program's
+// standard streams: none for INVALID_HANDLE_VALUE, which the interpreter
+// would read as the handle of its own process.
+void* handle_for_interpreter(void* stream);
+
+// Returns the creation flags of the interpreter's process: a process group
+// of its own, and, where the program has no console window, no console.
+unsigned long interpreter_creation_flags(bool has_console_window);
+
 // Hands visit the name of every entry of a search, first_name first, then
 // each next_name gives until it gives null, passing over names beyond ASCII.
 // Returns 0 when the search ended as a search of the whole folder ends (the

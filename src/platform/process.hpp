@@ -30,3 +30,11 @@ int interruption_status();
 // Enter before it ends, so that the lines can be read. Started from a
 // console, a script or with redirected streams, it never waits.
 void keep_console_open_to_be_read(bool reported);
+
+#ifdef _WIN32
+// True when the program waits for Enter before it ends: it has reported
+// something, its input and errors are a console, and it is the console's
+// only process (console_processes).
+bool waits_for_enter(bool reported, bool input_console, bool errors_console,
+                     unsigned long console_processes);
+#endif

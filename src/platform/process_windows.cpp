@@ -64,14 +64,21 @@ bool is_console(DWORD which)
 
 } // namespace
 
+bool waits_for_enter(bool reported, bool input_console, bool errors_console,
+                     unsigned long console_processes)
+{
+    // Where a shell or another program shares the console, it keeps the
+    // console, and the lines stay to be read.
+    return reported && input_console && errors_console && console_processes == 1;
+}
+
 void keep_console_open_to_be_read(bool reported)
 {
-    if (!reported || !is_console(STD_INPUT_HANDLE) || !is_console(STD_ERROR_HANDLE)) {
-        return;
-    }
     DWORD processes[2];
-    if (GetConsoleProcessList(processes, 2) != 1) {
-        return; // a shell or another program shares the console, and keeps it
+    const bool consoles = is_console(STD_INPUT_HANDLE) && is_console(STD_ERROR_HANDLE);
+    const DWORD sharing = consoles ? GetConsoleProcessList(processes, 2) : 0;
+    if (!waits_for_enter(reported, consoles, consoles, sharing)) {
+        return;
     }
     std::fputs("Press Enter to close this window.", stderr);
     std::fflush(stderr);

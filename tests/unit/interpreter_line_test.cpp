@@ -78,4 +78,23 @@ TEST(InterpreterFolders, LeaveRoomForNamesUpToTheLongestPath)
     EXPECT_EQ(interpreter_folder("C:\\" + std::string(300, 'd'), "C:\\").name_room, 0u);
 }
 
+// A line's commands leave room for everything else on cmd's command line:
+// the interpreter's path and switches, and for a network folder the pushd
+// before the commands and the popd after them.
+TEST(InterpreterFolders, LeaveRoomOnTheLineForWhatTheFolderAdds)
+{
+    const std::string prefix = "\"C:\\Windows\\system32\\cmd.exe\" /d /c ";
+    for (const char* path : {"C:\\tests", "\\\\fileserver01\\problems\\contest-2026\\task-a"}) {
+        const InterpreterFolder folder = interpreter_folder(path, "C:\\Windows\\system32");
+        const std::size_t room = commands_room(prefix.size(), folder);
+        EXPECT_EQ(prefix.size() + folder.before.size() + room + folder.after.size() +
+                      interpreter_line_margin,
+                  interpreter_line_limit)
+            << path;
+    }
+    InterpreterFolder crowded;
+    crowded.before = std::string(9000, 'x');
+    EXPECT_EQ(commands_room(prefix.size(), crowded), 1u);
+}
+
 } // namespace

@@ -4,6 +4,7 @@
 
 #include "platform/files.hpp"
 #include "platform/interpreter_windows.hpp"
+#include "platform/process.hpp"
 
 #include <gtest/gtest.h>
 
@@ -148,6 +149,66 @@ TEST(FolderSearch, CutShortIsNotTakenForTheWholeFolder)
         EXPECT_EQ(error, c.expected) << c.last_error;
         EXPECT_EQ(seen, (std::vector<std::string>{"test2.in", "sample.in"})) << c.last_error;
     }
+}
+
+// The decisions only a Windows desk shows, each of its inputs alone.
+
+TEST(WindowsDecisions, AMoveWaitsOnlyForAFileHeldByAnotherProgram)
+{
+    struct Case {
+        DWORD error;
+        bool read_only;
+        bool waits;
+    };
+    for (const Case& c :
+         {Case{ERROR_SHARING_VIOLATION, false, true}, Case{ERROR_LOCK_VIOLATION, false, true},
+          // What wine, and some file systems, answer instead.
+          Case{ERROR_ACCESS_DENIED, false, true}, Case{ERROR_ACCESS_DENIED, true, false},
+          Case{ERROR_SHARING_VIOLATION, true, false}, Case{ERROR_FILE_NOT_FOUND, false, false},
+          Case{ERROR_DISK_FULL, false, false}}) {
+        EXPECT_EQ(move_waits_for(c.error, c.read_only), c.waits)
+            << c.error << (c.read_only ? " read-only" : "");
+    }
+}
+
+TEST(WindowsDecisions, EnterIsWaitedForOnlyOnAConsoleOfItsOwn)
+{
+    struct Case {
+        bool reported;
+        bool input_console;
+        bool errors_console;
+        unsigned long processes;
+        bool waits;
+    };
+    for (const Case& c : {Case{true, true, true, 1, true},
+                          // A shell shares the console and keeps it.
+                          Case{true, true, true, 2, false},
+                          // Nothing to read.
+                          Case{false, true, true, 1, false},
+                          // Input or errors redirected: a script, a pipe.
+                          Case{true, false, true, 1, false}, Case{true, true, false, 1, false},
+                          Case{true, true, true, 0, false}}) {
+        EXPECT_EQ(waits_for_enter(c.reported, c.input_console, c.errors_console, c.processes),
+                  c.waits)
+            << c.reported << c.input_console << c.errors_console << c.processes;
+    }
+}
+
+TEST(WindowsDecisions, TheInterpreterHasAConsoleOnlyWhereTheProgramHasAWindow)
+{
+    EXPECT_EQ(interpreter_creation_flags(true),
+              static_cast<unsigned long>(CREATE_NEW_PROCESS_GROUP));
+    EXPECT_EQ(interpreter_creation_flags(false),
+              static_cast<unsigned long>(CREATE_NEW_PROCESS_GROUP | DETACHED_PROCESS));
+    EXPECT_EQ(interpreter_creation_flags(false) & CREATE_NO_WINDOW, 0u);
+}
+
+TEST(WindowsDecisions, AMissingStandardHandleIsHandedOnAsNone)
+{
+    EXPECT_EQ(handle_for_interpreter(INVALID_HANDLE_VALUE), nullptr);
+    EXPECT_EQ(handle_for_interpreter(nullptr), nullptr);
+    const HANDLE stream = GetStdHandle(STD_OUTPUT_HANDLE);
+    EXPECT_EQ(handle_for_interpreter(stream), stream);
 }
 
 } // namespace
