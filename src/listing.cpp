@@ -14,7 +14,7 @@ FolderListing read_listing(const Interpreter& interpreter)
     // numbers cost no more than small ones.
     constexpr unsigned bit_width = 4;
     std::vector<std::uint64_t> found_names;
-    found_names.reserve(1024);
+    found_names.reserve(1 << 15);
     const bool ignore_case = interpreter.names_ignore_case;
     listing.error =
         interpreter.list_folder([&listing, &found_names, ignore_case](std::string_view name) {

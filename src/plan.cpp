@@ -27,7 +27,17 @@ Plan plan_run(int count, FolderListing listing, const FolderLimits& limits)
     const PairNumber last = static_cast<PairNumber>(plan.count);
     std::int64_t seen = 0; // files of the run with any of their names here
     std::vector<RunFile> above_first;
+    // A pair both of whose files have their new names alone, as every pair
+    // of a finished folder has, is taken in one step.
+    constexpr std::uint8_t renamed_pair =
+        names_bit(Side::input, true) | names_bit(Side::output, true);
     for_each_pair(listing, [&](PairNumber pair, std::uint8_t bits) {
+        if (bits == renamed_pair && pair <= last) {
+            plan.has_new_name += 2;
+            seen += 2;
+            plan.last_pair_here = pair;
+            return;
+        }
         for (const Side side : {Side::input, Side::output}) {
             const NamesThere names = names_in(bits, side);
             if (pair > last) {
