@@ -1,14 +1,18 @@
 #!/usr/bin/env bash
-# Times ren.exe under wine against the batch file a Windows user would write
-# for the same folder: "@echo off", then one "ren OLD NEW" line per file, run
-# by one "cmd /d /c". A third column shows what ren.exe's design costs at
-# least: its own joined command lines, each run by "cmd /d /c" from the shell.
-# The three run in turn, each on a fresh folder of empty files, and every run
-# is checked. Prints a table of medians, the ratio of ren.exe's to the batch
-# file's and the median of the ratios of the runs taken side by side, at 20
-# and 500 pairs.
+# Times ren.exe under wine against its floor, bench/floor_windows.c: a
+# minimal C program that does what the Windows side needs (one folder
+# reading, ".info" under a temporary name flushed and moved into place, the
+# ren commands joined into lines, cmd.exe /d /c started by its full path for
+# each). Beside them, the batch file a Windows user would write for the same
+# folder ("@echo off", then one "ren OLD NEW" line per file, run by one
+# "cmd /d /c"), and ren.exe's own joined command lines run by "cmd /d /c"
+# from the shell. All run without a console (standard input, output and
+# error redirected to files, as from a launcher or a scheduled task), in
+# turn, each on a fresh folder of empty files, and every run is checked.
+# Prints a table of medians, the ratio of ren.exe's to the floor's and the
+# median of the ratios of the runs taken side by side, at 20 and 500 pairs.
 #   bench/wine.sh [SCALE]    SCALE multiplies the number of runs (default 1)
-# Needs build-windows/ren.exe and wine.
+# Needs build-windows/ren.exe, wine and the MinGW-w64 C compiler.
 set -euo pipefail
 
 root=$(cd "$(dirname "$0")/.." && pwd)
@@ -23,6 +27,7 @@ work=$(mktemp -d "${TMPDIR:-/tmp}/ren-bench-wine-XXXXXX")
 trap 'stop_wine_prefix; rm -rf "$work"' EXIT
 start_wine_prefix "$work/prefix"
 cp "$exe" "$work/ren.exe"
+i686-w64-mingw32-gcc -std=c11 -O2 -static -o "$work/floor.exe" "$root/bench/floor_windows.c"
 # Started by its full path: a bare name would be looked for in the folder first.
 cmd='C:\windows\system32\cmd.exe'
 
@@ -56,20 +61,24 @@ write_joined_lines() {
         END { print line }' > "$work/lines"
 }
 
-# Runs one of the three in the fresh folder; the time goes into elapsed.
+# Runs one of the four in the fresh folder, without a console; the time goes
+# into elapsed.
 run_one() {
     local start
     start=$(now)
     case $1 in
-    ren) (cd "$work/f" && wine "$work/ren.exe" < "$work/count") ;;
-    batch) (cd "$work/f" && wine "$cmd" /d /c "$batch") ;;
-    lines) (cd "$work/f" && while IFS= read -r line; do wine "$cmd" /d /c "$line"; done < "$work/lines") ;;
+    ren) (cd "$work/f" && wine "$work/ren.exe" < "$work/count" > "$work/out" 2>&1) ;;
+    floor) (cd "$work/f" && wine "$work/floor.exe" < "$work/count" > "$work/out" 2>&1) ;;
+    batch) (cd "$work/f" && wine "$cmd" /d /c "$batch" < /dev/null > "$work/out" 2>&1) ;;
+    lines) (cd "$work/f" && while IFS= read -r line; do
+        wine "$cmd" /d /c "$line" < /dev/null > "$work/out" 2>&1
+    done < "$work/lines") ;;
     esac
     elapsed=$(($(now) - start))
 }
 
-echo "| work | ren.exe | batch file | ren.exe / batch file | median of paired ratios | ren.exe's lines by hand |"
-echo "| --- | --- | --- | --- | --- | --- |"
+echo "| work | ren.exe | floor | ren.exe / floor | median of paired ratios | batch file | ren.exe's lines by hand |"
+echo "| --- | --- | --- | --- | --- | --- | --- |"
 for row in "20 15" "500 7"; do
     read -r pairs runs <<< "$row"
     runs=$(awk -v r="$runs" -v s="$scale" 'BEGIN { n = int(r * s); print n < 3 ? 3 : n }')
@@ -78,21 +87,23 @@ for row in "20 15" "500 7"; do
     echo "$pairs" > "$work/count"
     batch=$(winepath -w "$work/rename.bat")
     declare -A took=()
-    t_ren=() t_bat=() t_lines=() ratios=()
-    programs=(ren batch lines)
+    t_ren=() t_floor=() t_bat=() t_lines=() ratios=()
+    programs=(ren floor batch lines)
     for ((run = 0; run < runs; ++run)); do
-        # Each takes the first turn in every third round.
-        for turn in 0 1 2; do
-            which=${programs[$(((run + turn) % 3))]}
+        # Each takes the first turn in every fourth round.
+        for turn in 0 1 2 3; do
+            which=${programs[$(((run + turn) % 4))]}
             prepare "$pairs"
             run_one "$which"
             check "$pairs" "$which"
             took[$which]=$elapsed
         done
-        t_ren+=("${took[ren]}") t_bat+=("${took[batch]}") t_lines+=("${took[lines]}")
-        ratios+=("$(awk -v r="${took[ren]}" -v b="${took[batch]}" 'BEGIN { print r / b }')")
+        t_ren+=("${took[ren]}") t_floor+=("${took[floor]}")
+        t_bat+=("${took[batch]}") t_lines+=("${took[lines]}")
+        ratios+=("$(awk -v r="${took[ren]}" -v f="${took[floor]}" 'BEGIN { print r / f }')")
     done
-    awk -v p="$pairs" -v r="$(median "${t_ren[@]}")" -v b="$(median "${t_bat[@]}")" \
-        -v q="$(median "${ratios[@]}")" -v l="$(median "${t_lines[@]}")" \
-        'BEGIN { printf "| %d pairs | %.1f ms | %.1f ms | %.3f | %.3f | %.1f ms |\n", p, r / 1e6, b / 1e6, r / b, q, l / 1e6 }'
+    awk -v p="$pairs" -v r="$(median "${t_ren[@]}")" -v f="$(median "${t_floor[@]}")" \
+        -v q="$(median "${ratios[@]}")" -v b="$(median "${t_bat[@]}")" \
+        -v l="$(median "${t_lines[@]}")" \
+        'BEGIN { printf "| %d pairs | %.1f ms | %.1f ms | %.3f | %.3f | %.1f ms | %.1f ms |\n", p, r / 1e6, f / 1e6, r / f, q, b / 1e6, l / 1e6 }'
 done

@@ -10,9 +10,6 @@
 #include <sys/stat.h>
 #include <windows.h>
 
-// After windows.h, whose types it uses.
-#include <shellapi.h>
-
 void protect_standard_streams()
 {
     // Writing to a pipe whose reader has gone fails with an error here and
@@ -146,15 +143,33 @@ std::string current_folder()
     return path;
 }
 
+namespace {
+
+// The system's UTF-16 arguments, as CommandLineToArgvW splits them, or null.
+// shell32 is loaded only here, where a folder is given: linked always, it
+// would cost every start of the program under wine a good part of its time.
+LPWSTR* wide_arguments(int& count)
+{
+    using Split = LPWSTR*(WINAPI*)(LPCWSTR, int*);
+    const HMODULE shell = LoadLibraryW(L"shell32.dll");
+    if (shell == nullptr) {
+        return nullptr;
+    }
+    const auto split = reinterpret_cast<Split>(
+        reinterpret_cast<void*>(GetProcAddress(shell, "CommandLineToArgvW")));
+    return split == nullptr ? nullptr : split(GetCommandLineW(), &count);
+}
+
+} // namespace
+
 int enter_folder(const char* path, int argument_index)
 {
     // The C runtime's arguments are in the ANSI code page, where letters it
     // lacks become look-alikes: the system's own UTF-16 command line names
-    // the folder meant.
-    // It is taken only where it is the same argument, read the C runtime's
-    // way.
+    // the folder meant. It is taken only where it is the same argument, read
+    // the C runtime's way.
     int count = 0;
-    LPWSTR* wide = CommandLineToArgvW(GetCommandLineW(), &count);
+    LPWSTR* wide = wide_arguments(count);
     bool same = false;
     if (wide != nullptr && argument_index < count) {
         char ansi[32768];
