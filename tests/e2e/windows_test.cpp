@@ -531,4 +531,61 @@ TEST_F(WindowsRun, LinesThatShowHowToStartItNameItAsTyped)
                   "Try '.\\renumber.exe --help' for more information."}));
 }
 
+// The new ".info" is flushed to the disk before it takes the name: under
+// wine the program's fsync of its temporary file comes before the rename of
+// that file onto ".info", which the wine server makes.
+TEST_F(WindowsRun, TheNewInfoFileIsOnTheDiskBeforeItTakesTheName)
+{
+    if (!skip_unless(strace_works(), "strace is not installed or may not trace (Debian package "
+                                     "strace)")) {
+        return;
+    }
+    write_pairs(1);
+    write(".info", "old info");
+    std::ofstream(scratch_ / "count") << 1;
+    const fs::path server_log = scratch_ / "server.log";
+    const fs::path client_log = scratch_ / "client.log";
+    // The wine server of this prefix (the one working in this temporary
+    // folder), traced for the length of the run.
+    const std::string command =
+        "pid=; for p in $(pgrep wineserver); do tr '\\0' '\\n' < /proc/$p/environ |"
+        " grep -qx \"WINEPREFIX=$WINEPREFIX\" &&"
+        " case $(readlink /proc/$p/cwd) in \"$TMPDIR\"/*) pid=$p ;; esac; done;"
+        " [ -n \"$pid\" ] || exit 3; "
+        "strace -qq -ttt -e trace=rename,renameat,renameat2 -p $pid -o " +
+        quoted_for_shell(server_log.string()) + " & tracer=$!; sleep 0.5; cd " +
+        quoted_for_shell(folder_.string()) + " && " +
+        under_strace("-f -ttt -y -e trace=fsync,fdatasync -o " +
+                     quoted_for_shell(client_log.string())) +
+        " " + setting("REN_PROGRAM") + " < " + quoted_for_shell((scratch_ / "count").string()) +
+        " > /dev/null 2>&1; status=$?; sleep 0.2; kill $tracer; wait $tracer; exit $status";
+    ASSERT_EQ(std::system(command.c_str()), 0) << command;
+    EXPECT_EQ(folder(), converted_folder(1));
+
+    // 1363  1797785315.393744 fsync(13</tmp/.../.info.980100.tmp>) = 0
+    double flushed = 0;
+    std::string temporary;
+    for (const std::string& line : lines_of(read_file(client_log))) {
+        const std::size_t at = line.find("fsync(");
+        const std::size_t name = line.find("/.info.");
+        if (at != std::string::npos && name != std::string::npos &&
+            line.find(") = 0") != std::string::npos) {
+            flushed = std::stod(line.substr(line.find(' ') + 1));
+            temporary = line.substr(name + 1, line.find('>', name) - name - 1);
+        }
+    }
+    ASSERT_FALSE(temporary.empty()) << "no fsync of the new file:\n" << read_file(client_log);
+    // 1797785315.395607 rename(".../.info.980100.tmp", ".../.info") = 0
+    double renamed = 0;
+    for (const std::string& line : lines_of(read_file(server_log))) {
+        if (line.find("/" + temporary + "\", ") != std::string::npos &&
+            line.find("/.info\") = 0") != std::string::npos) {
+            renamed = std::stod(line);
+        }
+    }
+    ASSERT_GT(renamed, 0) << "no rename of " << temporary << " onto .info:\n"
+                          << read_file(server_log);
+    EXPECT_LT(flushed, renamed);
+}
+
 } // namespace
