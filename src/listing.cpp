@@ -16,13 +16,15 @@ FolderListing read_listing(const Interpreter& interpreter)
     std::vector<std::uint64_t> found_names;
     found_names.reserve(1 << 15);
     const bool ignore_case = interpreter.names_ignore_case;
-    listing.error =
-        interpreter.list_folder([&listing, &found_names, ignore_case](std::string_view name) {
+    std::uint64_t highest_pair = 0;
+    listing.error = interpreter.list_folder(
+        [&listing, &found_names, &highest_pair, ignore_case](std::string_view name) {
             RunName found;
-            if (!parse_run_name(name, ignore_case, found)) {
+            if (!read_exact_new_name(name, found) && !parse_run_name(name, ignore_case, found)) {
                 return;
             }
             if (found.exact) {
+                highest_pair = std::max(highest_pair, found.file.pair);
                 found_names.push_back(found.file.pair << bit_width |
                                       names_bit(found.file.side, found.numbered));
             } else {
@@ -30,11 +32,16 @@ FolderListing read_listing(const Interpreter& interpreter)
             }
         });
     const std::uint64_t dense_size = 2 * static_cast<std::uint64_t>(found_names.size()) + 2;
-    std::uint64_t highest = 0;
-    for (const std::uint64_t word : found_names) {
-        const std::uint64_t pair = word >> bit_width;
-        if (pair < dense_size && pair > highest) {
-            highest = pair;
+    // Where every pair fits the table, as in most folders, its size is the
+    // highest pair's; otherwise the highest of those that fit.
+    std::uint64_t highest = highest_pair;
+    if (highest >= dense_size) {
+        highest = 0;
+        for (const std::uint64_t word : found_names) {
+            const std::uint64_t pair = word >> bit_width;
+            if (pair < dense_size && pair > highest) {
+                highest = pair;
+            }
         }
     }
     listing.dense.assign(found_names.empty() ? 0 : static_cast<std::size_t>(highest) + 1, 0);

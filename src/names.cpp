@@ -162,39 +162,6 @@ bool take_number(std::string_view& text, PairNumber& number, bool& leading_zero)
 
 namespace {
 
-// Reads a name written exactly as the run writes a new name, .K.in or
-// .K.out, in one pass over its characters: a finished folder is all such
-// names, and reading it should cost little more than looking at them.
-bool parse_exact_new_name(std::string_view name, RunName& found)
-{
-    const std::size_t size = name.size();
-    if (size < 5 || size > 1 + most_digits + 4 || name[1] == '0') {
-        return false;
-    }
-    std::size_t at = 1;
-    PairNumber number = 0;
-    for (; at < size; ++at) {
-        const unsigned digit = static_cast<unsigned char>(name[at]) - unsigned{'0'};
-        if (digit > 9) {
-            break;
-        }
-        number = number * 10 + digit;
-    }
-    const std::size_t rest = size - at;
-    if (at == 1 || name[at] != '.') {
-        return false;
-    }
-    if (rest == 3 && name[at + 1] == 'i' && name[at + 2] == 'n') {
-        found = RunName{RunFile{number, Side::input}, true, true};
-        return true;
-    }
-    if (rest == 4 && name[at + 1] == 'o' && name[at + 2] == 'u' && name[at + 3] == 't') {
-        found = RunName{RunFile{number, Side::output}, true, true};
-        return true;
-    }
-    return false;
-}
-
 } // namespace
 
 bool parse_run_name(std::string_view name, bool ignore_case, RunName& found)
@@ -202,7 +169,7 @@ bool parse_run_name(std::string_view name, bool ignore_case, RunName& found)
     Side side = Side::input;
     Match match = Match::same;
     if (!name.empty() && name[0] == '.') {
-        if (parse_exact_new_name(name, found)) {
+        if (read_exact_new_name(name, found)) {
             return true;
         }
         // New names are the run's only as the run writes them.

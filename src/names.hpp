@@ -62,3 +62,38 @@ struct RunName {
 // Returns true when name is one of the run's names, or an old name written
 // only like one (then exact is false), and says which.
 bool parse_run_name(std::string_view name, bool ignore_case, RunName& found);
+
+// Returns true when name is a new name written exactly as the run writes
+// it, .K.in or .K.out, and says which; false says nothing of other names,
+// which parse_run_name reads. It reads the name in one pass, and is inline:
+// a finished folder is all such names, and reading it should cost little
+// more than looking at them.
+inline bool read_exact_new_name(std::string_view name, RunName& found)
+{
+    // A dot, at least one digit without a leading zero, .in or .out, and no
+    // more digits than a pair number of the run can have.
+    const std::size_t size = name.size();
+    if (size < 5 || size > 23 || name[0] != '.' || name[1] == '0') {
+        return false;
+    }
+    std::size_t at = 1;
+    PairNumber number = 0;
+    for (unsigned digit = 0; at < size && (digit = static_cast<unsigned char>(name[at]) - '0') <= 9;
+         ++at) {
+        number = number * 10 + digit;
+    }
+    // At least one digit and at most eighteen, and room for .in after them.
+    if (at == 1 || at > 19 || size - at < 3 || name[at] != '.') {
+        return false;
+    }
+    const std::size_t rest = size - at;
+    if (rest == 3 && name[at + 1] == 'i' && name[at + 2] == 'n') {
+        found = RunName{RunFile{number, Side::input}, true, true};
+        return true;
+    }
+    if (rest == 4 && name[at + 1] == 'o' && name[at + 2] == 'u' && name[at + 3] == 't') {
+        found = RunName{RunFile{number, Side::output}, true, true};
+        return true;
+    }
+    return false;
+}

@@ -47,39 +47,44 @@ constexpr Side out = Side::output;
 
 INSTANTIATE_TEST_SUITE_P(
     Names, RunNames,
-    testing::Values(NameCase{"sample.in", false, true, 1, in, false, true},
-                    NameCase{"sample.out", false, true, 1, out, false, true},
-                    NameCase{"test2.in", false, true, 2, in, false, true},
-                    NameCase{"test2147483647.out", false, true, 2147483647, out, false, true},
-                    NameCase{".1.in", false, true, 1, in, true, true},
-                    NameCase{".12.out", false, true, 12, out, true, true},
-                    // Only like an old name: shown to the user, never taken for it.
-                    NameCase{"test03.in", false, true, 3, in, false, false},
-                    NameCase{"Test2.in", false, true, 2, in, false, false},
-                    NameCase{"SAMPLE.OUT", false, true, 1, out, false, false},
-                    NameCase{"test03.in", true, true, 3, in, false, false},
-                    // Where case does not matter, the same name.
-                    NameCase{"Test2.IN", true, true, 2, in, false, true},
-                    NameCase{"Sample.In", true, true, 1, in, false, true},
-                    NameCase{".3.IN", true, true, 3, in, true, true},
-                    NameCase{"test3.ans", false, false, 0, in, false, false},
-                    NameCase{"test1.in", false, false, 0, in, false, false},
-                    NameCase{"test0.in", false, false, 0, in, false, false},
-                    NameCase{"test.in", false, false, 0, in, false, false},
-                    NameCase{"test2.in.bak", false, false, 0, in, false, false},
-                    NameCase{"test2x.in", false, false, 0, in, false, false},
-                    NameCase{"test1234567890123456789.in", false, false, 0, in, false, false},
-                    // Eighteen digits are still a number of the run; nineteen are not.
-                    NameCase{"test000000000000000002.in", false, true, 2, in, false, false},
-                    NameCase{"test100000000000000000.in", false, true, 100000000000000000, in,
-                             false, true},
-                    NameCase{"test1000000000000000000.in", false, false, 0, in, false, false},
-                    NameCase{".0.in", false, false, 0, in, false, false},
-                    NameCase{".03.in", false, false, 0, in, false, false},
-                    NameCase{".3.IN", false, false, 0, in, false, false},
-                    NameCase{".info", false, false, 0, in, false, false},
-                    NameCase{"samples.in", false, false, 0, in, false, false},
-                    NameCase{"", false, false, 0, in, false, false}));
+    testing::Values(
+        NameCase{"sample.in", false, true, 1, in, false, true},
+        NameCase{"sample.out", false, true, 1, out, false, true},
+        NameCase{"test2.in", false, true, 2, in, false, true},
+        NameCase{"test2147483647.out", false, true, 2147483647, out, false, true},
+        NameCase{".1.in", false, true, 1, in, true, true},
+        NameCase{".12.out", false, true, 12, out, true, true},
+        // Only like an old name: shown to the user, never taken for it.
+        NameCase{"test03.in", false, true, 3, in, false, false},
+        NameCase{"Test2.in", false, true, 2, in, false, false},
+        NameCase{"SAMPLE.OUT", false, true, 1, out, false, false},
+        NameCase{"test03.in", true, true, 3, in, false, false},
+        // Where case does not matter, the same name.
+        NameCase{"Test2.IN", true, true, 2, in, false, true},
+        NameCase{"Sample.In", true, true, 1, in, false, true},
+        NameCase{".3.IN", true, true, 3, in, true, true},
+        NameCase{"test3.ans", false, false, 0, in, false, false},
+        NameCase{"test1.in", false, false, 0, in, false, false},
+        NameCase{"test0.in", false, false, 0, in, false, false},
+        NameCase{"test.in", false, false, 0, in, false, false},
+        NameCase{"test2.in.bak", false, false, 0, in, false, false},
+        NameCase{"test2x.in", false, false, 0, in, false, false},
+        NameCase{"test1234567890123456789.in", false, false, 0, in, false, false},
+        // Eighteen digits are still a number of the run; nineteen are not.
+        NameCase{"test000000000000000002.in", false, true, 2, in, false, false},
+        NameCase{"test100000000000000000.in", false, true, 100000000000000000, in, false, true},
+        NameCase{"test1000000000000000000.in", false, false, 0, in, false, false},
+        NameCase{".100000000000000000.in", false, true, 100000000000000000, in, true, true},
+        NameCase{".1000000000000000000.in", false, false, 0, in, false, false},
+        NameCase{".12345", false, false, 0, in, false, false},
+        NameCase{".12.i", false, false, 0, in, false, false},
+        NameCase{".12.inn", false, false, 0, in, false, false},
+        NameCase{".0.in", false, false, 0, in, false, false},
+        NameCase{".03.in", false, false, 0, in, false, false},
+        NameCase{".3.IN", false, false, 0, in, false, false},
+        NameCase{".info", false, false, 0, in, false, false},
+        NameCase{"samples.in", false, false, 0, in, false, false},
+        NameCase{"", false, false, 0, in, false, false}));
 
 // Every name the run writes is read back as the pair and side it was
 // written for, and the command holds exactly the two names.
