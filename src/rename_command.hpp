@@ -10,7 +10,7 @@ struct RenameNames {
 };
 
 // Splits a command line of exactly the form "ren OLD NEW" (single spaces, two
-// non-empty names). Returns false for anything else. The renaming run takes
-// the names of what it asked for from here, and the stand-in interpreter reads
-// its commands with it, so both read a command the same way.
+// non-empty names). Returns false for anything else. Only an interpreter reads
+// a command: the stand-in, and those the tests keep in memory; the run itself
+// keeps the names beside the commands it makes.
 bool parse_rename_command(std::string_view command, RenameNames& names);
