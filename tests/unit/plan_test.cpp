@@ -212,6 +212,32 @@ TEST(FolderListings, FindEveryPairOnEitherSideOfTheTablesEdge)
     }
 }
 
+// What the folder's path makes certain is refused before anything changes:
+// a folder the interpreter cannot work in, and one where it cannot name the
+// longest old name of the run; a finished folder needs neither.
+TEST(PlansWithFolderLimits, RefuseWhatTheInterpreterCannotDoThere)
+{
+    const std::set<std::string> names{"sample.in", "sample.out", "test12.in", "test12.out"};
+    FolderLimits unreachable;
+    unreachable.cannot_work_here = "the command interpreter cannot work in a folder written X";
+    EXPECT_EQ(plan_run(12, listing_of(names), unreachable).decision, Decision::folder_unreachable);
+
+    FolderLimits deep;
+    deep.names_limited = true;
+    deep.longest_file_path = 259;
+    deep.folder_path_length = 249;
+    deep.name_room = 9; // test12.out has 10 characters
+    const Plan too_long = plan_run(12, listing_of(names), deep);
+    EXPECT_EQ(too_long.decision, Decision::path_too_long);
+    ASSERT_TRUE(too_long.longest_old_name.has_value());
+    EXPECT_EQ(old_name(*too_long.longest_old_name), "test12.out");
+    deep.name_room = 10;
+    EXPECT_EQ(plan_run(12, listing_of(names), deep).decision, Decision::rename);
+
+    EXPECT_EQ(plan_run(1, listing_of({".1.in", ".1.out"}), unreachable).decision,
+              Decision::all_renamed_already);
+}
+
 TEST(FolderListings, KeepNamesThatAreOnlyLikeTheRunsAndTheReadingsError)
 {
     Interpreter interpreter;
