@@ -152,10 +152,14 @@ std::string near_misses_text(const Plan& plan)
         if (all > names.size()) {
             list += " and " + std::to_string(all - names.size()) + " more";
         }
-        text += "; the folder holds " + list +
-                (zeros ? ", whose numbers have leading zeros (the run's names have none: "
-                       : ", which differ from the run's names in case (") +
-                old_name(first_file) + ", not " + names[0] + ")";
+        const bool one = all == 1;
+        const char* how =
+            zeros ? (one ? ", whose number has leading zeros (the run's names have none: "
+                         : ", whose numbers have leading zeros (the run's names have none: ")
+                  : (one ? ", which differs from the run's name in case ("
+                         : ", which differ from the run's names in case (");
+        text +=
+            "; the folder holds " + list + how + old_name(first_file) + ", not " + names[0] + ")";
     }
     return text;
 }

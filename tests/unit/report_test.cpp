@@ -49,9 +49,9 @@ INSTANTIATE_TEST_SUITE_P(
                     {"sample.in", "sample.out", "test02.in", "Test2.out"},
                     3,
                     "the count is 3, but the last pair here is sample.in/sample.out; the folder "
-                    "holds test02.in, whose numbers have leading zeros (the run's names have "
-                    "none: test2.in, not test02.in); the folder holds Test2.out, which differ "
-                    "from the run's names in case (test2.out, not Test2.out)"},
+                    "holds test02.in, whose number has leading zeros (the run's names have "
+                    "none: test2.in, not test02.in); the folder holds Test2.out, which differs "
+                    "from the run's name in case (test2.out, not Test2.out)"},
         RefusalCase{"NearMissesAboveTheCountAreNotNamed",
                     {"notes.txt", "test05.in"},
                     3,
