@@ -20,7 +20,7 @@ FolderListing read_listing(const Interpreter& interpreter)
     listing.error = interpreter.list_folder(
         [&listing, &found_names, &highest_pair, ignore_case](std::string_view name) {
             RunName found;
-            if (!read_exact_new_name(name, found) && !parse_run_name(name, ignore_case, found)) {
+            if (!read_exact_run_name(name, found) && !parse_run_name(name, ignore_case, found)) {
                 return;
             }
             if (found.exact) {

@@ -44,19 +44,42 @@ std::size_t write_number(char* out, PairNumber number)
 
 } // namespace
 
-std::size_t write_name(char* out, RunFile file, bool numbered)
+namespace {
+
+// A pair's number in decimal, written once for both of a file's names.
+struct Digits {
+    char text[20];
+    std::size_t length;
+};
+
+Digits digits_of(PairNumber pair)
+{
+    Digits digits{};
+    digits.length = write_number(digits.text, pair);
+    return digits;
+}
+
+std::size_t write_name_with(char* out, RunFile file, bool numbered, const Digits& digits)
 {
     std::size_t length = 0;
     if (numbered) {
         out[length++] = '.';
-        length += write_number(out + length, file.pair);
     } else if (file.pair == 1) {
-        length += write_text(out, "sample");
+        return write_text(out, "sample") + write_extension(out + 6, file.side);
     } else {
         length += write_text(out, "test");
-        length += write_number(out + length, file.pair);
+    }
+    for (std::size_t i = 0; i < digits.length; ++i) {
+        out[length++] = digits.text[i];
     }
     return length + write_extension(out + length, file.side);
+}
+
+} // namespace
+
+std::size_t write_name(char* out, RunFile file, bool numbered)
+{
+    return write_name_with(out, file, numbered, digits_of(file.pair));
 }
 
 std::size_t name_length(RunFile file, bool numbered)
@@ -79,10 +102,11 @@ std::string new_name(RunFile file)
 
 std::size_t format_rename_command(char (&buffer)[command_buffer_size], RunFile file)
 {
+    const Digits digits = digits_of(file.pair);
     std::size_t length = write_text(buffer, "ren ");
-    length += write_name(buffer + length, file, false);
+    length += write_name_with(buffer + length, file, false, digits);
     buffer[length++] = ' ';
-    length += write_name(buffer + length, file, true);
+    length += write_name_with(buffer + length, file, true, digits);
     buffer[length] = '\0';
     return length;
 }
@@ -169,7 +193,7 @@ bool parse_run_name(std::string_view name, bool ignore_case, RunName& found)
     Side side = Side::input;
     Match match = Match::same;
     if (!name.empty() && name[0] == '.') {
-        if (read_exact_new_name(name, found)) {
+        if (read_exact_run_name(name, found)) {
             return true;
         }
         // New names are the run's only as the run writes them.

@@ -63,36 +63,57 @@ struct RunName {
 // only like one (then exact is false), and says which.
 bool parse_run_name(std::string_view name, bool ignore_case, RunName& found);
 
-// Returns true when name is a new name written exactly as the run writes
-// it, .K.in or .K.out, and says which; false says nothing of other names,
-// which parse_run_name reads. It reads the name in one pass, and is inline:
-// a finished folder is all such names, and reading it should cost little
-// more than looking at them.
-inline bool read_exact_new_name(std::string_view name, RunName& found)
+// Returns true when name is one of the run's names written exactly as the
+// run writes it (sample.in, test12.out, .12.in), and says which; false says
+// nothing of other names, which parse_run_name reads. It reads the name in
+// one pass, and is inline: a folder of a run is mostly such names, and
+// reading it should cost little more than looking at them.
+inline bool read_exact_run_name(std::string_view name, RunName& found)
 {
-    // A dot, at least one digit without a leading zero, .in or .out, and no
-    // more digits than a pair number of the run can have.
     const std::size_t size = name.size();
-    if (size < 5 || size > 23 || name[0] != '.' || name[1] == '0') {
+    if (size < 5 || size > 26) {
         return false;
     }
-    std::size_t at = 1;
+    std::size_t at = 0;
+    bool numbered = false;
+    if (name[0] == '.') {
+        numbered = true;
+        at = 1;
+    } else if (name[0] == 't' && name[1] == 'e' && name[2] == 's' && name[3] == 't') {
+        at = 4;
+    } else if (name.substr(0, 7) == "sample.") {
+        const std::string_view extension = name.substr(7);
+        if (extension == "in" || extension == "out") {
+            found =
+                RunName{RunFile{1, extension == "in" ? Side::input : Side::output}, false, true};
+            return true;
+        }
+        return false;
+    } else {
+        return false;
+    }
+    // At least one digit without a leading zero and at most eighteen, then
+    // .in or .out.
+    const std::size_t first = at;
+    if (at >= size || name[at] == '0') {
+        return false;
+    }
     PairNumber number = 0;
     for (unsigned digit = 0; at < size && (digit = static_cast<unsigned char>(name[at]) - '0') <= 9;
          ++at) {
         number = number * 10 + digit;
     }
-    // At least one digit and at most eighteen, and room for .in after them.
-    if (at == 1 || at > 19 || size - at < 3 || name[at] != '.') {
+    if (at == first || at - first > 18 || size - at < 3 || name[at] != '.' ||
+        (!numbered && number < 2)) {
         return false;
     }
     const std::size_t rest = size - at;
     if (rest == 3 && name[at + 1] == 'i' && name[at + 2] == 'n') {
-        found = RunName{RunFile{number, Side::input}, true, true};
+        found = RunName{RunFile{number, Side::input}, numbered, true};
         return true;
     }
     if (rest == 4 && name[at + 1] == 'o' && name[at + 2] == 'u' && name[at + 3] == 't') {
-        found = RunName{RunFile{number, Side::output}, true, true};
+        found = RunName{RunFile{number, Side::output}, numbered, true};
         return true;
     }
     return false;

@@ -27,6 +27,8 @@ Plan plan_run(int count, FolderListing listing, const FolderLimits& limits)
     const PairNumber last = static_cast<PairNumber>(plan.count);
     std::int64_t seen = 0; // files of the run with any of their names here
     std::vector<RunFile> above_first;
+    std::optional<RunFile> longest_sample;
+    std::optional<RunFile> longest_test;
     // A pair both of whose files have their new names alone, as every pair
     // of a finished folder has, is taken in one step.
     constexpr std::uint8_t renamed_pair =
@@ -56,13 +58,10 @@ Plan plan_run(int count, FolderListing listing, const FolderLimits& limits)
             }
             ++seen;
             if (names.old_name) {
-                // Names grow with the pair, but sample.out is longer than
-                // the first test names.
-                const RunFile file{pair, side};
-                if (!plan.longest_old_name ||
-                    name_length(file, false) >= name_length(*plan.longest_old_name, false)) {
-                    plan.longest_old_name = file;
-                }
+                // Pairs come in rising order, the output after the input:
+                // the last old name found is the longest of the test
+                // names, and sample.out the longer of the sample's.
+                (pair == 1 ? longest_sample : longest_test) = RunFile{pair, side};
             }
             switch (before_of(names)) {
             case Before::has_new_name:
@@ -82,6 +81,12 @@ Plan plan_run(int count, FolderListing listing, const FolderLimits& limits)
     });
     plan.neither_name = plan.files - seen;
     plan.above_count_first = std::move(above_first);
+    // sample.out is longer than the first test names.
+    plan.longest_old_name = longest_test;
+    if (longest_sample && (!longest_test || name_length(*longest_sample, false) >
+                                                name_length(*longest_test, false))) {
+        plan.longest_old_name = longest_sample;
+    }
 
     if (plan.last_pair_here == 0) {
         plan.decision = Decision::no_test_files;

@@ -279,25 +279,39 @@ void print_preview(std::FILE* to, const Plan& plan)
 {
     const std::string count = std::to_string(plan.count);
     write_line(to, "# would write .info: ", {count, " and 1000"});
+    // The commands, a line a file, are gathered and written in large pieces:
+    // a call on the stream for each would cost more than making them.
+    std::string commands;
+    constexpr std::size_t piece = 1 << 16;
+    commands.reserve(piece + command_buffer_size);
+    const auto write_commands = [&commands, to] {
+        std::fwrite(commands.data(), 1, commands.size(), to);
+        commands.clear();
+    };
     char command[command_buffer_size];
     for (RunFile file; file.pair <= last_pair(plan); file = next_file(file)) {
         const Before before = before_run(plan, file);
         if (before == Before::has_new_name) {
+            write_commands();
             write_line(
                 to, "# left out: ", {old_name(file), " already has its new name ", new_name(file)});
             continue;
         }
         const std::size_t length = format_rename_command(command, file);
         command[length] = '\n';
-        std::fwrite(command, 1, length + 1, to);
+        commands.append(command, length + 1);
         if (before != Before::to_rename) {
+            write_commands();
             const Failure failure =
                 before == Before::neither_name ? Failure::no_such_file : Failure::new_name_taken;
             write_line(to, "# would fail: ",
                        {old_name(file), " would not be renamed to ", new_name(file), ": ",
                         why_text(plan, file, failure, {})});
+        } else if (commands.size() >= piece) {
+            write_commands();
         }
     }
+    write_commands();
     if (plan.above_count != 0) {
         write_line(to, "# left out: ", {above_count_text(plan)});
     }
