@@ -1,5 +1,10 @@
 // Systems whose shell has no "ren": commands go to our own stand-in, in this
-// process, and its status is exact. The folder is read with readdir.
+// process, and its status is exact. The folder is read with getdents64 on
+// Linux and readdir elsewhere.
+
+#ifndef _GNU_SOURCE
+#define _GNU_SOURCE 1 // getdents64
+#endif
 
 #include "interpreter.hpp"
 #include "standin.hpp"
@@ -7,8 +12,41 @@
 #include <cerrno>
 
 #include <dirent.h>
+#include <fcntl.h>
+#include <unistd.h>
 
 namespace {
+
+#if defined(__linux__)
+
+// Hands every entry's name to visit; returns 0, or the errno value that
+// stopped the reading. The entries are read from the kernel in large pieces
+// and handed on where they lie, with no copy and no call a name.
+int list_current_folder(const NameVisitor& visit)
+{
+    const int folder = open(".", O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (folder < 0) {
+        return errno;
+    }
+    alignas(alignof(dirent64)) char entries[1 << 15];
+    int error = 0;
+    for (;;) {
+        const ssize_t got = getdents64(folder, entries, sizeof entries);
+        if (got <= 0) {
+            error = got < 0 ? errno : 0;
+            break;
+        }
+        for (ssize_t at = 0; at < got;) {
+            const auto* entry = reinterpret_cast<const dirent64*>(entries + at);
+            visit(entry->d_name);
+            at += entry->d_reclen;
+        }
+    }
+    close(folder);
+    return error;
+}
+
+#else
 
 // Hands every entry's name to visit; returns 0, or the errno value that
 // stopped the reading.
@@ -31,6 +69,8 @@ int list_current_folder(const NameVisitor& visit)
     closedir(folder);
     return error;
 }
+
+#endif
 
 } // namespace
 
