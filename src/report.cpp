@@ -80,8 +80,9 @@ std::string why_text(const Plan& plan, RunFile file, Failure failure, std::strin
     return std::string(words_for(failure, detail));
 }
 
-// "sample.in, test2.in and 3 more", from the first few of a longer list.
-std::string as_list(const std::vector<RunFile>& first, std::int64_t all)
+// "sample.in, test2.in and 3 more", from the first few names of a list of
+// all of them.
+std::string as_list(const std::vector<std::string>& first, std::int64_t all)
 {
     std::string list;
     const auto more = all - static_cast<std::int64_t>(first.size());
@@ -89,7 +90,7 @@ std::string as_list(const std::vector<RunFile>& first, std::int64_t all)
         if (i > 0) {
             list += more == 0 && i + 1 == first.size() ? " and " : ", ";
         }
-        list += old_name(first[i]);
+        list += first[i];
     }
     if (more > 0) {
         list += " and " + std::to_string(more) + " more";
@@ -99,9 +100,12 @@ std::string as_list(const std::vector<RunFile>& first, std::int64_t all)
 
 std::string above_count_text(const Plan& plan)
 {
-    return as_list(plan.above_count_first, plan.above_count) +
-           (plan.above_count == 1 ? " is" : " are") + " above the count of " +
-           std::to_string(plan.count);
+    std::vector<std::string> first;
+    for (const RunFile file : plan.above_count_first) {
+        first.push_back(old_name(file));
+    }
+    return as_list(first, plan.above_count) + (plan.above_count == 1 ? " is" : " are") +
+           " above the count of " + std::to_string(plan.count);
 }
 
 // "K of N files", for a count of the run's files.
@@ -143,15 +147,7 @@ std::string near_misses_text(const Plan& plan)
         if (all == 0) {
             continue;
         }
-        std::string list;
-        for (std::size_t i = 0; i < names.size(); ++i) {
-            const bool last = i + 1 == names.size();
-            list += i == 0 ? "" : last && all == names.size() ? " and " : ", ";
-            list += names[i];
-        }
-        if (all > names.size()) {
-            list += " and " + std::to_string(all - names.size()) + " more";
-        }
+        const std::string list = as_list(names, static_cast<std::int64_t>(all));
         const bool one = all == 1;
         const char* how =
             zeros ? (one ? ", whose number has leading zeros (the run's names have none: "
