@@ -1,5 +1,7 @@
 // The command line: the options of the run, its folder, --help and
-// --version.
+// --version. The usage, the version and the refusals of arguments are
+// worded here, beside the reading they describe; every other word of the
+// run is the report's.
 
 #include "arguments.hpp"
 

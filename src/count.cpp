@@ -1,5 +1,7 @@
 // Reading the test count: formatted extraction of an int, done by hand so
-// that every refusal can say what was read. Count files from Windows editors
+// that every refusal can say what was read. The words of those refusals are
+// made here, beside the reading they describe; every other word of the run
+// is the report's. Count files from Windows editors
 // and shells are read too: a UTF-8 byte-order mark is passed over, and after
 // a UTF-16 one the input is read as UTF-16.
 

@@ -7,16 +7,11 @@
 #include <cerrno>
 #include <chrono>
 #include <cstdio>
+#include <string>
 
 namespace {
 
-constexpr const char* info_name = ".info";
-
-std::string failure(const char* what, int error)
-{
-    return std::string("could not ") + what + " the info file " + info_name + ": " +
-           describe_file_error(error);
-}
+InfoProblem failure(InfoProblem::Step step, int error) { return InfoProblem{step, error, false}; }
 
 // Names to try for the new file. Creation is exclusive, so a name that is
 // taken (by a file, a link or a second run) is passed over, never used.
@@ -29,15 +24,11 @@ std::string new_file_name(unsigned number)
 
 } // namespace
 
-std::string write_info_file(int count)
+InfoProblem write_info_file(int count)
 {
     const ReplaceCheck check = check_replaceable(info_name);
-    if (check.read_only) {
-        return std::string("could not create the info file ") + info_name +
-               ": it is read-only; make it writable, or remove it";
-    }
     if (check.error != 0) {
-        return failure("create", check.error);
+        return InfoProblem{InfoProblem::Step::create, check.error, check.read_only};
     }
     const std::string text = std::to_string(count) + "\n1000\n";
 
@@ -55,15 +46,15 @@ std::string write_info_file(int count)
         }
     }
     if (!result.created) {
-        return failure("create", result.error);
+        return failure(InfoProblem::Step::create, result.error);
     }
     if (result.error != 0) {
-        return failure("write", result.error);
+        return failure(InfoProblem::Step::write, result.error);
     }
     const int error = replace_entry(name.c_str(), info_name);
     if (error != 0) {
         std::remove(name.c_str());
-        return failure("create", error);
+        return failure(InfoProblem::Step::create, error);
     }
     return {};
 }

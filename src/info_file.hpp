@@ -1,7 +1,13 @@
 // Writing ".info": the test count and "1000", put in place in one step.
 #pragma once
 
-#include <string>
+// Why ".info" could not be put in place: the step that failed and the errno
+// value it failed with. The report words it.
+struct InfoProblem {
+    enum class Step { none, create, write } step = Step::none;
+    int error = 0;
+    bool read_only = false; // the old ".info" is read-only
+};
 
 // Writes ".info" in the current folder: the test count and "1000", one line
 // each, with the platform's line ends. The lines go into a new hidden file of
@@ -9,7 +15,9 @@
 // one step. Whatever ".info" was before (a file, a link, a pipe) is replaced,
 // never written through, and stays exactly as it was when any step fails; a
 // folder named ".info", or a file there that the user may not write, is
-// refused. Returns an empty string when ".info" holds both lines, otherwise the
-// reason, naming the file; nothing of the new file is left
-// behind then.
-std::string write_info_file(int count);
+// refused. Returns no problem (Step::none) when ".info" holds both lines;
+// otherwise nothing of the new file is left behind.
+InfoProblem write_info_file(int count);
+
+// The name of the info file.
+inline constexpr const char* info_name = ".info";

@@ -23,12 +23,13 @@ FolderListing read_listing(const Interpreter& interpreter)
             if (!read_exact_run_name(name, found) && !parse_run_name(name, ignore_case, found)) {
                 return;
             }
-            if (found.exact) {
+            if (found.spelling == Spelling::exact) {
                 highest_pair = std::max(highest_pair, found.file.pair);
                 found_names.push_back(found.file.pair << bit_width |
-                                      names_bit(found.file.side, found.numbered));
+                                      names_bit(found.file.side, found.kind));
             } else {
-                listing.near_misses.emplace(std::make_pair(found.file.pair, found.file.side), name);
+                listing.near_misses.emplace(std::make_pair(found.file.pair, found.file.side),
+                                            NearMiss{std::string(name), found.spelling});
             }
         });
     const std::uint64_t dense_size = 2 * static_cast<std::uint64_t>(found_names.size()) + 2;

@@ -12,6 +12,12 @@
 #include <utility>
 #include <vector>
 
+// A name in the folder that is only like an old name of the run, and how.
+struct NearMiss {
+    std::string name;
+    Spelling spelling = Spelling::leading_zeros;
+};
+
 // The names of the run that a folder holds, from one reading of it: for each
 // pair with any of its names there, which, as the bits of names_bit. Its size
 // is bounded by the folder's, whatever the pair numbers.
@@ -22,9 +28,8 @@ struct FolderListing {
     std::vector<std::uint8_t> dense;
     // The pairs above those, in rising order.
     std::vector<std::pair<PairNumber, std::uint8_t>> sparse;
-    // For an old name that is not there as written, a name there that is only
-    // like it, by pair and side.
-    std::map<std::pair<PairNumber, Side>, std::string> near_misses;
+    // For an old name, a near miss of it that is there, by pair and side.
+    std::map<std::pair<PairNumber, Side>, NearMiss> near_misses;
 };
 
 // Calls visit(pair, names) for every pair the listing holds any name of, in
@@ -50,15 +55,17 @@ struct NamesThere {
 
 // The bit of a pair's entry in FolderListing::dense or sparse for one of its
 // names.
-constexpr std::uint8_t names_bit(Side side, bool numbered)
+constexpr std::uint8_t names_bit(Side side, NameKind kind)
 {
-    return static_cast<std::uint8_t>(1u << ((side == Side::output ? 2 : 0) + (numbered ? 1 : 0)));
+    return static_cast<std::uint8_t>(
+        1u << ((side == Side::output ? 2 : 0) + (kind == NameKind::new_name ? 1 : 0)));
 }
 
 // Returns which of file's names a pair's bits hold.
 constexpr NamesThere names_in(std::uint8_t bits, Side side)
 {
-    return NamesThere{(bits & names_bit(side, false)) != 0, (bits & names_bit(side, true)) != 0};
+    return NamesThere{(bits & names_bit(side, NameKind::old_name)) != 0,
+                      (bits & names_bit(side, NameKind::new_name)) != 0};
 }
 
 // Reads the current folder through the interpreter, once.

@@ -38,10 +38,6 @@
 
 namespace {
 
-constexpr int exit_all_renamed = 0;
-constexpr int exit_some_not_renamed = 1;
-constexpr int exit_nothing_changed = 2;
-
 #ifdef _WIN32
 constexpr bool windows_conventions = true;
 #else
@@ -61,14 +57,14 @@ void buffer_reports()
 
 // Writes out what was printed on standard output; where that fails for
 // any reason but a reader that has gone, says so. Returns the exit status.
-int finish_output(const char* what)
+int finish_output(Output what)
 {
     if (std::fflush(stdout) == 0 && std::ferror(stdout) == 0) {
         return exit_all_renamed;
     }
     const int error = errno;
     if (error != EPIPE) {
-        report(stderr, {"could not write ", what, ": ", std::strerror(error)});
+        report_unwritten(stderr, what, error);
     }
     return exit_nothing_changed;
 }
@@ -80,10 +76,10 @@ int answer_arguments(const Arguments& arguments, const std::string& program)
     switch (arguments.request) {
     case Request::help:
         std::fputs(usage_text(program, windows_conventions).c_str(), stdout);
-        return finish_output("the help");
+        return finish_output(Output::help);
     case Request::version:
         std::fputs(version_text(REN_VERSION).c_str(), stdout);
-        return finish_output("the version");
+        return finish_output(Output::version);
     case Request::refused:
         report(stderr, {why_refused(arguments.refused, program)});
         std::fprintf(stderr, "%s\n", try_help(program).c_str());
@@ -107,8 +103,8 @@ int run(int argc, char** argv)
         // as if the program had been started there.
         const int error = enter_folder(arguments.folder.c_str(), arguments.folder_index);
         if (error != 0) {
-            report(stderr, {why_not_a_folder(arguments.folder, describe_file_error(error), program),
-                            "; nothing was changed"});
+            report_nothing_changed(
+                stderr, why_not_a_folder(arguments.folder, describe_file_error(error), program));
             return exit_nothing_changed;
         }
     }
@@ -116,8 +112,7 @@ int run(int argc, char** argv)
     const bool prompted = input_is_terminal();
     if (prompted) {
         // Only where a person types: scripts and pipes see no prompt.
-        std::fputs("Test count: ", stderr);
-        std::fflush(stderr);
+        prompt_for_count(stderr);
     }
     const CountReading reading = read_count(stdin);
     if (!reading.count) {
@@ -125,7 +120,7 @@ int run(int argc, char** argv)
             // The input ended on the prompt's own line (Ctrl-D, Ctrl-Z).
             std::fputc('\n', stderr);
         }
-        report(stderr, {reading.problem, "; nothing was changed"});
+        report_nothing_changed(stderr, reading.problem);
         return exit_nothing_changed;
     }
     const int count = *reading.count;
@@ -133,38 +128,31 @@ int run(int argc, char** argv)
     const Interpreter interpreter = platform_interpreter();
     FolderListing listing = read_listing(interpreter);
     if (listing.error != 0) {
-        report(stderr, {"could not read the folder ", current_folder(), ": ",
-                        std::strerror(listing.error), "; nothing was changed"});
+        report_unreadable_folder(stderr, listing.error);
         return exit_nothing_changed;
     }
     const Plan plan = plan_run(count, std::move(listing), interpreter.limits);
     if (plan.decision != Decision::rename) {
-        // The folder's path is asked for only where the line names it.
-        const bool names_folder = plan.decision == Decision::no_test_files ||
-                                  plan.decision == Decision::folder_unreachable ||
-                                  plan.decision == Decision::path_too_long;
-        const std::string folder = names_folder ? current_folder() : std::string();
-        report(stderr, {why_nothing_changes(plan, folder), "; nothing was changed"});
-        return plan.decision == Decision::all_renamed_already ? exit_all_renamed
-                                                              : exit_nothing_changed;
+        report_refusal(stderr, plan);
+        return exit_status(plan, start_tally(plan));
     }
     if (arguments.dry_run) {
         // A line a file: the stream writes in large pieces.
         static char buffer[1 << 16];
         std::setvbuf(stdout, buffer, _IOFBF, sizeof buffer);
-        print_preview(stdout, plan);
-        if (finish_output("the preview") != exit_all_renamed) {
+        const Tally expected = print_preview(stdout, plan);
+        if (finish_output(Output::preview) != exit_all_renamed) {
             return exit_nothing_changed;
         }
-        return plan.neither_name + plan.both_names != 0 ? exit_some_not_renamed : exit_all_renamed;
+        return exit_status(plan, expected);
     }
 
     // From here on an interruption lets the command in hand end, starts no
     // other, and ends the run with every report written out.
     catch_interruptions();
-    const std::string info_problem = write_info_file(count);
-    if (!info_problem.empty()) {
-        report(stderr, {info_problem, "; no file was renamed"});
+    const InfoProblem info_problem = write_info_file(count);
+    if (info_problem.step != InfoProblem::Step::none) {
+        report_info_problem(stderr, info_problem);
         return exit_nothing_changed;
     }
 
@@ -178,7 +166,7 @@ int run(int argc, char** argv)
         return interruption_status();
     }
     report_closing(stderr, plan, tally);
-    return tally.not_renamed != 0 ? exit_some_not_renamed : exit_all_renamed;
+    return exit_status(plan, tally);
 }
 
 } // namespace

@@ -59,10 +59,10 @@ Digits digits_of(PairNumber pair)
     return digits;
 }
 
-std::size_t write_name_with(char* out, RunFile file, bool numbered, const Digits& digits)
+std::size_t write_name_with(char* out, RunFile file, NameKind kind, const Digits& digits)
 {
     std::size_t length = 0;
-    if (numbered) {
+    if (kind == NameKind::new_name) {
         out[length++] = '.';
     } else if (file.pair == 1) {
         return write_text(out, "sample") + write_extension(out + 6, file.side);
@@ -77,36 +77,36 @@ std::size_t write_name_with(char* out, RunFile file, bool numbered, const Digits
 
 } // namespace
 
-std::size_t write_name(char* out, RunFile file, bool numbered)
+std::size_t write_name(char* out, RunFile file, NameKind kind)
 {
-    return write_name_with(out, file, numbered, digits_of(file.pair));
+    return write_name_with(out, file, kind, digits_of(file.pair));
 }
 
-std::size_t name_length(RunFile file, bool numbered)
+std::size_t name_length(RunFile file, NameKind kind)
 {
     char name[name_room];
-    return write_name(name, file, numbered);
+    return write_name(name, file, kind);
 }
 
 std::string old_name(RunFile file)
 {
     char name[name_room];
-    return std::string(name, write_name(name, file, false));
+    return std::string(name, write_name(name, file, NameKind::old_name));
 }
 
 std::string new_name(RunFile file)
 {
     char name[name_room];
-    return std::string(name, write_name(name, file, true));
+    return std::string(name, write_name(name, file, NameKind::new_name));
 }
 
 std::size_t format_rename_command(char (&buffer)[command_buffer_size], RunFile file)
 {
     const Digits digits = digits_of(file.pair);
     std::size_t length = write_text(buffer, "ren ");
-    length += write_name_with(buffer + length, file, false, digits);
+    length += write_name_with(buffer + length, file, NameKind::old_name, digits);
     buffer[length++] = ' ';
-    length += write_name_with(buffer + length, file, true, digits);
+    length += write_name_with(buffer + length, file, NameKind::new_name, digits);
     buffer[length] = '\0';
     return length;
 }
@@ -156,10 +156,6 @@ bool parse_extension(std::string_view rest, Side& side, Match& match)
     return false;
 }
 
-// More digits than a pair number of the run can have, even with a few
-// leading zeros; a longer number is no name of the run.
-constexpr std::size_t most_digits = 18;
-
 // Takes the decimal digits at the start of text; false when there are none,
 // or too many.
 bool take_number(std::string_view& text, PairNumber& number, bool& leading_zero)
@@ -184,10 +180,6 @@ bool take_number(std::string_view& text, PairNumber& number, bool& leading_zero)
 
 } // namespace
 
-namespace {
-
-} // namespace
-
 bool parse_run_name(std::string_view name, bool ignore_case, RunName& found)
 {
     Side side = Side::input;
@@ -204,7 +196,7 @@ bool parse_run_name(std::string_view name, bool ignore_case, RunName& found)
             !parse_extension(rest, side, match) || (match == Match::case_differs && !ignore_case)) {
             return false;
         }
-        found = RunName{RunFile{number, side}, true, true};
+        found = RunName{RunFile{number, side}, NameKind::new_name, Spelling::exact};
         return true;
     }
     const char first = lower_case(name.empty() ? '\0' : name[0]);
@@ -214,7 +206,8 @@ bool parse_run_name(std::string_view name, bool ignore_case, RunName& found)
     const Match sample = first == 's' ? compare(name.substr(0, 6), "sample") : Match::differs;
     if (sample != Match::differs && parse_extension(name.substr(6), side, match)) {
         const bool case_differs = sample == Match::case_differs || match == Match::case_differs;
-        found = RunName{RunFile{1, side}, false, ignore_case || !case_differs};
+        found = RunName{RunFile{1, side}, NameKind::old_name,
+                        case_differs && !ignore_case ? Spelling::other_case : Spelling::exact};
         return true;
     }
     const Match test = compare(name.substr(0, 4), "test");
@@ -229,6 +222,9 @@ bool parse_run_name(std::string_view name, bool ignore_case, RunName& found)
         return false;
     }
     const bool case_differs = test == Match::case_differs || match == Match::case_differs;
-    found = RunName{RunFile{number, side}, false, !leading_zero && (ignore_case || !case_differs)};
+    found = RunName{RunFile{number, side}, NameKind::old_name,
+                    leading_zero                   ? Spelling::leading_zeros
+                    : case_differs && !ignore_case ? Spelling::other_case
+                                                   : Spelling::exact};
     return true;
 }

@@ -24,16 +24,19 @@ struct RunFile {
 
 inline bool operator==(RunFile a, RunFile b) { return a.pair == b.pair && a.side == b.side; }
 
+// Which of a file's two names: the old one it has before the run
+// (sample.in, test12.out) or the new one the run gives it (.1.in, .12.out).
+enum class NameKind { old_name, new_name };
+
 // The longest name of the run, "test" + 20 digits + ".out", fits this.
 constexpr std::size_t name_room = 32;
 
-// Writes file's old name (numbered false) or new name (numbered true) to out,
-// which has room for name_room characters; returns its length. No terminating
-// NUL is written.
-std::size_t write_name(char* out, RunFile file, bool numbered);
+// Writes file's old or new name, as kind says, to out, which has room for
+// name_room characters; returns its length. No terminating NUL is written.
+std::size_t write_name(char* out, RunFile file, NameKind kind);
 
-// Returns the length of file's old name (numbered false) or new name.
-std::size_t name_length(RunFile file, bool numbered);
+// Returns the length of file's old or new name, as kind says.
+std::size_t name_length(RunFile file, NameKind kind);
 
 // Returns the old name of file: sample.in, test12.out.
 std::string old_name(RunFile file);
@@ -49,18 +52,29 @@ constexpr std::size_t command_buffer_size = 100;
 // terminated, and returns its length.
 std::size_t format_rename_command(char (&buffer)[command_buffer_size], RunFile file);
 
+// How a folder entry read as an old name is spelt: exactly as the run
+// writes it, or as a near miss, a name only like it, which the run does not
+// rename but a refusal names.
+enum class Spelling {
+    exact,
+    leading_zeros, // its number has leading zeros: test03.in
+    other_case,    // it differs in case, where case matters: Test3.in
+};
+
+// The most digits a number of a name read as the run's may have, leading
+// zeros included; a longer number is no name of the run.
+constexpr std::size_t most_digits = 18;
+
 // A folder entry read as one of the run's names: old names (sample.in,
 // testK.in) and new names (.K.in).
 struct RunName {
     RunFile file;
-    bool numbered = false;
-    // False for an old name that is only like one: it differs in case where
-    // case matters, or its number has leading zeros (test03.in).
-    bool exact = true;
+    NameKind kind = NameKind::old_name;
+    Spelling spelling = Spelling::exact; // new names are the run's only when exact
 };
 
-// Returns true when name is one of the run's names, or an old name written
-// only like one (then exact is false), and says which.
+// Returns true when name is one of the run's names, or a near miss of an old
+// name, and says which.
 bool parse_run_name(std::string_view name, bool ignore_case, RunName& found);
 
 // Returns true when name is one of the run's names written exactly as the
@@ -75,25 +89,25 @@ inline bool read_exact_run_name(std::string_view name, RunName& found)
         return false;
     }
     std::size_t at = 0;
-    bool numbered = false;
+    NameKind kind = NameKind::old_name;
     if (name[0] == '.') {
-        numbered = true;
+        kind = NameKind::new_name;
         at = 1;
     } else if (name[0] == 't' && name[1] == 'e' && name[2] == 's' && name[3] == 't') {
         at = 4;
     } else if (name.substr(0, 7) == "sample.") {
         const std::string_view extension = name.substr(7);
         if (extension == "in" || extension == "out") {
-            found =
-                RunName{RunFile{1, extension == "in" ? Side::input : Side::output}, false, true};
+            found = RunName{RunFile{1, extension == "in" ? Side::input : Side::output},
+                            NameKind::old_name, Spelling::exact};
             return true;
         }
         return false;
     } else {
         return false;
     }
-    // At least one digit without a leading zero and at most eighteen, then
-    // .in or .out.
+    // At least one digit without a leading zero and at most most_digits,
+    // then .in or .out.
     const std::size_t first = at;
     if (at >= size || name[at] == '0') {
         return false;
@@ -103,17 +117,17 @@ inline bool read_exact_run_name(std::string_view name, RunName& found)
          ++at) {
         number = number * 10 + digit;
     }
-    if (at == first || at - first > 18 || size - at < 3 || name[at] != '.' ||
-        (!numbered && number < 2)) {
+    if (at == first || at - first > most_digits || size - at < 3 || name[at] != '.' ||
+        (kind == NameKind::old_name && number < 2)) {
         return false;
     }
     const std::size_t rest = size - at;
     if (rest == 3 && name[at + 1] == 'i' && name[at + 2] == 'n') {
-        found = RunName{RunFile{number, Side::input}, numbered, true};
+        found = RunName{RunFile{number, Side::input}, kind, Spelling::exact};
         return true;
     }
     if (rest == 4 && name[at + 1] == 'o' && name[at + 2] == 'u' && name[at + 3] == 't') {
-        found = RunName{RunFile{number, Side::output}, numbered, true};
+        found = RunName{RunFile{number, Side::output}, kind, Spelling::exact};
         return true;
     }
     return false;

@@ -4,11 +4,6 @@
 
 #include <utility>
 
-namespace {
-
-// How many of the old names above the count a line names.
-constexpr std::size_t above_count_named = 3;
-
 Before before_of(NamesThere names)
 {
     if (names.old_name) {
@@ -16,8 +11,6 @@ Before before_of(NamesThere names)
     }
     return names.new_name ? Before::has_new_name : Before::neither_name;
 }
-
-} // namespace
 
 Plan plan_run(int count, FolderListing listing, const FolderLimits& limits)
 {
@@ -32,7 +25,7 @@ Plan plan_run(int count, FolderListing listing, const FolderLimits& limits)
     // A pair both of whose files have their new names alone, as every pair
     // of a finished folder has, is taken in one step.
     constexpr std::uint8_t renamed_pair =
-        names_bit(Side::input, true) | names_bit(Side::output, true);
+        names_bit(Side::input, NameKind::new_name) | names_bit(Side::output, NameKind::new_name);
     for_each_pair(listing, [&](PairNumber pair, std::uint8_t bits) {
         if (bits == renamed_pair && pair <= last) {
             plan.has_new_name += 2;
@@ -46,7 +39,7 @@ Plan plan_run(int count, FolderListing listing, const FolderLimits& limits)
                 if (names.old_name) {
                     // Pairs come in rising order and the input side first,
                     // so the first few found are the first in the run's order.
-                    if (above_first.size() < above_count_named) {
+                    if (above_first.size() < names_named) {
                         above_first.push_back(RunFile{pair, side});
                     }
                     ++plan.above_count;
@@ -83,8 +76,8 @@ Plan plan_run(int count, FolderListing listing, const FolderLimits& limits)
     plan.above_count_first = std::move(above_first);
     // sample.out is longer than the first test names.
     plan.longest_old_name = longest_test;
-    if (longest_sample && (!longest_test || name_length(*longest_sample, false) >
-                                                name_length(*longest_test, false))) {
+    if (longest_sample && (!longest_test || name_length(*longest_sample, NameKind::old_name) >
+                                                name_length(*longest_test, NameKind::old_name))) {
         plan.longest_old_name = longest_sample;
     }
 
@@ -94,10 +87,10 @@ Plan plan_run(int count, FolderListing listing, const FolderLimits& limits)
         plan.decision = Decision::count_past_last_pair;
     } else if (plan.has_new_name == plan.files) {
         plan.decision = Decision::all_renamed_already;
-    } else if (!limits.cannot_work_here.empty()) {
+    } else if (limits.problem != FolderProblem::none) {
         plan.decision = Decision::folder_unreachable;
     } else if (limits.names_limited && plan.longest_old_name &&
-               name_length(*plan.longest_old_name, false) > limits.name_room) {
+               name_length(*plan.longest_old_name, NameKind::old_name) > limits.name_room) {
         plan.decision = Decision::path_too_long;
     }
     plan.listing = std::move(listing);
@@ -108,6 +101,20 @@ Plan plan_run(int count, FolderListing listing, const FolderLimits& limits)
 Before before_run(const Plan& plan, RunFile file)
 {
     return before_of(names_there(plan.listing, file));
+}
+
+Failure failure_before_run(Before before)
+{
+    switch (before) {
+    case Before::neither_name:
+        return Failure::no_such_file;
+    case Before::both_names:
+        return Failure::new_name_taken;
+    case Before::to_rename:
+    case Before::has_new_name:
+        break;
+    }
+    return Failure::none;
 }
 
 Tally start_tally(const Plan& plan)
@@ -134,4 +141,34 @@ void count_outcome(Tally& tally, Outcome outcome)
         ++tally.not_renamed;
         break;
     }
+}
+
+Outcome outcome_expected(Before before)
+{
+    switch (before) {
+    case Before::to_rename:
+        return Outcome::renamed;
+    case Before::has_new_name:
+        return Outcome::had_new_name;
+    case Before::neither_name:
+    case Before::both_names:
+        break;
+    }
+    return Outcome::not_renamed;
+}
+
+int exit_status(const Plan& plan, const Tally& tally)
+{
+    switch (plan.decision) {
+    case Decision::rename:
+        return tally.not_renamed != 0 ? exit_some_not_renamed : exit_all_renamed;
+    case Decision::all_renamed_already:
+        return exit_all_renamed;
+    case Decision::no_test_files:
+    case Decision::count_past_last_pair:
+    case Decision::folder_unreachable:
+    case Decision::path_too_long:
+        break;
+    }
+    return exit_nothing_changed;
 }

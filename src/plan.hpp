@@ -6,6 +6,7 @@
 
 #include "listing.hpp"
 #include "names.hpp"
+#include "outcome.hpp"
 
 #include <cstdint>
 #include <optional>
@@ -20,6 +21,9 @@ enum class Decision {
     folder_unreachable,   // the interpreter cannot work in this folder: change nothing
     path_too_long,        // the interpreter cannot name a file of the run here: change nothing
 };
+
+// How many names of a kind a report line names before "and N more".
+constexpr std::size_t names_named = 3;
 
 // A file's names in the folder before the run.
 enum class Before {
@@ -54,8 +58,15 @@ Plan plan_run(int count, FolderListing listing, const FolderLimits& limits = {})
 // Returns the pair of the run's last file: the count.
 inline PairNumber last_pair(const Plan& plan) { return static_cast<PairNumber>(plan.count); }
 
+// Returns the state before the run of a file whose names are there.
+Before before_of(NamesThere names);
+
 // Returns file's names in the folder before the run.
 Before before_run(const Plan& plan, RunFile file);
+
+// Returns why the rename of a file in the state before would fail, as far as
+// its names tell: none for a file to rename or one left out.
+Failure failure_before_run(Before before);
 
 // Returns the file after file in the run's order: the sample pair, then the
 // pairs by rising number, the input before the output.
@@ -65,14 +76,21 @@ inline RunFile next_file(RunFile file)
                                     : RunFile{file.pair + 1, Side::input};
 }
 
-// What came of one file of the run.
-enum class Outcome {
-    renamed,           // this run renamed it
-    had_new_name,      // it had its new name before the run, and was left out
-    renamed_meanwhile, // its rename failed, but its old name is gone and its new name there:
-                       // something else renamed it during the run
-    not_renamed,
-};
+// The one walk over the run: calls visit(file, before) for each file of the
+// run in its order, from the file from on, with its state before the run,
+// until visit returns false. Returns the file visit stopped at, or the one
+// past the run's last file.
+template <typename Visit>
+RunFile walk_run(const Plan& plan, RunFile from, Visit visit)
+{
+    RunFile file = from;
+    for (; file.pair <= last_pair(plan); file = next_file(file)) {
+        if (!visit(file, before_run(plan, file))) {
+            break;
+        }
+    }
+    return file;
+}
 
 // What came of the run's files so far. It starts from the plan: the files
 // left out are counted before the first command.
@@ -96,3 +114,16 @@ inline std::int64_t with_new_names(const Tally& tally)
 {
     return tally.renamed + tally.had_new_name + tally.renamed_meanwhile;
 }
+
+// Returns the outcome a file in the state before will have, as far as the
+// folder's names tell before anything changes: the preview's tally.
+Outcome outcome_expected(Before before);
+
+// The exit statuses of a run, and of its preview.
+constexpr int exit_all_renamed = 0;      // every file of the run has its new name
+constexpr int exit_some_not_renamed = 1; // the run went through, but a file was not renamed
+constexpr int exit_nothing_changed = 2;  // refused: nothing was changed
+
+// Returns the exit status of a run of plan, or of its preview, that ended
+// with tally (an interrupted run's status is its interruption's).
+int exit_status(const Plan& plan, const Tally& tally);

@@ -11,13 +11,14 @@
 
 namespace {
 
-// Takes what came of one file into the tally, and reports it.
+// Takes what came of one file into the tally, and reports it; line is what
+// came of the interpreter's line, whose values a failure's words may use.
 void settle(Tally& tally, const Plan& plan, const RunStreams& streams, RunFile file,
-            Outcome outcome, Failure failure = Failure::none, std::string_view detail = {})
+            Outcome outcome, Failure failure = Failure::none, const LineOutcome& line = {})
 {
     count_outcome(tally, outcome);
     if (outcome == Outcome::not_renamed) {
-        report_not_renamed(streams.errors, plan, file, failure, detail);
+        report_not_renamed(streams.errors, plan, file, failure, line);
     }
     if (streams.outcomes != nullptr) {
         report_outcome(streams.outcomes, file, outcome);
@@ -37,27 +38,26 @@ Tally run_one_at_a_time(const Plan& plan, const Interpreter& interpreter, const 
 {
     Tally tally = start_tally(plan);
     char command[command_buffer_size];
-    for (RunFile file; file.pair <= last_pair(plan); file = next_file(file)) {
-        const Before before = before_run(plan, file);
+    walk_run(plan, RunFile{}, [&](RunFile file, Before before) {
         if (before == Before::has_new_name) {
             settle(tally, plan, streams, file, Outcome::had_new_name);
-            continue;
+            return true;
         }
         if (interrupted && interrupted()) {
             tally.interrupted = true;
-            break;
+            return false;
         }
         format_rename_command(command, file);
         const LineOutcome outcome = interpreter.run(command);
         if (outcome.started && outcome.status == 0) {
             settle(tally, plan, streams, file, Outcome::renamed);
-            continue;
+            return true;
         }
         if (!outcome.started) {
-            report(streams.errors, {outcome.detail});
+            report_not_started(streams.errors, outcome);
             settle(tally, plan, streams, file, Outcome::not_renamed,
-                   Failure::interpreter_not_started);
-            continue;
+                   Failure::interpreter_not_started, outcome);
+            return true;
         }
         // Its old name was there and is gone: another run in the same
         // folder may have renamed it. Only then is the folder read again.
@@ -65,8 +65,9 @@ Tally run_one_at_a_time(const Plan& plan, const Interpreter& interpreter, const 
             outcome.failure == Failure::no_such_file && before == Before::to_rename
                 ? after_failure(names_there(read_listing(interpreter), file))
                 : Outcome::not_renamed;
-        settle(tally, plan, streams, file, result, outcome.failure, outcome.detail);
-    }
+        settle(tally, plan, streams, file, result, outcome.failure, outcome);
+        return true;
+    });
     return tally;
 }
 
@@ -92,22 +93,23 @@ void fill_line(Line& line, RunFile& file, std::size_t limit, const Plan& plan)
     line.files.clear();
     line.commands = 0;
     char command[command_buffer_size];
-    for (; file.pair <= last_pair(plan); file = next_file(file)) {
-        if (before_run(plan, file) == Before::has_new_name) {
-            line.files.push_back(LineFile{file, true});
-            continue;
+    file = walk_run(plan, file, [&](RunFile at, Before before) {
+        if (before == Before::has_new_name) {
+            line.files.push_back(LineFile{at, true});
+            return true;
         }
-        const std::size_t length = format_rename_command(command, file);
+        const std::size_t length = format_rename_command(command, at);
         if (line.commands != 0) {
             if (line.text.size() + command_separator.size() + length > limit) {
-                break;
+                return false;
             }
             line.text += command_separator;
         }
         line.text.append(command, length);
-        line.files.push_back(LineFile{file, false});
+        line.files.push_back(LineFile{at, false});
         ++line.commands;
-    }
+        return true;
+    });
 }
 
 // What came of one file of a judged line, and why where it was not renamed.
@@ -127,15 +129,13 @@ Judged judge(const LineOutcome& outcome, bool folder_read, NamesThere before, Na
     if (!folder_read) {
         return {Outcome::not_renamed, Failure::folder_unreadable};
     }
+    const Before state = before_of(before);
     if (!after.old_name && after.new_name) {
-        return {before.old_name && !before.new_name ? Outcome::renamed
-                                                    : Outcome::renamed_meanwhile};
+        return {state == Before::to_rename ? Outcome::renamed : Outcome::renamed_meanwhile};
     }
-    if (!before.old_name) {
-        return {Outcome::not_renamed, Failure::no_such_file};
-    }
-    if (before.new_name) {
-        return {Outcome::not_renamed, Failure::new_name_taken};
+    const Failure known = failure_before_run(state);
+    if (known != Failure::none) {
+        return {Outcome::not_renamed, known};
     }
     // The interpreter's own reason for its line, where it has one.
     return {Outcome::not_renamed,
@@ -169,7 +169,7 @@ Tally run_joined(const Plan& plan, const Interpreter& interpreter, std::size_t l
         const LineOutcome outcome = interpreter.run(line.text.c_str());
         FolderListing after = read_listing(interpreter);
         if (!outcome.started) {
-            report(streams.errors, {outcome.detail});
+            report_not_started(streams.errors, outcome);
         }
         const bool folder_read = before->error == 0 && after.error == 0;
         for (const LineFile& entry : line.files) {
@@ -179,8 +179,7 @@ Tally run_joined(const Plan& plan, const Interpreter& interpreter, std::size_t l
             }
             const Judged judged = judge(outcome, folder_read, names_there(*before, entry.file),
                                         names_there(after, entry.file));
-            settle(tally, plan, streams, entry.file, judged.outcome, judged.failure,
-                   outcome.detail);
+            settle(tally, plan, streams, entry.file, judged.outcome, judged.failure, outcome);
         }
         held = std::move(after);
         before = &held;

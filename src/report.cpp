@@ -2,6 +2,8 @@
 
 #include "report.hpp"
 
+#include "platform/files.hpp"
+
 #include <cstring>
 #include <vector>
 
@@ -45,7 +47,7 @@ void write_line(std::FILE* to, std::string_view prefix,
     std::fwrite(line, 1, length, to);
 }
 
-std::string_view words_for(Failure failure, std::string_view detail)
+std::string words_for(Failure failure, const LineOutcome& line)
 {
     switch (failure) {
     case Failure::interpreter_not_started:
@@ -60,24 +62,29 @@ std::string_view words_for(Failure failure, std::string_view detail)
         return "the new name is already taken";
     case Failure::no_sign_of_rename:
         return "the files do not show the rename";
+    case Failure::command_not_understood:
+        return "the stand-in does not understand the command: " + line.subject;
+    case Failure::name_outside_folder:
+        return "the stand-in renames only files of the current folder: " + line.subject;
+    case Failure::system_error:
+        return std::strerror(line.error);
     case Failure::none:
-    case Failure::other:
         break;
     }
-    return detail.empty() ? std::string_view("the command failed") : detail;
+    return "the command failed";
 }
 
-// The why of a file that is not renamed. Where there is no such file but one
-// named only like it, the line names that one instead.
-std::string why_text(const Plan& plan, RunFile file, Failure failure, std::string_view detail)
+// The why of a file that is not renamed. Where there is no such file but a
+// near miss of it, the line names that one instead.
+std::string why_text(const Plan& plan, RunFile file, Failure failure, const LineOutcome& line)
 {
     if (failure == Failure::no_such_file) {
         const auto near = plan.listing.near_misses.find({file.pair, file.side});
         if (near != plan.listing.near_misses.end()) {
-            return old_name(file) + " is not here; " + near->second + " is";
+            return old_name(file) + " is not here; " + near->second.name + " is";
         }
     }
-    return std::string(words_for(failure, detail));
+    return words_for(failure, line);
 }
 
 // "sample.in, test2.in and 3 more", from the first few names of a list of
@@ -114,34 +121,26 @@ std::string of_files(std::int64_t some, std::int64_t files)
     return std::to_string(some) + " of " + std::to_string(files) + " files";
 }
 
-// True when a name only like an old name of the run differs from it by
-// leading zeros in its number (test02.in), not only in case.
-bool has_leading_zeros(const std::string& name)
-{
-    const std::size_t digits = name.find_first_of("0123456789");
-    return digits != std::string::npos && name[digits] == '0';
-}
-
-// For a refusal: the names here that are only like old names of the run, up
-// to a few of each kind, with how they differ; empty when there are none.
+// For a refusal: the near misses here of the run's old names, up to a few
+// of each kind, with how they differ; empty when there are none.
 std::string near_misses_text(const Plan& plan)
 {
-    constexpr std::size_t named = 3;
     std::string text;
-    for (const bool zeros : {true, false}) {
+    for (const Spelling spelling : {Spelling::leading_zeros, Spelling::other_case}) {
+        const bool zeros = spelling == Spelling::leading_zeros;
         std::vector<std::string> names;
         std::size_t all = 0;
         RunFile first_file;
-        for (const auto& [key, name] : plan.listing.near_misses) {
-            if (key.first > last_pair(plan) || has_leading_zeros(name) != zeros) {
+        for (const auto& [key, near] : plan.listing.near_misses) {
+            if (key.first > last_pair(plan) || near.spelling != spelling) {
                 continue;
             }
             if (all == 0) {
                 first_file = RunFile{key.first, key.second};
             }
             ++all;
-            if (names.size() < named) {
-                names.push_back(name);
+            if (names.size() < names_named) {
+                names.push_back(near.name);
             }
         }
         if (all == 0) {
@@ -160,11 +159,50 @@ std::string near_misses_text(const Plan& plan)
     return text;
 }
 
-std::string pair_names(RunFile input, bool numbered)
+std::string pair_names(RunFile input, NameKind kind)
 {
     const RunFile output{input.pair, Side::output};
-    return numbered ? new_name(input) + "/" + new_name(output)
-                    : old_name(input) + "/" + old_name(output);
+    return kind == NameKind::new_name ? new_name(input) + "/" + new_name(output)
+                                      : old_name(input) + "/" + old_name(output);
+}
+
+std::string folder_problem_text(const FolderLimits& limits)
+{
+    switch (limits.problem) {
+    case FolderProblem::path_unknown:
+        return "the folder's path could not be had";
+    case FolderProblem::unknown_form:
+        return "the command interpreter cannot work in a folder written " + limits.written;
+    case FolderProblem::percent_in_path:
+        return "the folder's path holds a %, which the command interpreter would read as a "
+               "variable when the line names the folder";
+    case FolderProblem::letters_beyond_ascii:
+        return "the folder's path holds characters the command line to the interpreter cannot "
+               "carry";
+    case FolderProblem::none:
+        break;
+    }
+    return {};
+}
+
+// True where the refusal's line names the folder's path.
+bool names_the_folder(Decision decision)
+{
+    return decision == Decision::no_test_files || decision == Decision::folder_unreachable ||
+           decision == Decision::path_too_long;
+}
+
+const char* output_name(Output output)
+{
+    switch (output) {
+    case Output::help:
+        return "the help";
+    case Output::version:
+        return "the version";
+    case Output::preview:
+        break;
+    }
+    return "the preview";
 }
 
 } // namespace
@@ -177,11 +215,47 @@ void report(std::FILE* to, std::initializer_list<std::string_view> pieces)
     write_line(to, "ren: ", pieces);
 }
 
+void prompt_for_count(std::FILE* to)
+{
+    std::fputs("Test count: ", to);
+    std::fflush(to);
+}
+
+void report_nothing_changed(std::FILE* to, std::string_view reason)
+{
+    report(to, {reason, "; nothing was changed"});
+}
+
+void report_unreadable_folder(std::FILE* to, int error)
+{
+    report(to, {"could not read the folder ", current_folder(), ": ", std::strerror(error),
+                "; nothing was changed"});
+}
+
+void report_unwritten(std::FILE* to, Output output, int error)
+{
+    report(to, {"could not write ", output_name(output), ": ", std::strerror(error)});
+}
+
+void report_info_problem(std::FILE* to, const InfoProblem& problem)
+{
+    const std::string what = problem.step == InfoProblem::Step::write ? "write" : "create";
+    const std::string why = problem.read_only ? "it is read-only; make it writable, or remove it"
+                                              : describe_file_error(problem.error);
+    report(to,
+           {"could not ", what, " the info file ", info_name, ": ", why, "; no file was renamed"});
+}
+
+void report_not_started(std::FILE* to, const LineOutcome& line)
+{
+    report(to, {"could not start the command interpreter ", line.subject, ": ", line.system_words});
+}
+
 void report_not_renamed(std::FILE* to, const Plan& plan, RunFile file, Failure failure,
-                        std::string_view detail)
+                        const LineOutcome& line)
 {
     report(to, {old_name(file), " was not renamed to ", new_name(file), ": ",
-                why_text(plan, file, failure, detail)});
+                why_text(plan, file, failure, line)});
 }
 
 void report_outcome(std::FILE* to, RunFile file, Outcome outcome)
@@ -236,25 +310,29 @@ void report_interrupted(std::FILE* to, const Tally& tally, const std::string& pr
 std::string why_nothing_changes(const Plan& plan, const std::string& folder)
 {
     switch (plan.decision) {
-    case Decision::no_test_files:
-        return "this folder holds no test files of this run (" +
-               std::string(plan.count == 1
-                               ? "sample.in/sample.out"
-                               : "sample.in/sample.out, testK.in/testK.out for K from 2 to " +
-                                     std::to_string(plan.count)) +
+    case Decision::no_test_files: {
+        std::string pairs = "sample.in/sample.out";
+        if (plan.count == 2) {
+            pairs += ", test2.in/test2.out";
+        } else if (plan.count > 2) {
+            pairs += ", testK.in/testK.out for K from 2 to " + std::to_string(plan.count);
+        }
+        return "this folder holds no test files of this run (" + pairs +
                ", or their numbered names): " + folder + near_misses_text(plan);
+    }
     case Decision::count_past_last_pair: {
         const RunFile input{plan.last_pair_here, Side::input};
-        const bool numbered = !names_there(plan.listing, input).old_name &&
-                              !names_there(plan.listing, next_file(input)).old_name;
+        const bool new_names_only = !names_there(plan.listing, input).old_name &&
+                                    !names_there(plan.listing, next_file(input)).old_name;
         return "the count is " + std::to_string(plan.count) + ", but the last pair here is " +
-               pair_names(input, numbered) + near_misses_text(plan);
+               pair_names(input, new_names_only ? NameKind::new_name : NameKind::old_name) +
+               near_misses_text(plan);
     }
     case Decision::all_renamed_already:
         return "every file of the " + std::to_string(plan.count) +
                (plan.count == 1 ? " pair" : " pairs") + " already has its new name";
     case Decision::folder_unreachable:
-        return plan.limits.cannot_work_here + ": " + folder;
+        return folder_problem_text(plan.limits) + ": " + folder;
     case Decision::path_too_long: {
         const std::string name = old_name(plan.longest_old_name.value_or(RunFile{}));
         const FolderLimits& limits = plan.limits;
@@ -271,8 +349,16 @@ std::string why_nothing_changes(const Plan& plan, const std::string& folder)
     return {};
 }
 
-void print_preview(std::FILE* to, const Plan& plan)
+void report_refusal(std::FILE* to, const Plan& plan)
 {
+    // The folder's path is asked for only where the line names it.
+    report_nothing_changed(
+        to, why_nothing_changes(plan, names_the_folder(plan.decision) ? current_folder() : ""));
+}
+
+Tally print_preview(std::FILE* to, const Plan& plan)
+{
+    Tally tally = start_tally(plan);
     const std::string count = std::to_string(plan.count);
     write_line(to, "# would write .info: ", {count, " and 1000"});
     // The commands, a line a file, are gathered and written in large pieces:
@@ -285,30 +371,31 @@ void print_preview(std::FILE* to, const Plan& plan)
         commands.clear();
     };
     char command[command_buffer_size];
-    for (RunFile file; file.pair <= last_pair(plan); file = next_file(file)) {
-        const Before before = before_run(plan, file);
+    walk_run(plan, RunFile{}, [&](RunFile file, Before before) {
+        count_outcome(tally, outcome_expected(before));
         if (before == Before::has_new_name) {
             write_commands();
             write_line(
                 to, "# left out: ", {old_name(file), " already has its new name ", new_name(file)});
-            continue;
+            return true;
         }
         const std::size_t length = format_rename_command(command, file);
         command[length] = '\n';
         commands.append(command, length + 1);
-        if (before != Before::to_rename) {
+        const Failure failure = failure_before_run(before);
+        if (failure != Failure::none) {
             write_commands();
-            const Failure failure =
-                before == Before::neither_name ? Failure::no_such_file : Failure::new_name_taken;
             write_line(to, "# would fail: ",
                        {old_name(file), " would not be renamed to ", new_name(file), ": ",
                         why_text(plan, file, failure, {})});
         } else if (commands.size() >= piece) {
             write_commands();
         }
-    }
+        return true;
+    });
     write_commands();
     if (plan.above_count != 0) {
         write_line(to, "# left out: ", {above_count_text(plan)});
     }
+    return tally;
 }

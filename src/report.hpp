@@ -1,9 +1,20 @@
-// The program's words to its user. Lines about the run go to standard error,
-// each "ren: ", its text and a line end; the preview and the verbose lines go
-// to standard output. The modules hand back values; their words are made
-// here alone.
+// The program's words to its user, made from the values the other modules
+// hand back (kinds, numbers, error codes). Lines about the run go to
+// standard error, each "ren: ", its text and a line end; the preview and the
+// verbose lines go to standard output.
+//
+// Every word of the run is made here: the prompt, the refusals, each file's
+// outcome, the closing and interrupted lines, the preview, and why ".info" or
+// an output could not be written. Words live elsewhere in three places, each
+// saying so in its first lines: the argument reader's usage, version and
+// refusals of arguments (arguments.cpp), the count reader's refusals of a
+// count (count.cpp), and, on Windows, "Press Enter to close this window."
+// (platform/process_windows.cpp). The system's own words for an error come
+// from the platform (describe_file_error, and the interpreter's message when
+// it cannot be started).
 #pragma once
 
+#include "info_file.hpp"
 #include "names.hpp"
 #include "plan.hpp"
 #include "platform/interpreter.hpp"
@@ -19,11 +30,36 @@ void report(std::FILE* to, std::initializer_list<std::string_view> pieces);
 // True once any line has been written by report.
 bool anything_reported();
 
+// Asks for the count where a person types it: "Test count: ".
+void prompt_for_count(std::FILE* to);
+
+// The line for a refusal made before anything changed: reason, then
+// "; nothing was changed".
+void report_nothing_changed(std::FILE* to, std::string_view reason);
+
+// The refusal of a folder that could not be read to its end (errno error).
+void report_unreadable_folder(std::FILE* to, int error);
+
+// The outputs whose failure to be written is said: --help, --version, -n.
+enum class Output { help, version, preview };
+
+// The line for an output that could not be written (errno error).
+void report_unwritten(std::FILE* to, Output output, int error);
+
+// The line for an ".info" that could not be put in place: no file was
+// renamed.
+void report_info_problem(std::FILE* to, const InfoProblem& problem);
+
+// The line for an interpreter that could not be started, from what came of
+// its line: its path and the system's words.
+void report_not_started(std::FILE* to, const LineOutcome& line);
+
 // The line for a file of the run that was not renamed: its names and why.
-// Where its old name is missing but one only like it is there, the line
-// names that one. detail holds the interpreter's words for Failure::other.
+// Where its old name is missing but a near miss of it is there, the line
+// names that one. line is what came of the interpreter's line, whose values
+// some failures' words use.
 void report_not_renamed(std::FILE* to, const Plan& plan, RunFile file, Failure failure,
-                        std::string_view detail);
+                        const LineOutcome& line = {});
 
 // The line of the verbose run for one file's outcome, as mv -v writes its
 // lines: renamed 'test2.in' -> '.2.in'.
@@ -39,12 +75,18 @@ void report_closing(std::FILE* to, const Plan& plan, const Tally& tally);
 void report_interrupted(std::FILE* to, const Tally& tally, const std::string& program);
 
 // Returns, for a plan that changes nothing, why, as a line's text; folder is
-// the folder's path, named where nothing of the run was found.
+// the folder's path, named where nothing of the run was found or the
+// interpreter cannot work there.
 std::string why_nothing_changes(const Plan& plan, const std::string& folder);
+
+// The line for a plan that changes nothing: why, naming the current folder
+// where the reason is the folder's.
+void report_refusal(std::FILE* to, const Plan& plan);
 
 // Prints what the run of plan would do, changing nothing: the ".info" it
 // would write, then in the run's order each command it would hand the
 // interpreter (as its exact text, one a line), each file left out, and each
 // file whose rename would fail with the reason known now; last the old names
 // above the count. Every line that is not a command starts with "# ".
-void print_preview(std::FILE* to, const Plan& plan);
+// Returns the tally the run would have, as far as the names tell now.
+Tally print_preview(std::FILE* to, const Plan& plan);

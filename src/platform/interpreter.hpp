@@ -2,24 +2,13 @@
 // command line reaches an interpreter, and how the folder is read.
 #pragma once
 
+#include "../outcome.hpp"
+
 #include <cstddef>
 #include <functional>
 #include <optional>
 #include <string>
 #include <string_view>
-
-// Why a file of the run did not get its new name. The words for each are
-// the report's.
-enum class Failure {
-    none,
-    interpreter_not_started, // the interpreter could not be started for its line
-    folder_not_reached,      // the interpreter could not change to the folder
-    folder_unreadable,       // the folder could not be read to check the file
-    no_such_file,            // its old name is not there
-    new_name_taken,          // its new name is there already
-    no_sign_of_rename,       // after its line, the names do not show the rename
-    other,                   // in the interpreter's own words: LineOutcome::detail
-};
 
 // What came of handing one command line to the interpreter.
 struct LineOutcome {
@@ -29,9 +18,13 @@ struct LineOutcome {
     // not renamed (none when the status is 0). Any interpreter: why none of
     // the line's commands ran, where it knows (the folder not reached).
     Failure failure = Failure::none;
-    // Not started: the interpreter and why it could not be started, as a line
-    // of its own. Failure::other: the interpreter's words for it.
-    std::string detail;
+    // Failure::system_error: the errno value the system refused with.
+    int error = 0;
+    // Not started: the interpreter's path. Failure::command_not_understood
+    // and Failure::name_outside_folder: the command.
+    std::string subject;
+    // Not started: the system's words for why.
+    std::string system_words;
 };
 
 // Called with the name of each entry of a folder.
@@ -46,11 +39,20 @@ struct FolderCheck {
     std::size_t line_limit = 0;
 };
 
+// Why the interpreter cannot work in the current folder at all.
+enum class FolderProblem {
+    none,                 // it can
+    path_unknown,         // the folder's path could not be had
+    unknown_form,         // a path of a form it cannot work in: FolderLimits::written
+    percent_in_path,      // a path the line must name holds a %, which it reads as a variable
+    letters_beyond_ascii, // a path the line must name holds letters its command line cannot carry
+};
+
 // What the interpreter can and cannot do in the current folder, known from
 // its path before anything changes.
 struct FolderLimits {
-    // Why the interpreter cannot work in the folder at all; empty where it can.
-    std::string cannot_work_here;
+    FolderProblem problem = FolderProblem::none;
+    std::string written; // FolderProblem::unknown_form: the folder as it is written
     // Where the interpreter can name a file only up to a length of its path:
     // the folder path's length, and the longest name a file may have there.
     bool names_limited = false;

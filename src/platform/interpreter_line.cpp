@@ -10,21 +10,6 @@ bool starts_with(std::string_view text, std::string_view start)
     return text.substr(0, start.size()) == start;
 }
 
-bool is_drive_path(std::string_view path)
-{
-    return path.size() >= 3 &&
-           ((path[0] >= 'A' && path[0] <= 'Z') || (path[0] >= 'a' && path[0] <= 'z')) &&
-           path[1] == ':' && path[2] == '\\';
-}
-
-InterpreterFolder unreachable(std::string why)
-{
-    InterpreterFolder folder;
-    folder.reachable = false;
-    folder.why = std::move(why);
-    return folder;
-}
-
 // Sets how long the run's names may be in a folder whose path, as the
 // interpreter works in it, has length characters.
 InterpreterFolder with_room(InterpreterFolder folder, std::size_t length, bool ends_with_separator)
@@ -36,6 +21,22 @@ InterpreterFolder with_room(InterpreterFolder folder, std::size_t length, bool e
 }
 
 } // namespace
+
+InterpreterFolder unreachable_folder(FolderProblem problem, std::string_view written)
+{
+    InterpreterFolder folder;
+    folder.reachable = false;
+    folder.problem = problem;
+    folder.written = std::string(written);
+    return folder;
+}
+
+bool is_drive_path(std::string_view path, std::string_view separators)
+{
+    return path.size() >= 3 &&
+           ((path[0] >= 'A' && path[0] <= 'Z') || (path[0] >= 'a' && path[0] <= 'z')) &&
+           path[1] == ':' && separators.find(path[2]) != std::string_view::npos;
+}
 
 std::size_t commands_room(std::size_t prefix_length, const InterpreterFolder& folder)
 {
@@ -52,8 +53,7 @@ InterpreterFolder interpreter_folder(std::string_view folder, std::string_view s
     } else if (starts_with(folder, "\\\\?\\")) {
         plain = std::string(folder.substr(4));
         if (!is_drive_path(plain)) {
-            return unreachable("the command interpreter cannot work in a folder written " +
-                               std::string(folder));
+            return unreachable_folder(FolderProblem::unknown_form, folder);
         }
     }
     InterpreterFolder result;
@@ -68,15 +68,13 @@ InterpreterFolder interpreter_folder(std::string_view folder, std::string_view s
     // A network folder is \\server\share...; \\.\ names a device.
     if (!starts_with(plain, "\\\\") || plain.size() < 5 || starts_with(plain, "\\\\.\\") ||
         starts_with(plain, "\\\\?\\")) {
-        return unreachable("the command interpreter cannot work in a folder written " +
-                           std::string(folder));
+        return unreachable_folder(FolderProblem::unknown_form, folder);
     }
     // cmd expands %NAME% on its command line, quotes or not, so a folder
     // named on the line whose path holds one could send the commands
     // elsewhere.
     if (plain.find('%') != std::string::npos) {
-        return unreachable("the folder's path holds a %, which the command interpreter would "
-                           "read as a variable when the line names the folder");
+        return unreachable_folder(FolderProblem::percent_in_path);
     }
     // A network folder: pushd gives it a drive letter for the line, and popd
     // takes it back. The parentheses keep the commands from running anywhere

@@ -5,13 +5,16 @@
 // so that every form of folder can be tried anywhere.
 #pragma once
 
+#include "interpreter.hpp"
+
 #include <cstddef>
 #include <string>
 #include <string_view>
 
 struct InterpreterFolder {
     bool reachable = true;
-    std::string why;          // when not reachable: why no command may run there
+    FolderProblem problem = FolderProblem::none; // when not reachable: why no command may run there
+    std::string written;                         // FolderProblem::unknown_form: the folder
     std::string start_folder; // the folder to start the interpreter in; empty: the program's
     std::string before;       // put before the commands of each line
     std::string after;        // and after them
@@ -38,6 +41,13 @@ constexpr std::size_t interpreter_line_margin = 64;
 // interpreter's path and switches take prefix_length and the folder adds
 // its text before and after the commands; at least 1.
 std::size_t commands_room(std::size_t prefix_length, const InterpreterFolder& folder);
+
+// Returns a folder where no command may run, for problem.
+InterpreterFolder unreachable_folder(FolderProblem problem, std::string_view written = {});
+
+// True when path starts with a drive, a letter and a colon, then one of
+// separators: C:\ (or C:/ where separators holds it).
+bool is_drive_path(std::string_view path, std::string_view separators = "\\");
 
 // Returns how lines run in folder, the program's current folder as Windows
 // gives it; system_folder is where the interpreter starts when the line

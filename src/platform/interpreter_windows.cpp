@@ -26,17 +26,24 @@ namespace {
 
 bool is_absolute_path(const std::string& path)
 {
-    const bool drive = path.size() >= 3 &&
-                       ((path[0] >= 'A' && path[0] <= 'Z') || (path[0] >= 'a' && path[0] <= 'z')) &&
-                       path[1] == ':' && (path[2] == '\\' || path[2] == '/');
     const bool network = path.size() >= 3 && path[0] == '\\' && path[1] == '\\';
-    return drive || network;
+    return is_drive_path(path, "\\/") || network;
 }
 
 bool is_file(const std::string& path)
 {
     const DWORD attributes = GetFileAttributesA(path.c_str());
     return attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_DIRECTORY) == 0;
+}
+
+// The system folder, where the interpreter lives and where a line that
+// changes to a network folder starts.
+std::string system_folder()
+{
+    char folder[MAX_PATH];
+    const UINT length = GetSystemDirectoryA(folder, sizeof folder);
+    return length == 0 || length >= sizeof folder ? "C:\\Windows\\system32"
+                                                  : std::string(folder, length);
 }
 
 } // namespace
@@ -51,12 +58,7 @@ std::string interpreter_path()
             return named;
         }
     }
-    char system_folder[MAX_PATH];
-    const UINT folder_length = GetSystemDirectoryA(system_folder, sizeof system_folder);
-    if (folder_length == 0 || folder_length >= sizeof system_folder) {
-        return "C:\\Windows\\system32\\cmd.exe";
-    }
-    return std::string(system_folder, folder_length) + "\\cmd.exe";
+    return system_folder() + "\\cmd.exe";
 }
 
 std::string message_for(unsigned long error, const std::string& program)
@@ -125,7 +127,7 @@ struct Started {
 LineOutcome run_interpreter(const Started& started, const char* line)
 {
     if (!started.folder.reachable) {
-        return LineOutcome{true, 1, Failure::other, started.folder.why};
+        return LineOutcome{true, 1, Failure::folder_not_reached, 0, {}, {}};
     }
     // What the run has reported so far comes before what the interpreter
     // says. (Wine's C runtime writes standard error at once whatever its
@@ -143,9 +145,8 @@ LineOutcome run_interpreter(const Started& started, const char* line)
     const std::string& path = started.path;
     if (CreateProcessA(path.c_str(), command_line.data(), nullptr, nullptr, TRUE, flags, nullptr,
                        start_folder, &startup, &process) == 0) {
-        return LineOutcome{false, 0, Failure::interpreter_not_started,
-                           "could not start the command interpreter " + path + ": " +
-                               message_for(GetLastError(), path)};
+        return LineOutcome{false, 0,    Failure::interpreter_not_started,
+                           0,     path, message_for(GetLastError(), path)};
     }
     WaitForSingleObject(process.hProcess, INFINITE);
     DWORD status = 1;
@@ -153,9 +154,9 @@ LineOutcome run_interpreter(const Started& started, const char* line)
     CloseHandle(process.hThread);
     CloseHandle(process.hProcess);
     if (!started.folder.before.empty() && status == folder_not_reached) {
-        return LineOutcome{true, static_cast<int>(status), Failure::folder_not_reached, {}};
+        return LineOutcome{true, static_cast<int>(status), Failure::folder_not_reached, 0, {}, {}};
     }
-    return LineOutcome{true, static_cast<int>(status), Failure::none, {}};
+    return LineOutcome{true, static_cast<int>(status), Failure::none, 0, {}, {}};
 }
 
 // Returns text in ASCII, or false when it holds any other character.
@@ -230,14 +231,6 @@ bool folder_is_case_sensitive()
     return known && (flags & case_sensitive_folder) != 0;
 }
 
-std::string system_folder()
-{
-    char folder[MAX_PATH];
-    const UINT length = GetSystemDirectoryA(folder, sizeof folder);
-    return length == 0 || length >= sizeof folder ? "C:\\Windows\\system32"
-                                                  : std::string(folder, length);
-}
-
 // How lines run in the program's current folder. A folder on a drive is
 // simply inherited by the interpreter, whatever its letters; a folder that
 // the line itself must name (a network folder, \\?\...) can be named only
@@ -247,19 +240,14 @@ InterpreterFolder current_interpreter_folder()
     static wchar_t folder[32768];
     const DWORD length = GetCurrentDirectoryW(32768, folder);
     if (length == 0 || length >= 32768) {
-        return InterpreterFolder{false, "the folder's path could not be had", {}, {}, {}};
+        return unreachable_folder(FolderProblem::path_unknown);
     }
     std::string ascii;
     if (as_ascii(folder, ascii)) {
         return interpreter_folder(ascii, system_folder());
     }
     if (folder[0] == L'\\') {
-        return InterpreterFolder{false,
-                                 "the folder's path holds characters the command line to the "
-                                 "interpreter cannot carry",
-                                 {},
-                                 {},
-                                 {}};
+        return unreachable_folder(FolderProblem::letters_beyond_ascii);
     }
     // A drive folder is inherited as it is and never named on the line: only
     // its form and length count, each UTF-16 unit as one character.
@@ -288,7 +276,8 @@ Interpreter platform_interpreter()
     interpreter.names_ignore_case = !folder_is_case_sensitive();
     interpreter.folder_check = FolderCheck{commands_room(started.prefix.size(), started.folder)};
     if (!started.folder.reachable) {
-        interpreter.limits.cannot_work_here = started.folder.why;
+        interpreter.limits.problem = started.folder.problem;
+        interpreter.limits.written = started.folder.written;
     } else {
         interpreter.limits.names_limited = true;
         interpreter.limits.folder_path_length = started.folder.path_length;

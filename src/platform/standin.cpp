@@ -7,10 +7,9 @@
 
 #include "standin.hpp"
 
-#include "../rename_command.hpp"
+#include "rename_command.hpp"
 
 #include <cerrno>
-#include <cstring>
 #include <string>
 #include <string_view>
 #include <utility>
@@ -103,9 +102,9 @@ bool is_plain_name(std::string_view name)
     return name != "." && name != ".." && name.find('/') == std::string_view::npos;
 }
 
-LineOutcome failed(Failure failure, std::string detail = {})
+LineOutcome failed(Failure failure, int error = 0, std::string command = {})
 {
-    return LineOutcome{true, 1, failure, std::move(detail)};
+    return LineOutcome{true, 1, failure, error, std::move(command), {}};
 }
 
 LineOutcome failed_with(int error)
@@ -117,7 +116,7 @@ LineOutcome failed_with(int error)
     case ENOTEMPTY:
         return failed(Failure::new_name_taken);
     default:
-        return failed(Failure::other, std::strerror(error));
+        return failed(Failure::system_error, error);
     }
 }
 
@@ -127,17 +126,14 @@ LineOutcome run_standin_command(const char* command)
 {
     RenameNames names;
     if (!parse_rename_command(command, names)) {
-        return failed(Failure::other,
-                      std::string("the stand-in does not understand the command: ") + command);
+        return failed(Failure::command_not_understood, 0, command);
     }
-    if (!is_plain_name(names.from) || !is_plain_name(names.to)) {
-        return failed(Failure::other,
-                      std::string("the stand-in renames only files of the current folder: ") +
-                          command);
+    if (!is_plain_name(names.old_name) || !is_plain_name(names.new_name)) {
+        return failed(Failure::name_outside_folder, 0, command);
     }
-    const std::string from(names.from);
-    const std::string to(names.to);
-    const int error = rename_no_replace(from.c_str(), to.c_str());
+    const std::string old_name(names.old_name);
+    const std::string new_name(names.new_name);
+    const int error = rename_no_replace(old_name.c_str(), new_name.c_str());
     if (error != 0) {
         return failed_with(error);
     }

@@ -6,7 +6,8 @@
 #include "interpreter.hpp"
 
 // Runs one command line. Its status is 0 when the file was renamed;
-// otherwise 1, with the failure and, for Failure::other, its words.
+// otherwise 1, with the failure (and the errno value, or the command, that
+// goes with it).
 LineOutcome run_standin_command(const char* command);
 
 // Returns 0 when from was renamed to to, otherwise an errno value; an

@@ -25,7 +25,7 @@ TEST_F(NativeRun, ATakenNameForTheNewInfoFileIsPassedOver)
     RunOptions options;
     options.wrapper = "strace -qq -o " + quoted_for_shell(trace.string()) +
                       " -e trace=openat -e inject=openat:error=EEXIST:when=2";
-    const Outcome outcome = run("2", options);
+    const RunResult outcome = run("2", options);
     EXPECT_EQ(outcome.status, 0) << outcome.errors;
     EXPECT_EQ(outcome.errors, "");
     EXPECT_EQ(folder(), converted_folder(2)); // and no new file left behind
@@ -101,7 +101,7 @@ TEST_P(NativeRenamingWithoutReplacing, TakesEveryWayWhereTheOneBeforeIsRefused)
     write(".3.out", "taken");
     RunOptions options;
     options.wrapper = under_strace(std::string("-o /dev/null ") + GetParam().inject);
-    const Outcome outcome = run("3", options);
+    const RunResult outcome = run("3", options);
     EXPECT_EQ(outcome.status, 1) << outcome.errors;
     EXPECT_EQ(lines_of(outcome.errors),
               (std::vector<std::string>{
@@ -156,7 +156,7 @@ TEST_P(NativeFileSystemThatLacksAStep, StillHasItsInfoFileReplaced)
     RunOptions options;
     options.wrapper =
         under_strace(std::string("-o /dev/null -e inject=") + c.call + ":error=" + c.error);
-    const Outcome outcome = run("2", options);
+    const RunResult outcome = run("2", options);
     EXPECT_EQ(outcome.status, c.status) << outcome.errors;
     if (c.status == 0) {
         EXPECT_EQ(outcome.errors, "");

@@ -93,7 +93,7 @@ TEST_P(NativeFileSystemsWithoutHardLinks, RenameAndNeverReplace)
     write_pairs(3);
     write(".2.in", "taken");
 
-    const Outcome outcome = run("3");
+    const RunResult outcome = run("3");
     EXPECT_EQ(outcome.status, 1) << outcome.errors;
     EXPECT_EQ(outcome.errors,
               "ren: test2.in was not renamed to .2.in: the new name is already taken\n"
@@ -104,7 +104,7 @@ TEST_P(NativeFileSystemsWithoutHardLinks, RenameAndNeverReplace)
     EXPECT_EQ(folder(), expected);
 
     // A second run replaces ".info" there too, and loses nothing.
-    const Outcome second = run("3");
+    const RunResult second = run("3");
     EXPECT_EQ(second.status, 1) << second.errors;
     EXPECT_EQ(second.errors,
               "ren: test2.in was not renamed to .2.in: the new name is already taken\n"

@@ -36,12 +36,12 @@ std::string quoted_for_shell(const std::string& text)
     return quoted + "'";
 }
 
-bool says(const Outcome& outcome, const std::string& text)
+bool says(const RunResult& outcome, const std::string& text)
 {
     return outcome.errors.find(text) != std::string::npos;
 }
 
-std::vector<std::string> program_lines(const Outcome& outcome)
+std::vector<std::string> program_lines(const RunResult& outcome)
 {
     std::vector<std::string> lines;
     for (const std::string& line : lines_of(outcome.errors)) {
@@ -199,7 +199,7 @@ void RenRun::give_folder_to_ordinary_user() const
     }
 }
 
-Outcome RenRun::run(const std::string& input, const RunOptions& options) const
+RunResult RenRun::run(const std::string& input, const RunOptions& options) const
 {
     const fs::path in = scratch_ / "stdin";
     const fs::path err = scratch_ / "stderr";
@@ -247,7 +247,7 @@ Outcome RenRun::run(const std::string& input, const RunOptions& options) const
     }
     const int raw = std::system(command.c_str());
     EXPECT_TRUE(WIFEXITED(raw) && WEXITSTATUS(raw) == 0) << command;
-    Outcome outcome;
+    RunResult outcome;
     // No status written means the program never ran to an end.
     if (!(std::istringstream(read_file(status)) >> outcome.status)) {
         outcome.status = -1;

@@ -27,18 +27,18 @@ std::string windows_path(const fs::path& path);
 // text in single quotes, for a POSIX shell.
 std::string quoted_for_shell(const std::string& text);
 
-struct Outcome {
+struct RunResult {
     int status = -1; // -1 when the program never ran to an end
     std::string errors;
     std::string output; // standard output, where the reports go to a file
 };
 
 // True when the program said text somewhere on standard error.
-bool says(const Outcome& outcome, const std::string& text);
+bool says(const RunResult& outcome, const std::string& text);
 
 // The program's own lines on standard error, "ren: ..."; on Windows the
 // interpreter's lines come between them and are left out.
-std::vector<std::string> program_lines(const Outcome& outcome);
+std::vector<std::string> program_lines(const RunResult& outcome);
 
 // How many files of folder have numbered names (.K.in, .K.out).
 std::size_t numbered_files(const Folder& folder);
@@ -113,7 +113,7 @@ public:
     Folder folder() const { return listing(folder_); }
 
     // Runs the program in the test folder with input on standard input.
-    Outcome run(const std::string& input, const RunOptions& options = {}) const;
+    RunResult run(const std::string& input, const RunOptions& options = {}) const;
 
     // Hands the test folder and its files to the ordinary user that
     // unprivileged runs use, when the tests run as root.

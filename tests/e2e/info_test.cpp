@@ -54,7 +54,7 @@ TEST_P(WhateverStandsAtTheInfoFile, IsReplacedNeverWrittenThrough)
     write_pairs(2);
     c.make(folder_, outside);
 
-    const Outcome outcome = run("2");
+    const RunResult outcome = run("2");
     EXPECT_EQ(outcome.status, 0) << outcome.errors;
     // ".info" a file of its own: a link would show as one.
     EXPECT_EQ(folder(), converted_folder(2));
@@ -91,7 +91,7 @@ TEST_F(RenRun, ANamedPipeAtTheInfoFileNeitherBlocksNorIsWrittenTo)
     write_pairs(2);
     ASSERT_EQ(mkfifo((folder_ / ".info").c_str(), 0644), 0);
     const Folder before = folder();
-    const Outcome outcome = run("2");
+    const RunResult outcome = run("2");
     if (on_windows() && outcome.status == 2) {
         // Under wine, refusing the pipe is sound too, as long as nothing changed.
         EXPECT_EQ(folder(), before);
@@ -185,7 +185,7 @@ TEST_P(AnInfoFileThatCannotBeWritten, StopsTheRunBeforeAnyRename)
     c.setup(*this);
     const Folder before = folder();
 
-    const Outcome outcome = run("2", c.options);
+    const RunResult outcome = run("2", c.options);
     EXPECT_EQ(outcome.status, 2) << outcome.errors;
     const std::vector<std::string> lines = lines_of(outcome.errors);
     ASSERT_EQ(lines.size(), 1u) << outcome.errors;

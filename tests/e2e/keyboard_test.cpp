@@ -56,7 +56,7 @@ TEST_P(Arguments, AreAnsweredOrRefusedAndNeverActedOn)
     const Folder before = folder();
     RunOptions options;
     options.arguments = c.arguments;
-    const Outcome outcome = run("2", options);
+    const RunResult outcome = run("2", options);
     EXPECT_EQ(outcome.status, c.status) << outcome.errors;
     // Windows programs end their lines with CR LF.
     const std::string output = with_lf_line_ends(outcome.output);
@@ -134,7 +134,7 @@ TEST_F(NativeRun, APromptAsksForTheCountOnlyAtATerminal)
     RunOptions options;
     options.program =
         "script -qec " + quoted_for_shell(setting("REN_PROGRAM") + " 2>&1") + " /dev/null";
-    const Outcome outcome = run("2\r", options);
+    const RunResult outcome = run("2\r", options);
     EXPECT_EQ(outcome.status, 0) << outcome.output;
     EXPECT_NE(outcome.output.find("Test count: "), std::string::npos) << outcome.output;
     EXPECT_EQ(folder(), converted_folder(2));
@@ -142,7 +142,7 @@ TEST_F(NativeRun, APromptAsksForTheCountOnlyAtATerminal)
     // The input ends at the prompt (Ctrl-D): the refusal starts a line of
     // its own, not the prompt's.
     const Folder converted = folder();
-    const Outcome ended = run("\x04", options);
+    const RunResult ended = run("\x04", options);
     EXPECT_EQ(ended.status, 2) << ended.output;
     EXPECT_NE(ended.output.find("Test count: \r\nren: expected the test count"), std::string::npos)
         << ended.output;
@@ -157,7 +157,7 @@ TEST_F(RenRun, HelpThatCannotBeWrittenIsSaidSo)
     }
     RunOptions full;
     full.program = "sh -c " + quoted_for_shell(setting("REN_PROGRAM") + " --help > /dev/full");
-    const Outcome outcome = run("", full);
+    const RunResult outcome = run("", full);
     EXPECT_EQ(outcome.status, 2);
     EXPECT_EQ(program_lines(outcome),
               (std::vector<std::string>{"ren: could not write the help: No space left on device"}));
@@ -177,7 +177,7 @@ class CountFilesFromWindowsEditors : public RenRun,
 TEST_P(CountFilesFromWindowsEditors, AreRead)
 {
     write_pairs(3);
-    const Outcome outcome = run(GetParam().bytes);
+    const RunResult outcome = run(GetParam().bytes);
     EXPECT_EQ(outcome.status, 0) << outcome.errors;
     EXPECT_EQ(outcome.errors, "");
     EXPECT_EQ(folder(), converted_folder(3));
@@ -202,9 +202,9 @@ TEST_F(RenRun, ACountInUtf16WithoutItsByteOrderMarkIsRefused)
 {
     write_pairs(12);
     const Folder before = folder();
-    const Outcome outcome = run(std::string("1\0"
-                                            "2\0\r\0\n\0",
-                                            8));
+    const RunResult outcome = run(std::string("1\0"
+                                              "2\0\r\0\n\0",
+                                              8));
     EXPECT_EQ(outcome.status, 2) << outcome.errors;
     EXPECT_EQ(lines_of(outcome.errors),
               (std::vector<std::string>{
@@ -246,7 +246,7 @@ TEST_P(NativeInterruptedRun, KeepsItsReportsAndIsFinishedByTheNext)
         options.wrapper = under_strace(std::string("-o /dev/null -e trace=renameat2 "
                                                    "-e inject=renameat2:signal=") +
                                        c.signal + ":when=300");
-        const Outcome outcome = run(std::to_string(count), options);
+        const RunResult outcome = run(std::to_string(count), options);
         EXPECT_EQ(outcome.status, c.status) << c.signal << ": " << outcome.errors;
         EXPECT_EQ(lines_of(outcome.errors),
                   (std::vector<std::string>{
@@ -264,7 +264,7 @@ TEST_P(NativeInterruptedRun, KeepsItsReportsAndIsFinishedByTheNext)
         EXPECT_EQ(after.count("test151.in"), 1u) << c.signal;
 
         // The next run finishes it: the files done are left out.
-        const Outcome second = run(std::to_string(count));
+        const RunResult second = run(std::to_string(count));
         EXPECT_EQ(second.status, 1) << c.signal << ": " << second.errors;
         EXPECT_EQ(lines_of(second.errors),
                   (std::vector<std::string>{
@@ -301,7 +301,7 @@ TEST_F(NativeRun, AnInterruptedHalfDoneRunCountsEveryFileWithItsNewName)
     RunOptions options;
     options.wrapper = under_strace("-o /dev/null -e trace=renameat2 "
                                    "-e inject=renameat2:signal=SIGINT:when=1");
-    const Outcome outcome = run("5", options);
+    const RunResult outcome = run("5", options);
     EXPECT_EQ(outcome.status, 130) << outcome.errors;
     EXPECT_EQ(lines_of(outcome.errors),
               (std::vector<std::string>{"ren: interrupted: 9 of 10 files have their new names; "
@@ -324,7 +324,7 @@ TEST_F(NativeRun, AnInterruptionDuringAFailedRenameStillReportsIt)
     // Sample pair and pairs 2 to 19 first: test20.in's is the 39th command.
     options.wrapper = under_strace("-o /dev/null -e trace=renameat2 "
                                    "-e inject=renameat2:signal=SIGINT:when=39");
-    const Outcome outcome = run("50", options);
+    const RunResult outcome = run("50", options);
     EXPECT_EQ(outcome.status, 130) << outcome.errors;
     EXPECT_EQ(lines_of(outcome.errors),
               (std::vector<std::string>{

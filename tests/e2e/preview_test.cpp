@@ -85,7 +85,7 @@ TEST_P(PreviewOptions, ChangeNothingAndShowWhatTheRunWouldDo)
     const Folder before = folder();
     RunOptions options;
     options.arguments = GetParam();
-    const Outcome preview = run("4", options);
+    const RunResult preview = run("4", options);
     EXPECT_EQ(preview.status, 1) << preview.errors;
     EXPECT_EQ(lines_of(preview.output), preview_of_count_4);
     EXPECT_EQ(preview.errors, "");
@@ -116,7 +116,7 @@ TEST_F(PreviewAndVerbose, APreviewShowsTheCommandsTheRunMakes)
     if (tracing) {
         traced.wrapper = under_strace("-e trace=renameat2 -o " + quoted_for_shell(trace.string()));
     }
-    const Outcome outcome = run("4", traced);
+    const RunResult outcome = run("4", traced);
     EXPECT_EQ(outcome.status, 1) << outcome.errors;
     const std::vector<std::string> commands = commands_of(preview_of_count_4);
     if (tracing) {
@@ -139,7 +139,7 @@ TEST_F(PreviewAndVerbose, AVerboseRunNamesEveryFilesOutcome)
 {
     RunOptions options;
     options.arguments = "-v";
-    const Outcome outcome = run("4", options);
+    const RunResult outcome = run("4", options);
     EXPECT_EQ(outcome.status, 1) << outcome.errors;
     EXPECT_EQ(lines_of(outcome.output), (std::vector<std::string>{
                                             "renamed 'sample.in' -> '.1.in'",
@@ -169,7 +169,7 @@ TEST_F(RenRun, APreviewRefusesWhereTheRunWould)
     RunOptions options;
     options.arguments = "-n";
     const Folder before = folder();
-    const Outcome refused = run("3", options);
+    const RunResult refused = run("3", options);
     EXPECT_EQ(refused.status, 2);
     EXPECT_EQ(program_lines(refused),
               (std::vector<std::string>{"ren: the count is 3, but the last pair here is "
@@ -179,7 +179,7 @@ TEST_F(RenRun, APreviewRefusesWhereTheRunWould)
 
     ASSERT_EQ(run("2").status, 0);
     const Folder finished = folder();
-    const Outcome again = run("2", options);
+    const RunResult again = run("2", options);
     EXPECT_EQ(again.status, 0);
     EXPECT_EQ(program_lines(again),
               (std::vector<std::string>{"ren: every file of the 2 pairs already has its new "

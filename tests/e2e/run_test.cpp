@@ -24,7 +24,7 @@ TEST_P(WholeFolders, AreRenamedAndTheInfoFileWritten)
 {
     const WholeFolderCase& c = GetParam();
     write_pairs(c.count);
-    const Outcome outcome = run(c.input);
+    const RunResult outcome = run(c.input);
     EXPECT_EQ(outcome.status, 0);
     EXPECT_EQ(outcome.errors, "");
     EXPECT_EQ(outcome.output, "");
@@ -52,7 +52,7 @@ TEST_P(RefusedCounts, ChangeNothing)
     write_pairs(2);
     write(".info", "old info");
     const Folder before = folder();
-    const Outcome outcome = run(GetParam());
+    const RunResult outcome = run(GetParam());
     EXPECT_EQ(outcome.status, 2);
     EXPECT_TRUE(says(outcome, "a whole number from 1 to 2147483647")) << outcome.errors;
     EXPECT_TRUE(says(outcome, "nothing was changed")) << outcome.errors;
@@ -68,7 +68,7 @@ TEST_F(RenRun, AMissingMiddleFileIsReportedAndTheRestRenamed)
 {
     write_pairs(3);
     fs::remove(folder_ / "test2.out");
-    const Outcome outcome = run("3");
+    const RunResult outcome = run("3");
     EXPECT_EQ(outcome.status, 1);
     EXPECT_TRUE(says(outcome, "test2.out was not renamed to .2.out")) << outcome.errors;
     EXPECT_TRUE(says(outcome, "not renamed: 1 of 6 files")) << outcome.errors;
@@ -84,7 +84,7 @@ TEST_F(RenRun, ASecondRunFindsEveryFileRenamedAndChangesNothing)
     write_pairs(3);
     ASSERT_EQ(run("3").status, 0);
     const Folder after_first = folder();
-    const Outcome outcome = run("3");
+    const RunResult outcome = run("3");
     EXPECT_EQ(outcome.status, 0);
     EXPECT_EQ(lines_of(outcome.errors),
               (std::vector<std::string>{"ren: every file of the 3 pairs already has its new name; "
@@ -125,7 +125,7 @@ TEST_P(TheFolderIsRead, BeforeAnythingChanges)
     }
     c.setup(*this);
     const Folder before = folder();
-    const Outcome outcome = run(c.count);
+    const RunResult outcome = run(c.count);
     EXPECT_EQ(outcome.status, c.status) << outcome.errors;
     EXPECT_EQ(folder(), c.after(before));
     std::vector<std::string> lines;
@@ -312,7 +312,7 @@ INSTANTIATE_TEST_SUITE_P(
             2,
             unchanged,
             {"ren: this folder holds no test files of this run (sample.in/sample.out, "
-             "testK.in/testK.out for K from 2 to 2, or their numbered names): {folder}; the folder "
+             "test2.in/test2.out, or their numbered names): {folder}; the folder "
              "holds SAMPLE.IN, SAMPLE.OUT, TEST2.IN and 1 more, which differ from the run's names "
              "in "
              "case (sample.in, not SAMPLE.IN); nothing was changed"},
@@ -377,7 +377,7 @@ TEST_F(RenRun, ANewSampleIsNotRenamedOverTheNumberedOne)
     write_pairs(1);
     ASSERT_EQ(run("1").status, 0);
     write("sample.in", "a newer sample");
-    const Outcome outcome = run("1");
+    const RunResult outcome = run("1");
     EXPECT_EQ(outcome.status, 1);
     EXPECT_TRUE(says(outcome, "sample.in was not renamed to .1.in")) << outcome.errors;
     EXPECT_EQ(read_file(folder_ / ".1.in"), "input of 1");
@@ -416,7 +416,7 @@ TEST_P(ReportsWithNowhereToGo, DoNotStopTheRun)
     write_pairs(count, first_existing);
     RunOptions options;
     options.reports = GetParam();
-    const Outcome outcome = run(std::to_string(count), options);
+    const RunResult outcome = run(std::to_string(count), options);
     EXPECT_EQ(outcome.status, 1) << outcome.errors;
     Folder expected = numbered_pairs(count, first_existing);
     expected[".info"] = info_text(std::to_string(count));
@@ -498,7 +498,7 @@ TEST_P(FolderArgument, IsWorkedInAsIfStartedThere)
                                                                           : folder_.string())
                                                           : std::string("tests"));
     const Folder around = listing(scratch_);
-    const Outcome outcome = run("3", options);
+    const RunResult outcome = run("3", options);
     EXPECT_EQ(outcome.status, 0) << outcome.errors;
     EXPECT_EQ(folder(), converted_folder(3));
     EXPECT_EQ(lines_of(outcome.output).size(), 6u) << outcome.output;
@@ -534,13 +534,13 @@ TEST_F(RenRun, AFolderArgumentThatIsNoFolderIsRefused)
     const Folder before = folder();
     RunOptions options;
     options.arguments = "sample.in";
-    const Outcome file = run("2", options);
+    const RunResult file = run("2", options);
     EXPECT_EQ(file.status, 2);
     EXPECT_EQ(program_lines(file).size(), 1u) << file.errors;
     EXPECT_EQ(file.errors.rfind("ren: 'sample.in' is not a folder to work in (", 0), 0u)
         << file.errors;
     options.arguments = ". .";
-    const Outcome two = run("2", options);
+    const RunResult two = run("2", options);
     EXPECT_EQ(two.status, 2);
     EXPECT_EQ(lines_of(two.errors).at(0).rfind("ren: unexpected argument '.'", 0), 0u)
         << two.errors;

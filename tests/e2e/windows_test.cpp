@@ -60,7 +60,7 @@ TEST_F(WindowsRun, TheInterpreterIsStartedByItsFullPathWithSlashD)
     RunOptions options;
     options.program = with_comspec(&fake);
     const Folder before = folder();
-    const Outcome outcome = run(std::to_string(count), options);
+    const RunResult outcome = run(std::to_string(count), options);
 
     // It renames nothing, and the run says so of every file.
     EXPECT_EQ(outcome.status, 1);
@@ -99,7 +99,7 @@ TEST_F(WindowsRun, AComspecWithForwardSlashesIsTaken)
     std::replace(fake.begin(), fake.end(), '\\', '/');
     RunOptions options;
     options.program = with_comspec(&fake);
-    const Outcome outcome = run("1", options);
+    const RunResult outcome = run("1", options);
     EXPECT_EQ(outcome.status, 1) << outcome.errors;
     const std::vector<std::string> lines = lines_of(read_file(log_));
     ASSERT_EQ(lines.size(), 1u) << "the interpreter COMSPEC names did not run";
@@ -129,7 +129,7 @@ TEST_P(WindowsInterpreterInTheFolder, NeverRuns)
     RunOptions options;
     const std::string comspec = c.comspec == nullptr ? "" : c.comspec;
     options.program = with_comspec(c.comspec == nullptr ? nullptr : &comspec);
-    const Outcome outcome = run("3", options);
+    const RunResult outcome = run("3", options);
     EXPECT_EQ(outcome.status, 0) << outcome.errors;
     Folder expected = converted_folder(3);
     expected["cmd.exe"] = fake;
@@ -161,7 +161,7 @@ TEST_F(WindowsRun, AnInterpreterThatCannotBeStartedIsNamedWithTheReason)
     RunOptions options;
     options.program = with_comspec(&comspec);
     const Folder before = folder();
-    const Outcome outcome = run("2", options);
+    const RunResult outcome = run("2", options);
     EXPECT_EQ(outcome.status, 1);
     const std::vector<std::string> lines = lines_of(outcome.errors);
     ASSERT_EQ(lines.size(), 6u) << outcome.errors;
@@ -193,7 +193,7 @@ TEST_F(WindowsRun, EveryLineOfManyIsJudgedFileByFile)
     write(".21.in", "taken early");
     fs::remove(folder_ / "test290.out");
     write(".291.in", "taken late");
-    const Outcome outcome = run(std::to_string(count));
+    const RunResult outcome = run(std::to_string(count));
     EXPECT_EQ(outcome.status, 1);
     std::vector<std::string> reports;
     for (const std::string& line : lines_of(outcome.errors)) {
@@ -231,7 +231,7 @@ TEST_F(WindowsRun, NamesThatDifferOnlyInCaseAreTheSameFile)
 {
     write("Sample.IN", "input of 1");
     write("SAMPLE.out", "output of 1");
-    const Outcome outcome = run("1");
+    const RunResult outcome = run("1");
     EXPECT_EQ(outcome.status, 0) << outcome.errors;
     Folder expected = converted_folder(1);
     EXPECT_EQ(folder(), expected);
@@ -327,7 +327,7 @@ TEST_P(WindowsInterrupted, CtrlCEndsTheRunAfterTheLineInHand)
     const int raw = std::system(command.c_str());
     ASSERT_TRUE(WIFEXITED(raw)) << command;
     EXPECT_EQ(WEXITSTATUS(raw), 130) << read_file(err);
-    Outcome interrupted;
+    RunResult interrupted;
     interrupted.errors = read_file(err);
     const std::vector<std::string> lines = program_lines(interrupted);
     ASSERT_FALSE(lines.empty());
@@ -346,7 +346,7 @@ TEST_P(WindowsInterrupted, CtrlCEndsTheRunAfterTheLineInHand)
     EXPECT_EQ(lines, expected_lines);
     EXPECT_EQ(after.size(), files + 1 - (missing ? 1 : 0));
 
-    const Outcome second = run(std::to_string(count));
+    const RunResult second = run(std::to_string(count));
     EXPECT_EQ(second.status, missing ? 1 : 0) << second.errors;
     const std::string had = "ren: " + std::to_string(numbered) + " of " +
                             std::to_string(2 * count) + " files already had their new names";
@@ -392,7 +392,7 @@ TEST_P(WindowsInfoFileHeldOpen, IsWaitedForAMoment)
     ASSERT_TRUE(fs::exists(marker)) << "the file was never held";
     Folder before = folder();
     before.erase(".info.held");
-    const Outcome outcome = run("2");
+    const RunResult outcome = run("2");
     EXPECT_EQ(outcome.status, status) << outcome.errors;
     if (status == 0) {
         EXPECT_EQ(outcome.errors, "");
@@ -422,7 +422,7 @@ TEST_F(WindowsRun, NamesBeyondTheCodePageAreNotTheRuns)
     write_pairs(1);
     const std::string full_width = "\xef\xbc\x8e\xef\xbc\x91\xef\xbc\x8e\xef\xbd\x89\xef\xbd\x8e";
     write(full_width, "look-alike");
-    const Outcome outcome = run("1");
+    const RunResult outcome = run("1");
     EXPECT_EQ(outcome.status, 0) << outcome.errors;
     EXPECT_EQ(outcome.errors, "");
     Folder expected = converted_folder(1);
@@ -440,7 +440,7 @@ TEST_F(WindowsRun, AFolderWrittenWithTheLongPathPrefixIsRenamedInPlace)
     options.program = "wine " + quoted_for_shell(windows_helper("start_in")) + " " +
                       quoted_for_shell("\\\\?\\" + windows_path(folder_)) + " " +
                       quoted_for_shell(setting("REN_WINDOWS_EXE"));
-    const Outcome outcome = run("2", options);
+    const RunResult outcome = run("2", options);
     EXPECT_EQ(outcome.status, 0) << outcome.errors;
     EXPECT_EQ(folder(), converted_folder(2));
 }
@@ -455,7 +455,7 @@ TEST_P(WindowsFolderNames, AreRenamedIn)
     folder_ = scratch_ / GetParam();
     fs::create_directory(folder_);
     write_pairs(2);
-    const Outcome outcome = run("2");
+    const RunResult outcome = run("2");
     EXPECT_EQ(outcome.status, 0) << outcome.errors;
     EXPECT_EQ(folder(), converted_folder(2));
 }
@@ -480,7 +480,7 @@ TEST_F(WindowsRun, AFolderTooDeepForTheInterpreterIsRefusedBeforeAnythingChanges
     fs::create_directories(folder_);
     ASSERT_EQ(windows_path(folder_).size(), deepest);
     write_pairs(12);
-    const Outcome within = run("12");
+    const RunResult within = run("12");
     EXPECT_EQ(within.status, 0) << within.errors;
     EXPECT_EQ(folder(), converted_folder(12));
 
@@ -489,7 +489,7 @@ TEST_F(WindowsRun, AFolderTooDeepForTheInterpreterIsRefusedBeforeAnythingChanges
     folder_ = deeper;
     write_pairs(12);
     const Folder before = folder();
-    const Outcome refused = run("12");
+    const RunResult refused = run("12");
     EXPECT_EQ(refused.status, 2) << refused.errors;
     EXPECT_EQ(program_lines(refused),
               (std::vector<std::string>{
@@ -513,7 +513,7 @@ TEST_F(WindowsRun, LinesThatShowHowToStartItNameItAsTyped)
     RunOptions options;
     options.program = "wine " + quoted_for_shell(copy.string());
     options.arguments = "--help";
-    const Outcome help = run("", options);
+    const RunResult help = run("", options);
     EXPECT_EQ(help.status, 0) << help.errors;
     const std::vector<std::string> usage = lines_of(help.output);
     ASSERT_FALSE(usage.empty());
@@ -521,7 +521,7 @@ TEST_F(WindowsRun, LinesThatShowHowToStartItNameItAsTyped)
     EXPECT_NE(std::find(usage.begin(), usage.end(), "  echo 12 | .\\renumber.exe"), usage.end());
 
     options.arguments = "a b";
-    const Outcome refused = run("", options);
+    const RunResult refused = run("", options);
     EXPECT_EQ(refused.status, 2);
     EXPECT_EQ(lines_of(refused.errors),
               (std::vector<std::string>{

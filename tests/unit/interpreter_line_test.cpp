@@ -11,7 +11,7 @@ namespace {
 
 struct FolderCase {
     const char* folder;
-    bool reachable;
+    FolderProblem problem; // none: reachable
     const char* start_folder;
     const char* before;
     const char* after;
@@ -25,8 +25,8 @@ TEST_P(InterpreterFolders, RunTheCommandsInTheProgramsOwnFolder)
 {
     const FolderCase& c = GetParam();
     const InterpreterFolder folder = interpreter_folder(c.folder, "C:\\Windows\\system32");
-    EXPECT_EQ(folder.reachable, c.reachable);
-    EXPECT_EQ(folder.why.empty(), c.reachable) << folder.why;
+    EXPECT_EQ(folder.reachable, c.problem == FolderProblem::none);
+    EXPECT_EQ(folder.problem, c.problem);
     EXPECT_EQ(folder.start_folder, c.start_folder);
     EXPECT_EQ(folder.before, c.before);
     EXPECT_EQ(folder.after, c.after);
@@ -35,24 +35,27 @@ TEST_P(InterpreterFolders, RunTheCommandsInTheProgramsOwnFolder)
 INSTANTIATE_TEST_SUITE_P(
     Forms, InterpreterFolders,
     testing::Values(
-        FolderCase{"C:\\tests\\task1", true, "", "", ""}, FolderCase{"d:\\", true, "", "", ""},
+        FolderCase{"C:\\tests\\task1", FolderProblem::none, "", "", ""},
+        FolderCase{"d:\\", FolderProblem::none, "", "", ""},
         // Handed to cmd as the folder it is.
-        FolderCase{"\\\\?\\C:\\tests\\task1", true, "C:\\tests\\task1", "", ""},
+        FolderCase{"\\\\?\\C:\\tests\\task1", FolderProblem::none, "C:\\tests\\task1", "", ""},
         // A network folder: the line goes there itself, and runs nowhere else.
-        FolderCase{"\\\\server\\share\\tests", true, "C:\\Windows\\system32",
+        FolderCase{"\\\\server\\share\\tests", FolderProblem::none, "C:\\Windows\\system32",
                    "pushd \"\\\\server\\share\\tests\" && ( ", " & popd ) || exit 222"},
-        FolderCase{"\\\\?\\UNC\\server\\share\\tests", true, "C:\\Windows\\system32",
+        FolderCase{"\\\\?\\UNC\\server\\share\\tests", FolderProblem::none, "C:\\Windows\\system32",
                    "pushd \"\\\\server\\share\\tests\" && ( ", " & popd ) || exit 222"},
-        FolderCase{"\\\\server\\share\\a b&c", true, "C:\\Windows\\system32",
+        FolderCase{"\\\\server\\share\\a b&c", FolderProblem::none, "C:\\Windows\\system32",
                    "pushd \"\\\\server\\share\\a b&c\" && ( ", " & popd ) || exit 222"},
         // Never reached: no command runs there.
-        FolderCase{"\\\\server\\share\\%PATH%", false, "", "", ""},
+        FolderCase{"\\\\server\\share\\%PATH%", FolderProblem::percent_in_path, "", "", ""},
         // A drive folder is never named on the line: any name is safe there.
-        FolderCase{"C:\\100% done\\tests", true, "", "", ""},
-        FolderCase{"\\\\?\\C:\\100% done", true, "C:\\100% done", "", ""},
-        FolderCase{"\\\\server\\share\\100% done", false, "", "", ""},
-        FolderCase{"\\\\?\\Volume{0b7f1a2e-0000-0000-0000-100000000000}\\tests", false, "", "", ""},
-        FolderCase{"\\\\.\\C:\\tests", false, "", "", ""}, FolderCase{"", false, "", "", ""}));
+        FolderCase{"C:\\100% done\\tests", FolderProblem::none, "", "", ""},
+        FolderCase{"\\\\?\\C:\\100% done", FolderProblem::none, "C:\\100% done", "", ""},
+        FolderCase{"\\\\server\\share\\100% done", FolderProblem::percent_in_path, "", "", ""},
+        FolderCase{"\\\\?\\Volume{0b7f1a2e-0000-0000-0000-100000000000}\\tests",
+                   FolderProblem::unknown_form, "", "", ""},
+        FolderCase{"\\\\.\\C:\\tests", FolderProblem::unknown_form, "", "", ""},
+        FolderCase{"", FolderProblem::unknown_form, "", "", ""}));
 
 // How long a file's name may be in a folder, for its path to stay within
 // what cmd's REN can name: the folder's path as the interpreter works in it,

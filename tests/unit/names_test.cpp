@@ -7,24 +7,25 @@
 
 #include <climits>
 #include <cstring>
+#include <optional>
 #include <ostream>
 #include <string>
+#include <vector>
 
 namespace {
 
+// Whether names that differ only in case are the same file.
+enum class Case { matters, ignored };
+
 struct NameCase {
     const char* name;
-    bool ignore_case;
-    bool ours;
-    PairNumber pair;
-    Side side;
-    bool numbered;
-    bool exact;
+    Case rule;
+    std::optional<RunName> read_as; // empty: no name of the run
 };
 
 void PrintTo(const NameCase& c, std::ostream* os)
 {
-    *os << testing::PrintToString(c.name) << (c.ignore_case ? " ignoring case" : "");
+    *os << testing::PrintToString(c.name) << (c.rule == Case::ignored ? " ignoring case" : "");
 }
 
 class RunNames : public testing::TestWithParam<NameCase> {};
@@ -33,58 +34,61 @@ TEST_P(RunNames, AreReadAsThePairAndSideTheyName)
 {
     const NameCase& c = GetParam();
     RunName found;
-    ASSERT_EQ(parse_run_name(c.name, c.ignore_case, found), c.ours);
-    if (c.ours) {
-        EXPECT_EQ(found.file.pair, c.pair);
-        EXPECT_EQ(found.file.side, c.side);
-        EXPECT_EQ(found.numbered, c.numbered);
-        EXPECT_EQ(found.exact, c.exact);
+    ASSERT_EQ(parse_run_name(c.name, c.rule == Case::ignored, found), c.read_as.has_value());
+    if (c.read_as) {
+        EXPECT_EQ(found.file.pair, c.read_as->file.pair);
+        EXPECT_EQ(found.file.side, c.read_as->file.side);
+        EXPECT_EQ(found.kind, c.read_as->kind);
+        EXPECT_EQ(found.spelling, c.read_as->spelling);
     }
 }
 
 constexpr Side in = Side::input;
 constexpr Side out = Side::output;
+constexpr NameKind old_kind = NameKind::old_name;
+constexpr NameKind new_kind = NameKind::new_name;
+constexpr Spelling exact = Spelling::exact;
+constexpr Spelling zeros = Spelling::leading_zeros;
+constexpr Spelling other_case = Spelling::other_case;
+constexpr std::optional<RunName> not_ours;
 
 INSTANTIATE_TEST_SUITE_P(
     Names, RunNames,
     testing::Values(
-        NameCase{"sample.in", false, true, 1, in, false, true},
-        NameCase{"sample.out", false, true, 1, out, false, true},
-        NameCase{"test2.in", false, true, 2, in, false, true},
-        NameCase{"test2147483647.out", false, true, 2147483647, out, false, true},
-        NameCase{".1.in", false, true, 1, in, true, true},
-        NameCase{".12.out", false, true, 12, out, true, true},
+        NameCase{"sample.in", Case::matters, RunName{{1, in}, old_kind, exact}},
+        NameCase{"sample.out", Case::matters, RunName{{1, out}, old_kind, exact}},
+        NameCase{"test2.in", Case::matters, RunName{{2, in}, old_kind, exact}},
+        NameCase{"test2147483647.out", Case::matters, RunName{{2147483647, out}, old_kind, exact}},
+        NameCase{".1.in", Case::matters, RunName{{1, in}, new_kind, exact}},
+        NameCase{".12.out", Case::matters, RunName{{12, out}, new_kind, exact}},
         // Only like an old name: shown to the user, never taken for it.
-        NameCase{"test03.in", false, true, 3, in, false, false},
-        NameCase{"Test2.in", false, true, 2, in, false, false},
-        NameCase{"SAMPLE.OUT", false, true, 1, out, false, false},
-        NameCase{"test03.in", true, true, 3, in, false, false},
+        NameCase{"test03.in", Case::matters, RunName{{3, in}, old_kind, zeros}},
+        NameCase{"Test2.in", Case::matters, RunName{{2, in}, old_kind, other_case}},
+        NameCase{"SAMPLE.OUT", Case::matters, RunName{{1, out}, old_kind, other_case}},
+        NameCase{"test03.in", Case::ignored, RunName{{3, in}, old_kind, zeros}},
         // Where case does not matter, the same name.
-        NameCase{"Test2.IN", true, true, 2, in, false, true},
-        NameCase{"Sample.In", true, true, 1, in, false, true},
-        NameCase{".3.IN", true, true, 3, in, true, true},
-        NameCase{"test3.ans", false, false, 0, in, false, false},
-        NameCase{"test1.in", false, false, 0, in, false, false},
-        NameCase{"test0.in", false, false, 0, in, false, false},
-        NameCase{"test.in", false, false, 0, in, false, false},
-        NameCase{"test2.in.bak", false, false, 0, in, false, false},
-        NameCase{"test2x.in", false, false, 0, in, false, false},
-        NameCase{"test1234567890123456789.in", false, false, 0, in, false, false},
+        NameCase{"Test2.IN", Case::ignored, RunName{{2, in}, old_kind, exact}},
+        NameCase{"Sample.In", Case::ignored, RunName{{1, in}, old_kind, exact}},
+        NameCase{".3.IN", Case::ignored, RunName{{3, in}, new_kind, exact}},
+        NameCase{"test3.ans", Case::matters, not_ours},
+        NameCase{"test1.in", Case::matters, not_ours},
+        NameCase{"test0.in", Case::matters, not_ours}, NameCase{"test.in", Case::matters, not_ours},
+        NameCase{"test2.in.bak", Case::matters, not_ours},
+        NameCase{"test2x.in", Case::matters, not_ours},
+        NameCase{"test1234567890123456789.in", Case::matters, not_ours},
         // Eighteen digits are still a number of the run; nineteen are not.
-        NameCase{"test000000000000000002.in", false, true, 2, in, false, false},
-        NameCase{"test100000000000000000.in", false, true, 100000000000000000, in, false, true},
-        NameCase{"test1000000000000000000.in", false, false, 0, in, false, false},
-        NameCase{".100000000000000000.in", false, true, 100000000000000000, in, true, true},
-        NameCase{".1000000000000000000.in", false, false, 0, in, false, false},
-        NameCase{".12345", false, false, 0, in, false, false},
-        NameCase{".12.i", false, false, 0, in, false, false},
-        NameCase{".12.inn", false, false, 0, in, false, false},
-        NameCase{".0.in", false, false, 0, in, false, false},
-        NameCase{".03.in", false, false, 0, in, false, false},
-        NameCase{".3.IN", false, false, 0, in, false, false},
-        NameCase{".info", false, false, 0, in, false, false},
-        NameCase{"samples.in", false, false, 0, in, false, false},
-        NameCase{"", false, false, 0, in, false, false}));
+        NameCase{"test000000000000000002.in", Case::matters, RunName{{2, in}, old_kind, zeros}},
+        NameCase{"test100000000000000000.in", Case::matters,
+                 RunName{{100000000000000000, in}, old_kind, exact}},
+        NameCase{"test1000000000000000000.in", Case::matters, not_ours},
+        NameCase{".100000000000000000.in", Case::matters,
+                 RunName{{100000000000000000, in}, new_kind, exact}},
+        NameCase{".1000000000000000000.in", Case::matters, not_ours},
+        NameCase{".12345", Case::matters, not_ours}, NameCase{".12.i", Case::matters, not_ours},
+        NameCase{".12.inn", Case::matters, not_ours}, NameCase{".0.in", Case::matters, not_ours},
+        NameCase{".03.in", Case::matters, not_ours}, NameCase{".3.IN", Case::matters, not_ours},
+        NameCase{".info", Case::matters, not_ours}, NameCase{"samples.in", Case::matters, not_ours},
+        NameCase{"", Case::matters, not_ours}));
 
 // Every name the run writes is read back as the pair and side it was
 // written for, and the command holds exactly the two names.
@@ -94,13 +98,14 @@ TEST(WrittenNames, AreReadBackAsThePairAndSideTheyWereWrittenFor)
          {PairNumber{1}, PairNumber{2}, PairNumber{10}, PairNumber{INT_MAX}}) {
         for (const Side side : {Side::input, Side::output}) {
             const RunFile file{pair, side};
-            for (const bool numbered : {false, true}) {
-                const std::string name = numbered ? new_name(file) : old_name(file);
+            for (const NameKind kind : {NameKind::old_name, NameKind::new_name}) {
+                const std::string name =
+                    kind == NameKind::new_name ? new_name(file) : old_name(file);
                 RunName found;
                 ASSERT_TRUE(parse_run_name(name, false, found)) << name;
                 EXPECT_EQ(found.file, file) << name;
-                EXPECT_EQ(found.numbered, numbered) << name;
-                EXPECT_TRUE(found.exact) << name;
+                EXPECT_EQ(found.kind, kind) << name;
+                EXPECT_EQ(found.spelling, Spelling::exact) << name;
             }
             char command[command_buffer_size];
             EXPECT_EQ(std::string(command, format_rename_command(command, file)),
@@ -110,6 +115,66 @@ TEST(WrittenNames, AreReadBackAsThePairAndSideTheyWereWrittenFor)
     EXPECT_EQ(old_name({1, Side::input}), "sample.in");
     EXPECT_EQ(new_name({12, Side::output}), ".12.out");
     EXPECT_EQ(old_name({10, Side::input}), "test10.in");
+}
+
+// The one-pass reader of names written exactly as the run writes them reads
+// each as the full reader does; where case matters, the two take the same
+// names as exact ones of the run, up to the same number of digits.
+TEST(ExactNames, AreReadAsTheFullReaderReadsThem)
+{
+    std::vector<std::string> names{"sample.in",
+                                   "sample.out",
+                                   "sample.ou",
+                                   "sample.inn",
+                                   "Sample.in",
+                                   "test2.in",
+                                   "test2.out",
+                                   "test1.in",
+                                   "test0.in",
+                                   "test02.in",
+                                   "tesT2.in",
+                                   "test2.OUT",
+                                   ".1.in",
+                                   ".1.out",
+                                   ".0.in",
+                                   ".01.in",
+                                   ".1.IN",
+                                   ".1",
+                                   ".in",
+                                   "test.in",
+                                   "test2.",
+                                   "test2.i",
+                                   "test999999999999999999.in",
+                                   "test1000000000000000000.in",
+                                   ".999999999999999999.out",
+                                   ".1000000000000000000.out",
+                                   "test" + std::string(26, '9') + ".in"};
+    for (const PairNumber pair :
+         {PairNumber{1}, PairNumber{2}, PairNumber{9}, PairNumber{10}, PairNumber{99},
+          PairNumber{INT_MAX}, PairNumber{UINT32_MAX} + 1}) {
+        for (const Side side : {Side::input, Side::output}) {
+            names.push_back(old_name({pair, side}));
+            names.push_back(new_name({pair, side}));
+        }
+    }
+    for (const std::string& name : names) {
+        for (const bool ignore_case : {false, true}) {
+            RunName one_pass;
+            RunName full;
+            const bool read_exact = read_exact_run_name(name, one_pass);
+            const bool read_full = parse_run_name(name, ignore_case, full);
+            if (read_exact) {
+                ASSERT_TRUE(read_full) << name;
+                EXPECT_EQ(one_pass.file, full.file) << name;
+                EXPECT_EQ(one_pass.kind, full.kind) << name;
+                EXPECT_EQ(full.spelling, Spelling::exact) << name;
+                EXPECT_EQ(one_pass.spelling, Spelling::exact) << name;
+            }
+            if (!ignore_case) {
+                EXPECT_EQ(read_exact, read_full && full.spelling == Spelling::exact) << name;
+            }
+        }
+    }
 }
 
 TEST(RenameCommands, LargestTestNumberFitsTheBuffer)

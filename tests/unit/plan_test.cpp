@@ -219,7 +219,8 @@ TEST(PlansWithFolderLimits, RefuseWhatTheInterpreterCannotDoThere)
 {
     const std::set<std::string> names{"sample.in", "sample.out", "test12.in", "test12.out"};
     FolderLimits unreachable;
-    unreachable.cannot_work_here = "the command interpreter cannot work in a folder written X";
+    unreachable.problem = FolderProblem::unknown_form;
+    unreachable.written = "X";
     EXPECT_EQ(plan_run(12, listing_of(names), unreachable).decision, Decision::folder_unreachable);
 
     FolderLimits deep;
@@ -250,8 +251,10 @@ TEST(FolderListings, KeepNamesThatAreOnlyLikeTheRunsAndTheReadingsError)
     const FolderListing listing = read_listing(interpreter);
     EXPECT_EQ(listing.error, EIO);
     EXPECT_EQ(listing.near_misses.size(), 2u);
-    EXPECT_EQ(listing.near_misses.at({3, Side::input}), "test03.in");
-    EXPECT_EQ(listing.near_misses.at({4, Side::output}), "Test4.out");
+    EXPECT_EQ(listing.near_misses.at({3, Side::input}).name, "test03.in");
+    EXPECT_EQ(listing.near_misses.at({3, Side::input}).spelling, Spelling::leading_zeros);
+    EXPECT_EQ(listing.near_misses.at({4, Side::output}).name, "Test4.out");
+    EXPECT_EQ(listing.near_misses.at({4, Side::output}).spelling, Spelling::other_case);
     EXPECT_TRUE(names_there(listing, RunFile{5, Side::input}).old_name);
     EXPECT_FALSE(names_there(listing, RunFile{3, Side::input}).old_name);
 }

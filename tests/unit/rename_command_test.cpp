@@ -1,6 +1,6 @@
 // Reading a "ren OLD NEW" command line: exactly that form, nothing else.
 
-#include "rename_command.hpp"
+#include "platform/rename_command.hpp"
 
 #include <gtest/gtest.h>
 
@@ -11,8 +11,8 @@ namespace {
 struct ParseCase {
     const char* command;
     bool understood;
-    const char* from;
-    const char* to;
+    const char* old_name;
+    const char* new_name;
 };
 
 void PrintTo(const ParseCase& c, std::ostream* os) { *os << testing::PrintToString(c.command); }
@@ -25,8 +25,8 @@ TEST_P(ParseRenameCommand, AcceptsExactlyRenWithTwoNames)
     RenameNames names;
     ASSERT_EQ(parse_rename_command(c.command, names), c.understood) << c.command;
     if (c.understood) {
-        EXPECT_EQ(names.from, c.from);
-        EXPECT_EQ(names.to, c.to);
+        EXPECT_EQ(names.old_name, c.old_name);
+        EXPECT_EQ(names.new_name, c.new_name);
     }
 }
 

@@ -1,7 +1,7 @@
 // The renaming run against interpreters kept in memory: the commands and
 // their order, joined lines, and how each file is judged and reported.
 
-#include "rename_command.hpp"
+#include "platform/rename_command.hpp"
 #include "renames.hpp"
 #include "support.hpp"
 
@@ -58,15 +58,16 @@ std::set<std::string> old_names(int count)
 // answers with a status the test chooses.
 struct RecordingInterpreter {
     std::vector<std::string> commands;
-    std::set<std::string> failing; // commands that report failure, with the reason "it failed"
+    std::set<std::string> failing; // commands that fail with the system's EIO
 
     Interpreter interpreter()
     {
         Interpreter interpreter;
         interpreter.run = [this](const char* command) {
             commands.emplace_back(command);
-            return failing.count(command) != 0 ? LineOutcome{true, 1, Failure::other, "it failed"}
-                                               : LineOutcome{};
+            return failing.count(command) != 0
+                       ? LineOutcome{true, 1, Failure::system_error, EIO, {}, {}}
+                       : LineOutcome{};
         };
         return interpreter;
     }
@@ -141,15 +142,15 @@ struct FolderInterpreter {
         if (!parse_rename_command(command, parsed)) {
             return 1;
         }
-        const std::string from(parsed.from);
-        const std::string to(parsed.to);
-        if (!renames || names.count(from) == 0 || names.count(to) != 0) {
+        const std::string old_name(parsed.old_name);
+        const std::string new_name(parsed.new_name);
+        if (!renames || names.count(old_name) == 0 || names.count(new_name) != 0) {
             return always_zero ? 0 : 1;
         }
         if (!copies) {
-            names.erase(from);
+            names.erase(old_name);
         }
-        names.insert(to);
+        names.insert(new_name);
         return 0;
     }
 
@@ -162,8 +163,7 @@ struct FolderInterpreter {
             }
             lines.emplace_back(line);
             if (lines_not_started.count(lines.size() - 1) != 0) {
-                return LineOutcome{false, 0, Failure::interpreter_not_started,
-                                   "could not start the command interpreter X: no"};
+                return LineOutcome{false, 0, Failure::interpreter_not_started, 0, "X", "no"};
             }
             // Like a joined line of cmd: every command runs, and the status
             // is the last one's.
@@ -176,12 +176,14 @@ struct FolderInterpreter {
                 parse_rename_command(line, parsed);
                 return LineOutcome{true,
                                    status,
-                                   names.count(std::string(parsed.from)) == 0
+                                   names.count(std::string(parsed.old_name)) == 0
                                        ? Failure::no_such_file
                                        : Failure::new_name_taken,
+                                   0,
+                                   {},
                                    {}};
             }
-            return LineOutcome{true, exits_with.value_or(status), Failure::none, {}};
+            return LineOutcome{true, exits_with.value_or(status), Failure::none, 0, {}, {}};
         };
         in_memory.list_folder = [this](const NameVisitor& visit) {
             ++listings;
@@ -238,7 +240,7 @@ TEST_P(BothWays, FilesRenamedMeanwhileBySomethingElseAreNoFailure)
         std::set<std::string> renamed;
         for (const std::string& name : names) {
             RunName found;
-            renamed.insert(parse_run_name(name, false, found) && !found.numbered
+            renamed.insert(parse_run_name(name, false, found) && found.kind == NameKind::old_name
                                ? new_name(found.file)
                                : name);
         }
@@ -306,7 +308,8 @@ TEST(RenameFailures, AReportedFailureIsCountedNamedAndTheRunGoesOn)
     EXPECT_EQ(recorder.commands.size(), 6u);
     EXPECT_EQ(recorder.commands.back(), "ren test3.out .3.out");
     // The interpreter's reason, handed back, is the report's.
-    EXPECT_EQ(errors.str(), "ren: test2.out was not renamed to .2.out: it failed\n");
+    EXPECT_EQ(errors.str(), "ren: test2.out was not renamed to .2.out: " +
+                                std::string(std::strerror(EIO)) + "\n");
 }
 
 // A file whose old name is gone and whose new name is there already has it:
@@ -460,8 +463,8 @@ TEST(JoinedLines, ALineWhoseInterpreterDoesNotStartIsReportedWhole)
     for (std::size_t i = 0; i < second_line.size(); ++i) {
         RenameNames names;
         ASSERT_TRUE(parse_rename_command(second_line[i], names));
-        EXPECT_EQ(reports[i + 1], "ren: " + std::string(names.from) + " was not renamed to " +
-                                      std::string(names.to) +
+        EXPECT_EQ(reports[i + 1], "ren: " + std::string(names.old_name) + " was not renamed to " +
+                                      std::string(names.new_name) +
                                       ": the command interpreter could not be started");
     }
     EXPECT_EQ(folder.names.count(".30.out"), 1u);

@@ -72,8 +72,10 @@ TEST_F(StandIn, RefusesCommandsItDoesNotUnderstandAndNamesOutsideTheFolder)
                                 "ren a ..", "ren a .", "ren /etc/hostname b", "mv a b"}) {
         const LineOutcome outcome = run_quietly(command);
         EXPECT_EQ(outcome.status, 1) << command;
-        EXPECT_EQ(outcome.failure, Failure::other) << command;
-        EXPECT_NE(outcome.detail.find(command), std::string::npos) << outcome.detail;
+        EXPECT_TRUE(outcome.failure == Failure::command_not_understood ||
+                    outcome.failure == Failure::name_outside_folder)
+            << command;
+        EXPECT_EQ(outcome.subject, command);
         EXPECT_EQ(folder(), before) << command;
     }
 }

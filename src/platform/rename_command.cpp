@@ -13,11 +13,11 @@ bool parse_rename_command(std::string_view command, RenameNames& names)
     if (space == std::string_view::npos || space == 0) {
         return false;
     }
-    const std::string_view from = rest.substr(0, space);
-    const std::string_view to = rest.substr(space + 1);
-    if (to.empty() || to.find(' ') != std::string_view::npos) {
+    const std::string_view old_name = rest.substr(0, space);
+    const std::string_view new_name = rest.substr(space + 1);
+    if (new_name.empty() || new_name.find(' ') != std::string_view::npos) {
         return false;
     }
-    names = RenameNames{from, to};
+    names = RenameNames{old_name, new_name};
     return true;
 }

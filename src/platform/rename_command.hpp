@@ -5,8 +5,8 @@
 
 // The two names of a "ren OLD NEW" command line.
 struct RenameNames {
-    std::string_view from;
-    std::string_view to;
+    std::string_view old_name;
+    std::string_view new_name;
 };
 
 // Splits a command line of exactly the form "ren OLD NEW" (single spaces, two
