@@ -1,6 +1,6 @@
 /* The floor for the benchmark: the least work the job needs, in a minimal
  * program. It reads the count from standard input and the folder once; where
- * the folder holds no working name it says so in one line and stops, as ren
+ * the folder holds no old name of the run it says so in one line and stops, as ren
  * does for a finished folder. Otherwise it writes ".info" through a new file
  * flushed to the disk and moved into place (the folder flushed after), makes
  * one no-replace rename call per file in ren's order, and writes each
@@ -21,7 +21,7 @@
 
 static char report_buffer[1 << 16];
 
-/* One pass over the folder: how many entries look like working names. */
+/* One pass over the folder: how many entries look like old names of the run. */
 static long old_names_here(void)
 {
     DIR* folder = opendir(".");

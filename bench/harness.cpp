@@ -28,7 +28,7 @@ namespace {
 // The folder a row starts from.
 enum class Start {
     old_names,   // every pair under its old names
-    names_taken, // every working name, and every new name taken: every rename fails
+    names_taken, // every old name, and every new name taken: every rename fails
     renamed,     // every pair under its new names, and ".info": a finished folder
 };
 

@@ -12,7 +12,7 @@
 #include <utility>
 #include <vector>
 
-// A name in the folder that is only like an old name of the run, and how.
+// A near miss: a name in the folder only like an old name of the run, and how.
 struct NearMiss {
     std::string name;
     Spelling spelling = Spelling::leading_zeros;

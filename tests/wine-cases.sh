@@ -38,7 +38,7 @@ setup)
         # their Windows paths.
         printf 'export REN_WINDOWS_EXE=%q REN_WINDOWS_BUILT_EXE=%q REN_WINDOWS_HELPERS=%q\n' \
             "$(winepath -w "$ren_exe")" "$(winepath -w "$windows_build/ren.exe")" \
-            "$windows_build/tests/windows"
+            "$windows_build/tests/windows_layer"
         # The manifest the build configured, which the program must carry.
         printf 'export REN_WINDOWS_MANIFEST=%q\n' "$windows_build/ren.manifest"
     } > "$state/env"

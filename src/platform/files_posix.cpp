@@ -61,11 +61,11 @@ int write_all(int fd, std::string_view text)
     return 0;
 }
 
-// The errors with which a file system says it has no permission bits to set
-// (FAT through FUSE, for one): every file there has the same mode, set by the
-// mount, so there is nothing to keep. Some say the same of fsync, having
-// nothing of their own to write through.
-bool keeps_no_permission_bits(int error)
+// The errors with which a file system says it has nothing of this to do:
+// no permission bits to set (FAT through FUSE, for one: every file there has
+// the same mode, set by the mount, so there is nothing to keep), or nothing
+// of its own to write through for fsync.
+bool has_nothing_to_set_or_flush(int error)
 {
     return error == ENOSYS || error == EOPNOTSUPP || error == ENOTSUP;
 }
@@ -81,7 +81,7 @@ NewFileResult write_new_file(const char* name, std::string_view text, const Repl
     }
     int error = 0;
     if (check.keep_mode && fchmod(fd, static_cast<mode_t>(check.mode)) != 0 &&
-        !keeps_no_permission_bits(errno)) {
+        !has_nothing_to_set_or_flush(errno)) {
         error = errno;
     }
     if (error == 0) {
@@ -89,7 +89,7 @@ NewFileResult write_new_file(const char* name, std::string_view text, const Repl
     }
     // On the disk before it takes the name ".info", so that after a power
     // cut ".info" is the old file or the new one, whole.
-    if (error == 0 && fsync(fd) != 0 && !keeps_no_permission_bits(errno) && errno != EINVAL) {
+    if (error == 0 && fsync(fd) != 0 && !has_nothing_to_set_or_flush(errno) && errno != EINVAL) {
         error = errno;
     }
     if (close(fd) != 0 && error == 0) {

@@ -25,6 +25,12 @@ BOOL WINAPI note_event(DWORD event)
     return TRUE;
 }
 
+bool is_console(DWORD which)
+{
+    DWORD mode = 0;
+    return GetConsoleMode(GetStdHandle(which), &mode) != 0;
+}
+
 } // namespace
 
 std::string program_as_typed()
@@ -44,25 +50,12 @@ std::string program_as_typed()
     return ".\\" + name;
 }
 
-bool input_is_terminal()
-{
-    DWORD mode = 0;
-    return GetConsoleMode(GetStdHandle(STD_INPUT_HANDLE), &mode) != 0;
-}
+bool input_is_terminal() { return is_console(STD_INPUT_HANDLE); }
 
 void catch_interruptions() { SetConsoleCtrlHandler(note_event, TRUE); }
 
 int interruption_status() { return interrupted != 0 ? interrupted_status : 0; }
 
-namespace {
-
-bool is_console(DWORD which)
-{
-    DWORD mode = 0;
-    return GetConsoleMode(GetStdHandle(which), &mode) != 0;
-}
-
-} // namespace
 
 bool waits_for_enter(bool reported, bool input_console, bool errors_console,
                      unsigned long console_processes)
@@ -75,9 +68,11 @@ bool waits_for_enter(bool reported, bool input_console, bool errors_console,
 void keep_console_open_to_be_read(bool reported)
 {
     DWORD processes[2];
-    const bool consoles = is_console(STD_INPUT_HANDLE) && is_console(STD_ERROR_HANDLE);
-    const DWORD sharing = consoles ? GetConsoleProcessList(processes, 2) : 0;
-    if (!waits_for_enter(reported, consoles, consoles, sharing)) {
+    const bool input_console = is_console(STD_INPUT_HANDLE);
+    const bool errors_console = is_console(STD_ERROR_HANDLE);
+    const DWORD sharing =
+        input_console && errors_console ? GetConsoleProcessList(processes, 2) : 0;
+    if (!waits_for_enter(reported, input_console, errors_console, sharing)) {
         return;
     }
     std::fputs("Press Enter to close this window.", stderr);

@@ -143,10 +143,10 @@ protected:
     }
 };
 
-// The folder once pairs first..count have their numbered names, with the
+// The folder once pairs first..count have their new names, with the
 // content write_pairs gives them.
 Folder numbered_pairs(int count, int first = 1);
 
-// A folder of count pairs once ren has converted it: the numbered pairs and
+// A folder of count pairs once ren has converted it: the pairs under their new names and
 // ".info" for count.
 Folder converted_folder(int count);

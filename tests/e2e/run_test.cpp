@@ -101,7 +101,7 @@ std::string shown_path(const fs::path& folder)
 // The whole plan is checked against the folder before anything changes: a
 // folder that holds nothing for the count, or a count past every pair, is
 // refused with exit status 2 and left exactly as it was; files that already
-// have their new names are neither run nor failures; working names above
+// have their new names are neither run nor failures; old names above
 // the count are named and left.
 struct LookCase {
     const char* title;

@@ -61,7 +61,7 @@ INSTANTIATE_TEST_SUITE_P(
         NameCase{"test2147483647.out", Case::matters, RunName{{2147483647, out}, old_kind, exact}},
         NameCase{".1.in", Case::matters, RunName{{1, in}, new_kind, exact}},
         NameCase{".12.out", Case::matters, RunName{{12, out}, new_kind, exact}},
-        // Only like an old name: shown to the user, never taken for it.
+        // Near misses of an old name: shown to the user, never taken for it.
         NameCase{"test03.in", Case::matters, RunName{{3, in}, old_kind, zeros}},
         NameCase{"Test2.in", Case::matters, RunName{{2, in}, old_kind, other_case}},
         NameCase{"SAMPLE.OUT", Case::matters, RunName{{1, out}, old_kind, other_case}},

@@ -1,5 +1,4 @@
-// The plan decided from a folder's names before anything changes, and the
-// listing it is made from.
+// The plan decided from a folder's names before anything changes.
 
 #include "plan.hpp"
 #include "support.hpp"
@@ -10,20 +9,39 @@
 #include <ostream>
 #include <set>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace {
 
+// A folder and count, the decision they make, and the plan's counts; a
+// count not given is 0.
 struct PlanCase {
+    PlanCase(const char* case_title, std::set<std::string> folder_names, int run_count,
+             Decision expected)
+        : title(case_title), names(std::move(folder_names)), count(run_count), decision(expected)
+    {
+    }
+    PlanCase& with_new_names(std::int64_t files) { return has_new_name = files, *this; }
+    PlanCase& under_neither_name(std::int64_t files) { return neither_name = files, *this; }
+    PlanCase& under_both_names(std::int64_t files) { return both_names = files, *this; }
+    PlanCase& last_pair(PairNumber pair) { return last_pair_here = pair, *this; }
+    PlanCase& old_names_above_count(std::int64_t all, std::vector<std::string> first)
+    {
+        above_count = all;
+        above_count_first = std::move(first);
+        return *this;
+    }
+
     const char* title;
     std::set<std::string> names;
     int count;
     Decision decision;
-    std::int64_t has_new_name;
-    std::int64_t neither_name;
-    std::int64_t both_names;
-    PairNumber last_pair_here;
-    std::int64_t above_count;
+    std::int64_t has_new_name = 0;
+    std::int64_t neither_name = 0;
+    std::int64_t both_names = 0;
+    PairNumber last_pair_here = 0;
+    std::int64_t above_count = 0;
     std::vector<std::string> above_count_first;
 };
 
@@ -52,165 +70,63 @@ TEST_P(Plans, AreDecidedFromTheCountAndTheFolder)
 INSTANTIATE_TEST_SUITE_P(
     Folders, Plans,
     testing::Values(
-        PlanCase{"EveryPairThere",
-                 {"sample.in", "sample.out", "test2.in", "test2.out"},
-                 2,
-                 Decision::rename,
-                 0,
-                 0,
-                 0,
-                 2,
-                 0,
-                 {}},
-        PlanCase{"NoNameOfTheRun",
-                 {"notes.txt", "test1.in", "test03.in"},
-                 2,
-                 Decision::no_test_files,
-                 0,
-                 4,
-                 0,
-                 0,
-                 0,
-                 {}},
-        PlanCase{"OnlyPairsAboveTheCount",
-                 {"test5.in", "test5.out"},
-                 2,
-                 Decision::no_test_files,
-                 0,
-                 4,
-                 0,
-                 0,
-                 2,
-                 {"test5.in", "test5.out"}},
-        PlanCase{"CountPastTheLastPair",
-                 {"sample.in", "test2.out", "test3.in"},
-                 5,
-                 Decision::count_past_last_pair,
-                 0,
-                 7,
-                 0,
-                 3,
-                 0,
-                 {}},
-        PlanCase{"LargestCount",
-                 {"sample.in", "sample.out", "test2.in"},
-                 INT_MAX,
-                 Decision::count_past_last_pair,
-                 0,
-                 2 * std::int64_t{INT_MAX} - 3,
-                 0,
-                 2,
-                 0,
-                 {}},
-        PlanCase{"AGapInTheMiddleIsWork",
-                 {"sample.in", "test3.out"},
-                 3,
-                 Decision::rename,
-                 0,
-                 4,
-                 0,
-                 3,
-                 0,
-                 {}},
-        PlanCase{
-            "LastPairOnlyNumbered", {"sample.in", ".3.in"}, 3, Decision::rename, 1, 4, 0, 3, 0, {}},
-        PlanCase{"EveryFileRenamed",
-                 {".1.in", ".1.out", ".2.in", ".2.out", ".3.in"},
-                 2,
-                 Decision::all_renamed_already,
-                 4,
-                 0,
-                 0,
-                 2,
-                 0,
-                 {}},
+        PlanCase("EveryPairThere", {"sample.in", "sample.out", "test2.in", "test2.out"}, 2,
+                 Decision::rename)
+            .last_pair(2),
+        PlanCase("NoNameOfTheRun", {"notes.txt", "test1.in", "test03.in"}, 2,
+                 Decision::no_test_files)
+            .under_neither_name(4),
+        PlanCase("OnlyPairsAboveTheCount", {"test5.in", "test5.out"}, 2, Decision::no_test_files)
+            .under_neither_name(4)
+            .old_names_above_count(2, {"test5.in", "test5.out"}),
+        PlanCase("CountPastTheLastPair", {"sample.in", "test2.out", "test3.in"}, 5,
+                 Decision::count_past_last_pair)
+            .under_neither_name(7)
+            .last_pair(3),
+        PlanCase("LargestCount", {"sample.in", "sample.out", "test2.in"}, INT_MAX,
+                 Decision::count_past_last_pair)
+            .under_neither_name(2 * std::int64_t{INT_MAX} - 3)
+            .last_pair(2),
+        PlanCase("AGapInTheMiddleIsWork", {"sample.in", "test3.out"}, 3, Decision::rename)
+            .under_neither_name(4)
+            .last_pair(3),
+        PlanCase("LastPairOnlyNumbered", {"sample.in", ".3.in"}, 3, Decision::rename)
+            .with_new_names(1)
+            .under_neither_name(4)
+            .last_pair(3),
+        PlanCase("EveryFileRenamed", {".1.in", ".1.out", ".2.in", ".2.out", ".3.in"}, 2,
+                 Decision::all_renamed_already)
+            .with_new_names(4)
+            .last_pair(2),
         // Both names there: the old one is still to be renamed (and will fail).
-        PlanCase{"OldAndNewNamesBothThere",
-                 {"sample.in", ".1.in", ".1.out"},
-                 1,
-                 Decision::rename,
-                 1,
-                 0,
-                 1,
-                 1,
-                 0,
-                 {}},
-        PlanCase{"HalfDone",
-                 {".1.in", ".1.out", "test2.in", "test2.out"},
-                 2,
-                 Decision::rename,
-                 2,
-                 0,
-                 0,
-                 2,
-                 0,
-                 {}},
-        PlanCase{"OldNamesAboveTheCount",
+        PlanCase("OldAndNewNamesBothThere", {"sample.in", ".1.in", ".1.out"}, 1, Decision::rename)
+            .with_new_names(1)
+            .under_both_names(1)
+            .last_pair(1),
+        PlanCase("HalfDone", {".1.in", ".1.out", "test2.in", "test2.out"}, 2, Decision::rename)
+            .with_new_names(2)
+            .last_pair(2),
+        PlanCase("OldNamesAboveTheCount",
                  {"sample.in", "sample.out", "test12.in", "test3.out", "test3.in", "test9.out",
                   "test10.in", ".11.in"},
-                 1,
-                 Decision::rename,
-                 0,
-                 0,
-                 0,
-                 1,
-                 5,
-                 {"test3.in", "test3.out", "test9.out"}},
-        PlanCase{"OneNameAboveTheCount",
-                 {"sample.in", "sample.out", "test2.out"},
-                 1,
-                 Decision::rename,
-                 0,
-                 0,
-                 0,
-                 1,
-                 1,
-                 {"test2.out"}},
+                 1, Decision::rename)
+            .last_pair(1)
+            .old_names_above_count(5, {"test3.in", "test3.out", "test9.out"}),
+        PlanCase("OneNameAboveTheCount", {"sample.in", "sample.out", "test2.out"}, 1,
+                 Decision::rename)
+            .last_pair(1)
+            .old_names_above_count(1, {"test2.out"}),
         // Three names put pair 8 just past the listing's table by pair
         // number, in its sorted list: it is found there all the same.
-        PlanCase{"ANameAtTheTablesEdge",
-                 {"sample.in", "sample.out", ".8.in"},
-                 8,
-                 Decision::rename,
-                 1,
-                 13,
-                 0,
-                 8,
-                 0,
-                 {}},
-        PlanCase{"AnEighteenDigitNameAboveTheCount",
-                 {"sample.in", "sample.out", "test100000000000000000.in"},
-                 1,
-                 Decision::rename,
-                 0,
-                 0,
-                 0,
-                 1,
-                 1,
-                 {"test100000000000000000.in"}}),
+        PlanCase("ANameAtTheTablesEdge", {"sample.in", "sample.out", ".8.in"}, 8, Decision::rename)
+            .with_new_names(1)
+            .under_neither_name(13)
+            .last_pair(8),
+        PlanCase("AnEighteenDigitNameAboveTheCount",
+                 {"sample.in", "sample.out", "test100000000000000000.in"}, 1, Decision::rename)
+            .last_pair(1)
+            .old_names_above_count(1, {"test100000000000000000.in"})),
     [](const testing::TestParamInfo<PlanCase>& param_info) { return param_info.param.title; });
-
-// Every pair is found where the listing keeps it, in its table by pair
-// number or in the sorted list above it, and no other pair is: three names
-// put pair 8 just past the table, four put it and pair 9 inside it.
-TEST(FolderListings, FindEveryPairOnEitherSideOfTheTablesEdge)
-{
-    for (const bool four : {false, true}) {
-        std::set<std::string> names{"sample.in", "sample.out", ".8.in"};
-        if (four) {
-            names.insert(".9.out");
-        }
-        const FolderListing listing = listing_of(names);
-        for (PairNumber pair = 1; pair <= 10; ++pair) {
-            const NamesThere input = names_there(listing, RunFile{pair, Side::input});
-            const NamesThere output = names_there(listing, RunFile{pair, Side::output});
-            EXPECT_EQ(input.old_name, pair == 1) << pair;
-            EXPECT_EQ(output.old_name, pair == 1) << pair;
-            EXPECT_EQ(input.new_name, pair == 8) << pair;
-            EXPECT_EQ(output.new_name, four && pair == 9) << pair;
-        }
-    }
-}
 
 // What the folder's path makes certain is refused before anything changes:
 // a folder the interpreter cannot work in, and one where it cannot name the
@@ -237,26 +153,6 @@ TEST(PlansWithFolderLimits, RefuseWhatTheInterpreterCannotDoThere)
 
     EXPECT_EQ(plan_run(1, listing_of({".1.in", ".1.out"}), unreachable).decision,
               Decision::all_renamed_already);
-}
-
-TEST(FolderListings, KeepNamesThatAreOnlyLikeTheRunsAndTheReadingsError)
-{
-    Interpreter interpreter;
-    interpreter.list_folder = [](const NameVisitor& visit) {
-        visit("test03.in");
-        visit("Test4.out");
-        visit("test5.in");
-        return EIO;
-    };
-    const FolderListing listing = read_listing(interpreter);
-    EXPECT_EQ(listing.error, EIO);
-    EXPECT_EQ(listing.near_misses.size(), 2u);
-    EXPECT_EQ(listing.near_misses.at({3, Side::input}).name, "test03.in");
-    EXPECT_EQ(listing.near_misses.at({3, Side::input}).spelling, Spelling::leading_zeros);
-    EXPECT_EQ(listing.near_misses.at({4, Side::output}).name, "Test4.out");
-    EXPECT_EQ(listing.near_misses.at({4, Side::output}).spelling, Spelling::other_case);
-    EXPECT_TRUE(names_there(listing, RunFile{5, Side::input}).old_name);
-    EXPECT_FALSE(names_there(listing, RunFile{3, Side::input}).old_name);
 }
 
 } // namespace

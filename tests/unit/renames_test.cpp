@@ -210,10 +210,12 @@ struct FolderInterpreter {
 
 // Both ways of running: one exact command a line, and joined lines of one
 // command each or of many.
+enum class Status { exact, judged_by_names };
+
 struct RunWay {
     const char* title;
-    bool exact;
-    std::size_t line_limit;
+    Status status;
+    std::size_t line_limit; // for lines judged by names
 };
 
 void PrintTo(const RunWay& way, std::ostream* os) { *os << way.title; }
@@ -223,7 +225,7 @@ protected:
     FolderInterpreter folder_interpreter() const
     {
         FolderInterpreter folder;
-        folder.exact = GetParam().exact;
+        folder.exact = GetParam().status == Status::exact;
         folder.line_limit = GetParam().line_limit;
         return folder;
     }
@@ -289,9 +291,9 @@ TEST_P(BothWays, AnInterruptedHalfDoneRunCountsEveryFileWithItsNewName)
 }
 
 INSTANTIATE_TEST_SUITE_P(Ways, BothWays,
-                         testing::Values(RunWay{"Exact", true, 0},
-                                         RunWay{"JoinedOneALine", false, 1},
-                                         RunWay{"Joined", false, 100}),
+                         testing::Values(RunWay{"Exact", Status::exact, 0},
+                                         RunWay{"JoinedOneALine", Status::judged_by_names, 1},
+                                         RunWay{"Joined", Status::judged_by_names, 100}),
                          [](const testing::TestParamInfo<RunWay>& param_info) {
                              return param_info.param.title;
                          });
@@ -537,12 +539,18 @@ TEST(JoinedLines, AFolderUnreadableBeforeALineLeavesItsFilesUnjudged)
     }
 }
 
+// How the interpreter of a case behaves.
+enum class Behaviour {
+    honest,                    // renames, and its status tells
+    answers_zero,              // renames, but answers 0 whatever happened
+    answers_zero_does_nothing, // answers 0 and renames nothing
+    copies,                    // copies each file to its new name instead of renaming it
+};
+
 struct CheckedCase {
     const char* title;
     std::set<std::string> before;
-    bool always_zero;
-    bool renames;
-    bool copies;
+    Behaviour interpreter;
     std::int64_t failed;
     std::set<std::string> after;
     std::vector<std::string> reasons; // one line a failure, in order
@@ -557,9 +565,10 @@ TEST_P(CheckedRenames, AreJudgedByTheNamesNotTheStatus)
     const CheckedCase& c = GetParam();
     FolderInterpreter folder;
     folder.names = c.before;
-    folder.always_zero = c.always_zero;
-    folder.renames = c.renames;
-    folder.copies = c.copies;
+    folder.always_zero = c.interpreter == Behaviour::answers_zero ||
+                         c.interpreter == Behaviour::answers_zero_does_nothing;
+    folder.renames = c.interpreter != Behaviour::answers_zero_does_nothing;
+    folder.copies = c.interpreter == Behaviour::copies;
     Reports errors;
     const Tally tally = folder.run(2, errors.file);
     EXPECT_EQ(tally.files, 4);
@@ -573,33 +582,25 @@ INSTANTIATE_TEST_SUITE_P(
     testing::Values(
         CheckedCase{"AllThere",
                     {"sample.in", "sample.out", "test2.in", "test2.out"},
-                    false,
-                    true,
-                    false,
+                    Behaviour::honest,
                     0,
                     {".1.in", ".1.out", ".2.in", ".2.out"},
                     {}},
         CheckedCase{"MissingFileWhileTheInterpreterAnswersZero",
                     {"sample.in", "sample.out", "test2.in"},
-                    true,
-                    true,
-                    false,
+                    Behaviour::answers_zero,
                     1,
                     {".1.in", ".1.out", ".2.in"},
                     {"ren: test2.out was not renamed to .2.out: there is no such file"}},
         CheckedCase{"NewNameTaken",
                     {"sample.in", ".1.in", "sample.out", "test2.in", "test2.out"},
-                    true,
-                    true,
-                    false,
+                    Behaviour::answers_zero,
                     1,
                     {"sample.in", ".1.in", ".1.out", ".2.in", ".2.out"},
                     {"ren: sample.in was not renamed to .1.in: the new name is already taken"}},
         CheckedCase{"InterpreterSaysZeroButRenamesNothing",
                     {"sample.in", "sample.out", "test2.in", "test2.out"},
-                    true,
-                    false,
-                    false,
+                    Behaviour::answers_zero_does_nothing,
                     4,
                     {"sample.in", "sample.out", "test2.in", "test2.out"},
                     {"ren: sample.in was not renamed to .1.in: the files do not show the rename",
@@ -608,9 +609,7 @@ INSTANTIATE_TEST_SUITE_P(
                      "ren: test2.out was not renamed to .2.out: the files do not show the rename"}},
         CheckedCase{"InterpreterCopiesInsteadOfRenaming",
                     {"sample.in", "sample.out", "test2.in"},
-                    false,
-                    true,
-                    true,
+                    Behaviour::copies,
                     4,
                     {"sample.in", ".1.in", "sample.out", ".1.out", "test2.in", ".2.in"},
                     {"ren: sample.in was not renamed to .1.in: the files do not show the rename",

@@ -17,7 +17,7 @@ namespace {
 
 // What the cases under wine need beyond the program: REN_WINDOWS_EXE, its
 // Windows path; REN_WINDOWS_HELPERS, the folder of the small programs of
-// tests/windows. Empty when the cases do not run under wine.
+// tests/windows_layer. Empty when the cases do not run under wine.
 std::string windows_helper(const std::string& name)
 {
     return setting("REN_WINDOWS_HELPERS") + "/" + name + ".exe";

@@ -1,0 +1,127 @@
+// End-to-end cases of the command line: options and arguments answered or
+// refused and never acted on, the version, and help that cannot be written.
+
+#include "harness.hpp"
+
+#include <ostream>
+#include <vector>
+
+namespace {
+
+// Asking for help or the version, or giving any argument, never reads the
+// count nor touches the folder, even with a count on standard input. In the
+// texts, {ren} is the program as it must be typed (.\\ren.exe in cmd), and
+// {usage} the first line of the usage.
+enum class Where { both, native, windows };
+
+struct ArgumentCase {
+    const char* title;
+    const char* arguments;
+    Where where;
+    int status;
+    const char* output; // how standard output starts
+    const char* errors; // how standard error starts
+};
+
+void PrintTo(const ArgumentCase& c, std::ostream* os) { *os << c.arguments; }
+
+class Arguments : public RenRun, public testing::WithParamInterface<ArgumentCase> {};
+
+std::string filled_in(std::string text)
+{
+    const std::string typed = on_windows() ? ".\\ren.exe" : "ren";
+    for (const auto& [mark, value] : {std::pair<std::string, std::string>{
+                                          "{usage}", "Usage: {ren} [-n] [-v] [FOLDER] < COUNT\n"},
+                                      std::pair<std::string, std::string>{"{ren}", typed}}) {
+        for (std::size_t at = text.find(mark); at != std::string::npos; at = text.find(mark)) {
+            text.replace(at, mark.size(), value);
+        }
+    }
+    return text;
+}
+
+TEST_P(Arguments, AreAnsweredOrRefusedAndNeverActedOn)
+{
+    const ArgumentCase& c = GetParam();
+    if ((c.where == Where::native && on_windows()) ||
+        (c.where == Where::windows && !on_windows())) {
+        GTEST_SKIP() << "a case of the other platform";
+    }
+    write_pairs(2);
+    const Folder before = folder();
+    RunOptions options;
+    options.arguments = c.arguments;
+    const RunResult outcome = run("2", options);
+    EXPECT_EQ(outcome.status, c.status) << outcome.errors;
+    // Windows programs end their lines with CR LF.
+    const std::string output = with_lf_line_ends(outcome.output);
+    const std::string errors = with_lf_line_ends(outcome.errors);
+    EXPECT_EQ(output.rfind(filled_in(c.output), 0), 0u) << output;
+    EXPECT_EQ(errors.rfind(filled_in(c.errors), 0), 0u) << errors;
+    if (c.errors[0] == '\0') {
+        EXPECT_EQ(errors, "");
+    } else {
+        EXPECT_EQ(output, "");
+    }
+    EXPECT_EQ(folder(), before);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    CommandLines, Arguments,
+    testing::Values(
+        ArgumentCase{"help", "--help", Where::both, 0, "{usage}", ""},
+        ArgumentCase{"short help", "-h", Where::both, 0, "{usage}", ""},
+        ArgumentCase{"version", "--version", Where::both, 0, "ren ", ""},
+        ArgumentCase{"a count as the argument", "5", Where::both, 2, "",
+                     "ren: '5' is not a folder to work in (No such file or directory); the count "
+                     "comes on standard input, as in: echo 5 | {ren}; nothing was changed\n"},
+        ArgumentCase{
+            "two folders", "a b", Where::both, 2, "",
+            "ren: unexpected argument 'b': ren takes the options -n and -v and at most one "
+            "folder, and reads the count from standard input, as in: echo 12 | {ren}\n"
+            "Try '{ren} --help' for more information.\n"},
+        ArgumentCase{"help and more", "--help 5", Where::both, 2, "",
+                     "ren: unexpected argument '5'"},
+        ArgumentCase{"an option and help", "-n --help", Where::both, 2, "",
+                     "ren: unexpected argument '--help'"},
+        ArgumentCase{"an option and a count", "-v 5", Where::both, 2, "",
+                     "ren: '5' is not a folder to work in"},
+        ArgumentCase{"an unknown option", "-x", Where::both, 2, "",
+                     "ren: unexpected argument '-x'"},
+        ArgumentCase{"known and unknown letters", "-nx", Where::both, 2, "",
+                     "ren: unexpected argument '-nx'"},
+        ArgumentCase{"the end of options", "--", Where::both, 2, "",
+                     "ren: unexpected argument '--'"},
+        ArgumentCase{"slash question mark natively", "'/?'", Where::native, 2, "",
+                     "ren: '/?' is not a folder to work in (No such file or directory); the count "
+                     "comes on standard input, as in: echo 12 | ren FOLDER; nothing was changed\n"},
+        ArgumentCase{"slash question mark on Windows", "'/?'", Where::windows, 0, "{usage}", ""}),
+    ByTitle());
+
+TEST_F(RenRun, TheVersionNamesTheProgramAndItsLicense)
+{
+    const std::string version = setting("REN_VERSION");
+    ASSERT_FALSE(version.empty()) << "REN_VERSION is not set";
+    RunOptions options;
+    options.arguments = "--version";
+    EXPECT_EQ(lines_of(run("2", options).output),
+              (std::vector<std::string>{"ren " + version,
+                                        "Copyright (c) 2026 the ren authors. MIT License: see "
+                                        "LICENSE."}));
+}
+
+// Help that cannot be written is said on standard error, with exit status 2.
+TEST_F(RenRun, HelpThatCannotBeWrittenIsSaidSo)
+{
+    if (!skip_unless(fs::exists("/dev/full"), "this system has no /dev/full")) {
+        return;
+    }
+    RunOptions full;
+    full.program = "sh -c " + quoted_for_shell(setting("REN_PROGRAM") + " --help > /dev/full");
+    const RunResult outcome = run("", full);
+    EXPECT_EQ(outcome.status, 2);
+    EXPECT_EQ(program_lines(outcome),
+              (std::vector<std::string>{"ren: could not write the help: No space left on device"}));
+}
+
+} // namespace

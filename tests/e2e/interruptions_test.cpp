@@ -1,0 +1,133 @@
+// End-to-end cases of a run interrupted part-way: by a signal, in a
+// half-done folder, and during a failed rename.
+
+#include "harness.hpp"
+
+#include <fstream>
+#include <ostream>
+#include <utility>
+#include <vector>
+
+#include <unistd.h>
+
+namespace {
+
+// A signal in the middle of a run: the command in hand ends, no other
+// starts, every report made so far is written out, and the last line says
+// how far it got; every file is under exactly one of its names, and a second
+// run finishes the folder. The signal is sent by strace at the 300th rename.
+struct SignalCase {
+    const char* title;
+    const char* signal;
+    int status;
+};
+
+void PrintTo(const SignalCase& c, std::ostream* os) { *os << c.signal; }
+
+class NativeInterruptedRun : public NativeRun, public testing::WithParamInterface<SignalCase> {};
+
+TEST_P(NativeInterruptedRun, KeepsItsReportsAndIsFinishedByTheNext)
+{
+    if (!fault_injection_ready()) {
+        return;
+    }
+    const int count = 2000;
+    const SignalCase& c = GetParam();
+    {
+        write_pairs(count);
+        // Failures before the signal, whose lines must not be lost.
+        fs::remove(folder_ / "test20.in");
+        fs::remove(folder_ / "test30.out");
+        RunOptions options;
+        options.wrapper = under_strace(std::string("-o /dev/null -e trace=renameat2 "
+                                                   "-e inject=renameat2:signal=") +
+                                       c.signal + ":when=300");
+        const RunResult outcome = run(std::to_string(count), options);
+        EXPECT_EQ(outcome.status, c.status) << c.signal << ": " << outcome.errors;
+        EXPECT_EQ(lines_of(outcome.errors),
+                  (std::vector<std::string>{
+                      "ren: test20.in was not renamed to .20.in: there is no such file",
+                      "ren: test30.out was not renamed to .30.out: there is no such file",
+                      "ren: interrupted: 298 of 4000 files have their new names; running ren "
+                      "again with the same count finishes the folder"}))
+            << c.signal;
+        // Every file under one of its names, the first 300 commands done.
+        const Folder after = folder();
+        const std::size_t numbered = numbered_files(after);
+        EXPECT_EQ(numbered, 298u) << c.signal;
+        EXPECT_EQ(after.size(), 2u * count - 2 + 1) << c.signal;
+        EXPECT_EQ(after.count(".150.out"), 1u) << c.signal;
+        EXPECT_EQ(after.count("test151.in"), 1u) << c.signal;
+
+        // The next run finishes it: the files done are left out.
+        const RunResult second = run(std::to_string(count));
+        EXPECT_EQ(second.status, 1) << c.signal << ": " << second.errors;
+        EXPECT_EQ(lines_of(second.errors),
+                  (std::vector<std::string>{
+                      "ren: test20.in was not renamed to .20.in: there is no such file",
+                      "ren: test30.out was not renamed to .30.out: there is no such file",
+                      "ren: 298 of 4000 files already had their new names",
+                      "ren: not renamed: 2 of 4000 files"}))
+            << c.signal;
+        Folder expected = converted_folder(count);
+        expected.erase(".20.in");
+        expected.erase(".30.out");
+        EXPECT_EQ(folder(), expected) << c.signal;
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Signals, NativeInterruptedRun,
+                         testing::Values(SignalCase{"SIGINT", "SIGINT", 130},
+                                         SignalCase{"SIGTERM", "SIGTERM", 143},
+                                         SignalCase{"SIGHUP", "SIGHUP", 129}),
+                         ByTitle());
+
+// Interrupted at its first rename in a half-done folder (pairs 2-5 renamed
+// already), the run counts every file that has its new name, the ones it
+// left out included.
+TEST_F(NativeRun, AnInterruptedHalfDoneRunCountsEveryFileWithItsNewName)
+{
+    if (!fault_injection_ready()) {
+        return;
+    }
+    write_pairs(1);
+    for (const auto& [name, content] : numbered_pairs(5, 2)) {
+        write(name, content);
+    }
+    RunOptions options;
+    options.wrapper = under_strace("-o /dev/null -e trace=renameat2 "
+                                   "-e inject=renameat2:signal=SIGINT:when=1");
+    const RunResult outcome = run("5", options);
+    EXPECT_EQ(outcome.status, 130) << outcome.errors;
+    EXPECT_EQ(lines_of(outcome.errors),
+              (std::vector<std::string>{"ren: interrupted: 9 of 10 files have their new names; "
+                                        "running ren again with the same count finishes the "
+                                        "folder"}));
+    EXPECT_EQ(numbered_files(folder()), 9u);
+}
+
+// Interrupted during a rename that fails (test20.in is missing, and the
+// signal comes at its command): the failure's line is still written, and
+// the count in the last line is the folder's.
+TEST_F(NativeRun, AnInterruptionDuringAFailedRenameStillReportsIt)
+{
+    if (!fault_injection_ready()) {
+        return;
+    }
+    write_pairs(50);
+    fs::remove(folder_ / "test20.in");
+    RunOptions options;
+    // Sample pair and pairs 2 to 19 first: test20.in's is the 39th command.
+    options.wrapper = under_strace("-o /dev/null -e trace=renameat2 "
+                                   "-e inject=renameat2:signal=SIGINT:when=39");
+    const RunResult outcome = run("50", options);
+    EXPECT_EQ(outcome.status, 130) << outcome.errors;
+    EXPECT_EQ(lines_of(outcome.errors),
+              (std::vector<std::string>{
+                  "ren: test20.in was not renamed to .20.in: there is no such file",
+                  "ren: interrupted: 38 of 100 files have their new names; running ren again "
+                  "with the same count finishes the folder"}));
+    EXPECT_EQ(numbered_files(folder()), 38u);
+}
+
+} // namespace

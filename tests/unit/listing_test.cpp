@@ -1,0 +1,57 @@
+// The reading of a folder: every pair where it is kept, near misses with
+// how they differ, and the error that cut a reading short.
+
+#include "listing.hpp"
+#include "support.hpp"
+
+#include <gtest/gtest.h>
+
+#include <cerrno>
+#include <set>
+#include <string>
+
+namespace {
+
+// Every pair is found where the listing keeps it, in its table by pair
+// number or in the sorted list above it, and no other pair is: three names
+// put pair 8 just past the table, four put it and pair 9 inside it.
+TEST(FolderListings, FindEveryPairOnEitherSideOfTheTablesEdge)
+{
+    for (const bool four : {false, true}) {
+        std::set<std::string> names{"sample.in", "sample.out", ".8.in"};
+        if (four) {
+            names.insert(".9.out");
+        }
+        const FolderListing listing = listing_of(names);
+        for (PairNumber pair = 1; pair <= 10; ++pair) {
+            const NamesThere input = names_there(listing, RunFile{pair, Side::input});
+            const NamesThere output = names_there(listing, RunFile{pair, Side::output});
+            EXPECT_EQ(input.old_name, pair == 1) << pair;
+            EXPECT_EQ(output.old_name, pair == 1) << pair;
+            EXPECT_EQ(input.new_name, pair == 8) << pair;
+            EXPECT_EQ(output.new_name, four && pair == 9) << pair;
+        }
+    }
+}
+
+TEST(FolderListings, KeepNearMissesAndTheReadingsError)
+{
+    Interpreter interpreter;
+    interpreter.list_folder = [](const NameVisitor& visit) {
+        visit("test03.in");
+        visit("Test4.out");
+        visit("test5.in");
+        return EIO;
+    };
+    const FolderListing listing = read_listing(interpreter);
+    EXPECT_EQ(listing.error, EIO);
+    EXPECT_EQ(listing.near_misses.size(), 2u);
+    EXPECT_EQ(listing.near_misses.at({3, Side::input}).name, "test03.in");
+    EXPECT_EQ(listing.near_misses.at({3, Side::input}).spelling, Spelling::leading_zeros);
+    EXPECT_EQ(listing.near_misses.at({4, Side::output}).name, "Test4.out");
+    EXPECT_EQ(listing.near_misses.at({4, Side::output}).spelling, Spelling::other_case);
+    EXPECT_TRUE(names_there(listing, RunFile{5, Side::input}).old_name);
+    EXPECT_FALSE(names_there(listing, RunFile{3, Side::input}).old_name);
+}
+
+} // namespace
