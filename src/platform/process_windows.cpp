@@ -56,7 +56,6 @@ void catch_interruptions() { SetConsoleCtrlHandler(note_event, TRUE); }
 
 int interruption_status() { return interrupted != 0 ? interrupted_status : 0; }
 
-
 bool waits_for_enter(bool reported, bool input_console, bool errors_console,
                      unsigned long console_processes)
 {
@@ -70,8 +69,7 @@ void keep_console_open_to_be_read(bool reported)
     DWORD processes[2];
     const bool input_console = is_console(STD_INPUT_HANDLE);
     const bool errors_console = is_console(STD_ERROR_HANDLE);
-    const DWORD sharing =
-        input_console && errors_console ? GetConsoleProcessList(processes, 2) : 0;
+    const DWORD sharing = input_console && errors_console ? GetConsoleProcessList(processes, 2) : 0;
     if (!waits_for_enter(reported, input_console, errors_console, sharing)) {
         return;
     }
