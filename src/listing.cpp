@@ -3,6 +3,7 @@
 #include "listing.hpp"
 
 #include <algorithm>
+#include <cerrno>
 
 FolderListing read_listing(const Interpreter& interpreter)
 {
@@ -19,6 +20,7 @@ FolderListing read_listing(const Interpreter& interpreter)
     std::uint64_t highest_pair = 0;
     listing.error = interpreter.list_folder(
         [&listing, &found_names, &highest_pair, ignore_case](std::string_view name) {
+            ++listing.entries;
             RunName found;
             if (!read_exact_run_name(name, found) && !parse_run_name(name, ignore_case, found)) {
                 return;
@@ -85,4 +87,19 @@ NamesThere names_there(const FolderListing& listing, RunFile file)
         }
     }
     return names_in(bits, file.side);
+}
+
+NamesNow look_up_names(const Interpreter& interpreter, RunFile file)
+{
+    NamesNow now;
+    char name[name_room + 1];
+    for (const NameKind kind : {NameKind::old_name, NameKind::new_name}) {
+        name[write_name(name, file, kind)] = '\0';
+        const int error = interpreter.look_up(name);
+        if (error != 0 && error != ENOENT) {
+            now.error = error;
+        }
+        (kind == NameKind::old_name ? now.names.old_name : now.names.new_name) = error == 0;
+    }
+    return now;
 }

@@ -22,7 +22,8 @@ struct NearMiss {
 // pair with any of its names there, which, as the bits of names_bit. Its size
 // is bounded by the folder's, whatever the pair numbers.
 struct FolderListing {
-    int error = 0; // 0 when the folder was read to its end, otherwise an errno value
+    int error = 0;           // 0 when the folder was read to its end, otherwise an errno value
+    std::size_t entries = 0; // the entries read, the run's names and all others
     // By pair number, for the pairs below its size: at most about twice as
     // many as the folder has names of the run.
     std::vector<std::uint8_t> dense;
@@ -73,3 +74,12 @@ FolderListing read_listing(const Interpreter& interpreter);
 
 // Returns which of file's names the listing holds.
 NamesThere names_there(const FolderListing& listing, RunFile file);
+
+// Which of a file's names the folder holds now, looked up one by one.
+struct NamesNow {
+    NamesThere names;
+    int error = 0; // 0, or the errno value with which a name could not be looked up
+};
+
+// Looks up file's two names in the current folder through the interpreter.
+NamesNow look_up_names(const Interpreter& interpreter, RunFile file);

@@ -25,11 +25,13 @@ void settle(Tally& tally, const Plan& plan, const RunStreams& streams, RunFile f
     }
 }
 
-// The outcome of a file whose rename failed: when its old name is gone and
-// its new name there, something else renamed it meanwhile.
-Outcome after_failure(NamesThere now)
+// The outcome of a file whose rename failed, by its own two names looked up
+// now: when its old name is gone and its new name there, something else
+// renamed it meanwhile.
+Outcome after_failure(const NamesNow& now)
 {
-    return !now.old_name && now.new_name ? Outcome::renamed_meanwhile : Outcome::not_renamed;
+    return now.error == 0 && !now.names.old_name && now.names.new_name ? Outcome::renamed_meanwhile
+                                                                       : Outcome::not_renamed;
 }
 
 // One command a line, each judged by its exact status.
@@ -59,13 +61,10 @@ Tally run_one_at_a_time(const Plan& plan, const Interpreter& interpreter, const 
                    Failure::interpreter_not_started, outcome);
             return true;
         }
-        // Its old name was there and is gone: another run in the same
-        // folder may have renamed it. Only then is the folder read again.
-        const Outcome result =
-            outcome.failure == Failure::no_such_file && before == Before::to_rename
-                ? after_failure(names_there(read_listing(interpreter), file))
-                : Outcome::not_renamed;
-        settle(tally, plan, streams, file, result, outcome.failure, outcome);
+        // Whatever the reading showed of it, another run in the same folder
+        // may have renamed it since: its own two names tell, now.
+        settle(tally, plan, streams, file, after_failure(look_up_names(interpreter, file)),
+               outcome.failure, outcome);
         return true;
     });
     return tally;
@@ -142,17 +141,63 @@ Judged judge(const LineOutcome& outcome, bool folder_read, NamesThere before, Na
             outcome.failure == Failure::none ? Failure::no_sign_of_rename : outcome.failure};
 }
 
-// Many commands a line, each file judged by the names. The folder is read
-// once after each line, and that reading serves as the next line's "before";
-// the first line's is the plan's.
+// Looking up one name costs about as much as reading this many entries of
+// a folder (under wine, where a lookup is a call on the wine server).
+constexpr std::size_t entries_a_look_up = 64;
+
+// True when a line of commands files is judged at less cost by looking up
+// each file's two names before and after it than by reading a folder of
+// entries once: a few files in a folder crowded with others.
+bool look_ups_cost_less(std::size_t files, std::size_t entries)
+{
+    return 4 * files * entries_a_look_up < entries;
+}
+
+// The names of a line's files at one moment, from a reading of the folder
+// or looked up one by one; error is 0, or why a name could not be told.
+struct LineNames {
+    std::vector<NamesThere> names;
+    std::vector<int> errors;
+};
+
+// Fills names with the names of line's files, one entry a file it has a
+// command for, from listing where given, otherwise looked up.
+void names_of(LineNames& names, const Line& line, const FolderListing* listing,
+              const Interpreter& interpreter)
+{
+    names.names.clear();
+    names.errors.clear();
+    for (const LineFile& entry : line.files) {
+        if (entry.left_out) {
+            continue;
+        }
+        if (listing != nullptr) {
+            names.names.push_back(names_there(*listing, entry.file));
+            names.errors.push_back(listing->error);
+        } else {
+            const NamesNow now = look_up_names(interpreter, entry.file);
+            names.names.push_back(now.names);
+            names.errors.push_back(now.error);
+        }
+    }
+}
+
+// Many commands a line, each file judged by its names before and after its
+// line: from one reading of the folder after the line (which serves as the
+// next line's "before"; the first line's is the plan's), or, where that costs
+// less, looked up file by file.
 Tally run_joined(const Plan& plan, const Interpreter& interpreter, std::size_t line_limit,
                  const RunStreams& streams, const InterruptCheck& interrupted)
 {
     Tally tally = start_tally(plan);
     RunFile next;
-    const FolderListing* before = &plan.listing;
+    // The folder's reading just before the next line, where there is one.
+    const FolderListing* fresh = &plan.listing;
+    std::size_t entries = plan.listing.entries;
     FolderListing held;
     Line line;
+    LineNames before;
+    LineNames after;
     for (fill_line(line, next, line_limit, plan); !line.files.empty();
          fill_line(line, next, line_limit, plan)) {
         if (line.commands == 0) {
@@ -166,23 +211,31 @@ Tally run_joined(const Plan& plan, const Interpreter& interpreter, std::size_t l
             tally.interrupted = true;
             break;
         }
+        const bool look_up = look_ups_cost_less(line.commands, entries);
+        names_of(before, line, fresh, interpreter);
         const LineOutcome outcome = interpreter.run(line.text.c_str());
-        FolderListing after = read_listing(interpreter);
+        if (look_up) {
+            fresh = nullptr;
+        } else {
+            held = read_listing(interpreter);
+            fresh = &held;
+            entries = held.entries;
+        }
+        names_of(after, line, fresh, interpreter);
         if (!outcome.started) {
             report_not_started(streams.errors, outcome);
         }
-        const bool folder_read = before->error == 0 && after.error == 0;
+        std::size_t at = 0;
         for (const LineFile& entry : line.files) {
             if (entry.left_out) {
                 settle(tally, plan, streams, entry.file, Outcome::had_new_name);
                 continue;
             }
-            const Judged judged = judge(outcome, folder_read, names_there(*before, entry.file),
-                                        names_there(after, entry.file));
+            const bool folder_read = before.errors[at] == 0 && after.errors[at] == 0;
+            const Judged judged = judge(outcome, folder_read, before.names[at], after.names[at]);
             settle(tally, plan, streams, entry.file, judged.outcome, judged.failure, outcome);
+            ++at;
         }
-        held = std::move(after);
-        before = &held;
     }
     return tally;
 }

@@ -73,6 +73,13 @@ struct Interpreter {
     // run's may be passed over.
     std::function<int(const NameVisitor& visit)> list_folder;
 
+    // Returns 0 when the current folder has an entry of the name (the entry
+    // itself: a link is not followed), ENOENT when it has none, or another
+    // errno value when that cannot be told. Asked for the names of a file
+    // whose rename failed, or of a line's files, where looking them up costs
+    // less than reading the whole folder again.
+    std::function<int(const char* name)> look_up;
+
     // True where names that differ only in case are the same file.
     bool names_ignore_case = false;
 

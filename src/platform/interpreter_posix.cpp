@@ -13,6 +13,7 @@
 
 #include <dirent.h>
 #include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 namespace {
@@ -72,6 +73,16 @@ int list_current_folder(const NameVisitor& visit)
 
 #endif
 
+// Looks up one name on the folder's own descriptor, opened once: the name is
+// not resolved through the folder's path again for each file.
+int look_up_in_current_folder(const char* name)
+{
+    static const int folder = open(".", O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    struct stat entry {};
+    return fstatat(folder < 0 ? AT_FDCWD : folder, name, &entry, AT_SYMLINK_NOFOLLOW) == 0 ? 0
+                                                                                           : errno;
+}
+
 } // namespace
 
 Interpreter platform_interpreter()
@@ -79,5 +90,6 @@ Interpreter platform_interpreter()
     Interpreter interpreter;
     interpreter.run = run_standin_command;
     interpreter.list_folder = list_current_folder;
+    interpreter.look_up = look_up_in_current_folder;
     return interpreter;
 }

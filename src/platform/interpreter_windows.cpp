@@ -210,6 +210,24 @@ int list_current_folder(const NameVisitor& visit)
     return error;
 }
 
+// Looks up one of the run's names (ASCII alone) in the current folder.
+int look_up_in_current_folder(const char* name)
+{
+    wchar_t wide[64];
+    std::size_t length = 0;
+    for (; name[length] != '\0' && length + 1 < sizeof wide / sizeof wide[0]; ++length) {
+        wide[length] = static_cast<unsigned char>(name[length]);
+    }
+    wide[length] = L'\0';
+    if (GetFileAttributesW(wide) != INVALID_FILE_ATTRIBUTES) {
+        return 0;
+    }
+    const DWORD error = GetLastError();
+    return error == ERROR_FILE_NOT_FOUND || error == ERROR_PATH_NOT_FOUND
+               ? ENOENT
+               : errno_for_windows_error(error);
+}
+
 // Windows 10 can mark a folder case-sensitive (fsutil file setCaseSensitiveInfo);
 // where the system knows nothing of it, no folder is.
 constexpr int file_case_sensitive_info = 23; // FileCaseSensitiveInfo
@@ -271,6 +289,7 @@ Interpreter platform_interpreter()
     Interpreter interpreter;
     interpreter.run = [started](const char* line) { return run_interpreter(started, line); };
     interpreter.list_folder = list_current_folder;
+    interpreter.look_up = look_up_in_current_folder;
     // Windows compares names whatever their case, unless the folder says
     // otherwise.
     interpreter.names_ignore_case = !folder_is_case_sensitive();

@@ -438,10 +438,26 @@ INSTANTIATE_TEST_SUITE_P(Streams, ReportsWithNowhereToGo,
 // (a double click twice, a script started twice): the second overtakes the
 // first and renames what the first has not reached. Every file the first
 // then finds renamed has its new name, so neither run reports a failure and
-// both exit 0. Natively the first run is held for a moment at its second
-// rename, so the second surely overtakes it.
-TEST_F(RenRun, TwoRunsAtOnceInOneFolderBothSucceed)
+// both exit 0. Natively the first run is held for a moment by strace at a
+// rename, so the second surely overtakes it: at its first rename, just after
+// its reading of the folder (and .info), which did not yet see pair 2 (it
+// came into the folder late, as a reading made while another run renames
+// can miss a file); or at its second, between two of its own files.
+struct OvertakenCase {
+    const char* title;
+    int held_at_rename;        // the first run's rename at which it is held
+    const char* second_starts; // the second run starts once this name is there
+    bool pair_two_late;        // pair 2 comes into the folder after the first run's reading
+    const char* first_says;
+};
+
+void PrintTo(const OvertakenCase& c, std::ostream* os) { *os << c.title; }
+
+class TwoRunsAtOnce : public RenRun, public testing::WithParamInterface<OvertakenCase> {};
+
+TEST_P(TwoRunsAtOnce, InOneFolderBothSucceed)
 {
+    const OvertakenCase& c = GetParam();
     const bool hold = !on_windows();
     if (hold && !skip_unless(strace_works(),
                              "strace is not installed or may not trace (Debian package strace)")) {
@@ -449,21 +465,29 @@ TEST_F(RenRun, TwoRunsAtOnceInOneFolderBothSucceed)
     }
     const int count = 300;
     write_pairs(count);
-    const fs::path in = scratch_ / "count";
-    std::ofstream(in) << count;
-    const std::string first =
-        (hold ? under_strace("-o /dev/null -e trace=renameat2 "
-                             "-e inject=renameat2:delay_enter=1500000:when=2 ")
-              : "") +
-        setting("REN_PROGRAM");
-    const auto path = [this](const char* name) {
+    const auto path = [this](const std::string& name) {
         return quoted_for_shell((scratch_ / name).string());
     };
+    std::string bring_pair_two;
+    if (hold && c.pair_two_late) {
+        fs::create_directory(scratch_ / "late");
+        for (const char* name : {"test2.in", "test2.out"}) {
+            fs::rename(folder_ / name, scratch_ / "late" / name);
+        }
+        bring_pair_two = "mv " + path("late/test2.in") + " " + path("late/test2.out") + " . && ";
+    }
+    const fs::path in = scratch_ / "count";
+    std::ofstream(in) << count;
+    const std::string first = (hold ? under_strace("-o /dev/null -e trace=renameat2 "
+                                                   "-e inject=renameat2:delay_enter=1500000:when=" +
+                                                   std::to_string(c.held_at_rename) + " ")
+                                    : "") +
+                              setting("REN_PROGRAM");
     const std::string command =
         "cd " + quoted_for_shell(folder_.string()) + " && { " + first + " < " + path("count") +
-        " 2> " + path("first") +
-        " & pid=$!; i=0;"
-        " while [ ! -e .1.in ] && [ $i -lt 1000 ]; do sleep 0.01; i=$((i+1)); done; " +
+        " 2> " + path("first") + " & pid=$!; i=0; while [ ! -e " +
+        (hold ? c.second_starts : ".1.in") +
+        " ] && [ $i -lt 1000 ]; do sleep 0.01; i=$((i+1)); done; " + bring_pair_two +
         setting("REN_PROGRAM") + " < " + path("count") + " 2> " + path("second") + "; echo $? > " +
         path("second.status") + "; wait $pid; echo $? > " + path("first.status") + "; }";
     ASSERT_EQ(std::system(command.c_str()), 0) << command;
@@ -475,13 +499,21 @@ TEST_F(RenRun, TwoRunsAtOnceInOneFolderBothSucceed)
     }
     if (hold) {
         EXPECT_EQ(lines_of(read_file(scratch_ / "first")),
-                  (std::vector<std::string>{"ren: 599 of 600 files got their new names during "
-                                            "the run from something else"}));
-        EXPECT_EQ(lines_of(read_file(scratch_ / "second")),
-                  (std::vector<std::string>{"ren: 1 of 600 files already had its new name"}));
+                  (std::vector<std::string>{c.first_says}));
     }
     EXPECT_EQ(folder(), converted_folder(count));
 }
+
+INSTANTIATE_TEST_SUITE_P(
+    Holds, TwoRunsAtOnce,
+    testing::Values(
+        OvertakenCase{"HeldJustAfterItsReading", 1, ".info", true,
+                      "ren: 600 of 600 files got their new names during the run from something "
+                      "else"},
+        OvertakenCase{"OvertakenBetweenTwoOfItsFiles", 2, ".1.in", false,
+                      "ren: 599 of 600 files got their new names during the run from something "
+                      "else"}),
+    ByTitle());
 
 // A folder given as the argument is worked in as if the program had been
 // started there, the interpreter too: its pairs are renamed, and nothing

@@ -69,6 +69,8 @@ struct RecordingInterpreter {
                        ? LineOutcome{true, 1, Failure::system_error, EIO, {}, {}}
                        : LineOutcome{};
         };
+        // It keeps no folder: no name is there.
+        interpreter.look_up = [](const char*) { return ENOENT; };
         return interpreter;
     }
 };
@@ -135,6 +137,7 @@ struct FolderInterpreter {
 
     std::vector<std::string> lines; // as run
     std::size_t listings = 0;
+    std::size_t look_ups = 0;
 
     int run_command(std::string_view command)
     {
@@ -191,6 +194,10 @@ struct FolderInterpreter {
                 visit(name);
             }
             return 0;
+        };
+        in_memory.look_up = [this](const char* name) {
+            ++look_ups;
+            return names.count(name) != 0 ? 0 : ENOENT;
         };
         if (!exact) {
             in_memory.folder_check = FolderCheck{line_limit};
@@ -288,6 +295,43 @@ TEST_P(BothWays, AnInterruptedHalfDoneRunCountsEveryFileWithItsNewName)
     EXPECT_EQ(tally.renamed, first_line);
     EXPECT_EQ(with_new_names(tally), 20 + first_line);
     EXPECT_EQ(tally.files, 40);
+}
+
+// After the folder was read, and between lines, something else changes it:
+// each file is judged at its turn by its own names. Pair 5, under neither
+// name at the reading, gets its input's new name from something else and its
+// output's old name back; test6.in, under both names, loses its old one;
+// test7.out is removed. Only test7.out is a failure, and the folder is never
+// read again one file at a time.
+TEST_P(BothWays, FilesChangedAfterTheReadingAreJudgedByTheirOwnNamesAtTheirTurn)
+{
+    FolderInterpreter folder = folder_interpreter();
+    folder.names = old_names(8);
+    for (const char* name : {"test5.in", "test5.out"}) {
+        folder.names.erase(name);
+    }
+    folder.names.insert(".6.in");
+    std::size_t lines = 0;
+    folder.before_line = [&lines](std::set<std::string>& names) {
+        if (++lines != 2) {
+            return;
+        }
+        names.insert(".5.in");
+        names.insert("test5.out");
+        names.erase("test6.in");
+        names.erase("test7.out");
+    };
+    Reports errors;
+    const Tally tally = folder.run(8, errors.file);
+    EXPECT_EQ(errors.str(), "ren: test7.out was not renamed to .7.out: there is no such file\n");
+    EXPECT_EQ(tally.not_renamed, 1);
+    EXPECT_EQ(with_new_names(tally), 15);
+    EXPECT_EQ(folder.names.count(".5.out"), 1u);
+    if (GetParam().status == Status::exact) {
+        // Only the plan's reading: failed files are looked up by name.
+        EXPECT_EQ(folder.listings, 1u);
+        EXPECT_EQ(tally.renamed_meanwhile, 2);
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(Ways, BothWays,
@@ -470,6 +514,33 @@ TEST(JoinedLines, ALineWhoseInterpreterDoesNotStartIsReportedWhole)
                                       ": the command interpreter could not be started");
     }
     EXPECT_EQ(folder.names.count(".30.out"), 1u);
+}
+
+// A line's files are judged by looking up their own names where the folder
+// is crowded with other files (three pairs among 20,000 others), and by one
+// reading of the folder after each line where that costs less (hundreds of
+// the run's files a line).
+TEST(JoinedLines, AreJudgedByLookingUpTheirNamesOrByOneReadingWhicheverCostsLess)
+{
+    FolderInterpreter crowded;
+    crowded.names = old_names(3);
+    for (int other = 0; other < 20000; ++other) {
+        crowded.names.insert("notes" + std::to_string(other) + ".txt");
+    }
+    Reports errors;
+    Tally tally = crowded.run(3, errors.file);
+    EXPECT_EQ(tally.renamed, 6);
+    EXPECT_EQ(errors.str(), "");
+    EXPECT_EQ(crowded.listings, 1u) << "only the plan's reading";
+    EXPECT_EQ(crowded.look_ups, 12u) << "each file's two names after its line";
+
+    FolderInterpreter full;
+    full.names = old_names(300);
+    tally = full.run(300, errors.file);
+    EXPECT_EQ(tally.renamed, 600);
+    EXPECT_EQ(errors.str(), "");
+    EXPECT_EQ(full.look_ups, 0u);
+    EXPECT_EQ(full.listings, 1 + full.lines.size());
 }
 
 // The first line's interpreter could not be started, and the folder could
