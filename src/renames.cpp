@@ -61,10 +61,15 @@ Tally run_one_at_a_time(const Plan& plan, const Interpreter& interpreter, const 
                    Failure::interpreter_not_started, outcome);
             return true;
         }
-        // Whatever the reading showed of it, another run in the same folder
-        // may have renamed it since: its own two names tell, now.
-        settle(tally, plan, streams, file, after_failure(look_up_names(interpreter, file)),
-               outcome.failure, outcome);
+        // A rename refused for its taken new name found the old name there
+        // too, at that moment: the file was not renamed. After any other
+        // failure, whatever the reading showed of the file, another run in
+        // the same folder may have renamed it since: its own two names tell,
+        // now.
+        const Outcome result = outcome.failure == Failure::new_name_taken
+                                   ? Outcome::not_renamed
+                                   : after_failure(look_up_names(interpreter, file));
+        settle(tally, plan, streams, file, result, outcome.failure, outcome);
         return true;
     });
     return tally;

@@ -84,7 +84,8 @@ struct Interpreter {
     bool names_ignore_case = false;
 
     // Empty where each line holds one command and its status is exact: 0 means
-    // the file was renamed.
+    // the file was renamed, and Failure::new_name_taken that both names were
+    // there when the rename was tried.
     std::optional<FolderCheck> folder_check;
 
     FolderLimits limits;
