@@ -1,6 +1,7 @@
 # shellcheck shell=bash
 # Sourced by the benchmark scripts, which set $work first.
-#   prepare PAIRS     makes $work/f afresh: PAIRS pairs of empty files
+#   prepare PAIRS [OTHERS]  makes $work/f afresh: PAIRS pairs of empty files,
+#                     and OTHERS other files beside them (none by default)
 #   check PAIRS WHO   fails unless every pair in $work/f has its numbered
 #                     names and no old name is left
 #   now               the clock, in nanoseconds
@@ -14,6 +15,9 @@ prepare() {
         : > sample.in
         : > sample.out
         seq 2 "$1" | sed 's/.*/test&.in\ntest&.out/' | xargs -r touch
+        if [ "${2:-0}" -gt 0 ]; then
+            seq 1 "$2" | sed 's/.*/notes&.txt/' | xargs -r touch
+        fi
     )
 }
 

@@ -10,7 +10,8 @@
 # error redirected to files, as from a launcher or a scheduled task), in
 # turn, each on a fresh folder of empty files, and every run is checked.
 # Prints a table of medians, the ratio of ren.exe's to the floor's and the
-# median of the ratios of the runs taken side by side, at 20 and 500 pairs.
+# median of the ratios of the runs taken side by side, at 20 and 500 pairs,
+# and at 3 pairs in a folder crowded with 20,000 other files.
 #   bench/wine.sh [SCALE]    SCALE multiplies the number of runs (default 1)
 # Needs build-windows/ren.exe, wine and the MinGW-w64 C compiler.
 set -euo pipefail
@@ -79,8 +80,8 @@ run_one() {
 
 echo "| work | ren.exe | floor | ren.exe / floor | median of paired ratios | batch file | ren.exe's lines by hand |"
 echo "| --- | --- | --- | --- | --- | --- | --- |"
-for row in "20 15" "500 7"; do
-    read -r pairs runs <<< "$row"
+for row in "20 15 0" "500 7 0" "3 15 20000"; do
+    read -r pairs runs others <<< "$row"
     runs=$(awk -v r="$runs" -v s="$scale" 'BEGIN { n = int(r * s); print n < 3 ? 3 : n }')
     write_batch "$pairs"
     write_joined_lines "$pairs"
@@ -93,7 +94,7 @@ for row in "20 15" "500 7"; do
         # Each takes the first turn in every fourth round.
         for turn in 0 1 2 3; do
             which=${programs[$(((run + turn) % 4))]}
-            prepare "$pairs"
+            prepare "$pairs" "$others"
             run_one "$which"
             check "$pairs" "$which"
             took[$which]=$elapsed
@@ -102,8 +103,9 @@ for row in "20 15" "500 7"; do
         t_bat+=("${took[batch]}") t_lines+=("${took[lines]}")
         ratios+=("$(awk -v r="${took[ren]}" -v f="${took[floor]}" 'BEGIN { print r / f }')")
     done
-    awk -v p="$pairs" -v r="$(median "${t_ren[@]}")" -v f="$(median "${t_floor[@]}")" \
-        -v q="$(median "${ratios[@]}")" -v b="$(median "${t_bat[@]}")" \
-        -v l="$(median "${t_lines[@]}")" \
-        'BEGIN { printf "| %d pairs | %.1f ms | %.1f ms | %.3f | %.3f | %.1f ms | %.1f ms |\n", p, r / 1e6, f / 1e6, r / f, q, b / 1e6, l / 1e6 }'
+    awk -v p="$pairs" -v o="$others" -v r="$(median "${t_ren[@]}")" \
+        -v f="$(median "${t_floor[@]}")" -v q="$(median "${ratios[@]}")" \
+        -v b="$(median "${t_bat[@]}")" -v l="$(median "${t_lines[@]}")" \
+        'BEGIN { w = o > 0 ? sprintf("%d pairs among %d other files", p, o) : sprintf("%d pairs", p)
+                 printf "| %s | %.1f ms | %.1f ms | %.3f | %.3f | %.1f ms | %.1f ms |\n", w, r / 1e6, f / 1e6, r / f, q, b / 1e6, l / 1e6 }'
 done

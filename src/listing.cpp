@@ -89,11 +89,14 @@ NamesThere names_there(const FolderListing& listing, RunFile file)
     return names_in(bits, file.side);
 }
 
-NamesNow look_up_names(const Interpreter& interpreter, RunFile file)
+NamesNow look_up_names(const Interpreter& interpreter, RunFile file, bool old_name_gone)
 {
     NamesNow now;
     char name[name_room + 1];
     for (const NameKind kind : {NameKind::old_name, NameKind::new_name}) {
+        if (kind == NameKind::old_name && old_name_gone) {
+            continue;
+        }
         name[write_name(name, file, kind)] = '\0';
         const int error = interpreter.look_up(name);
         if (error != 0 && error != ENOENT) {

@@ -81,5 +81,6 @@ struct NamesNow {
     int error = 0; // 0, or the errno value with which a name could not be looked up
 };
 
-// Looks up file's two names in the current folder through the interpreter.
-NamesNow look_up_names(const Interpreter& interpreter, RunFile file);
+// Looks up file's two names in the current folder through the interpreter;
+// with old_name_gone, its new name alone (its old one is known gone).
+NamesNow look_up_names(const Interpreter& interpreter, RunFile file, bool old_name_gone = false);

@@ -64,11 +64,13 @@ Tally run_one_at_a_time(const Plan& plan, const Interpreter& interpreter, const 
         // A rename refused for its taken new name found the old name there
         // too, at that moment: the file was not renamed. After any other
         // failure, whatever the reading showed of the file, another run in
-        // the same folder may have renamed it since: its own two names tell,
-        // now.
-        const Outcome result = outcome.failure == Failure::new_name_taken
-                                   ? Outcome::not_renamed
-                                   : after_failure(look_up_names(interpreter, file));
+        // the same folder may have renamed it since: its own names tell, now
+        // (its new name alone where the old one was found missing).
+        const Outcome result =
+            outcome.failure == Failure::new_name_taken
+                ? Outcome::not_renamed
+                : after_failure(
+                      look_up_names(interpreter, file, outcome.failure == Failure::no_such_file));
         settle(tally, plan, streams, file, result, outcome.failure, outcome);
         return true;
     });
@@ -146,8 +148,9 @@ Judged judge(const LineOutcome& outcome, bool folder_read, NamesThere before, Na
             outcome.failure == Failure::none ? Failure::no_sign_of_rename : outcome.failure};
 }
 
-// Looking up one name costs about as much as reading this many entries of
-// a folder (under wine, where a lookup is a call on the wine server).
+// Looking up one name is counted as reading this many entries of a folder.
+// A lookup is one call on the system; under wine, one of a name that is not
+// there searches the whole folder, and costs far more.
 constexpr std::size_t entries_a_look_up = 64;
 
 // True when a line of commands files is judged at less cost by looking up
