@@ -161,32 +161,19 @@ bool look_ups_cost_less(std::size_t files, std::size_t entries)
     return 4 * files * entries_a_look_up < entries;
 }
 
-// The names of a line's files at one moment, from a reading of the folder
-// or looked up one by one; error is 0, or why a name could not be told.
-struct LineNames {
-    std::vector<NamesThere> names;
-    std::vector<int> errors;
-};
-
-// Fills names with the names of line's files, one entry a file it has a
-// command for, from listing where given, otherwise looked up.
-void names_of(LineNames& names, const Line& line, const FolderListing* listing,
+// Fills names with the names of line's files at one moment, one entry a file
+// it has a command for: from listing where given, otherwise looked up.
+void names_of(std::vector<NamesNow>& names, const Line& line, const FolderListing* listing,
               const Interpreter& interpreter)
 {
-    names.names.clear();
-    names.errors.clear();
+    names.clear();
     for (const LineFile& entry : line.files) {
         if (entry.left_out) {
             continue;
         }
-        if (listing != nullptr) {
-            names.names.push_back(names_there(*listing, entry.file));
-            names.errors.push_back(listing->error);
-        } else {
-            const NamesNow now = look_up_names(interpreter, entry.file);
-            names.names.push_back(now.names);
-            names.errors.push_back(now.error);
-        }
+        names.push_back(listing != nullptr
+                            ? NamesNow{names_there(*listing, entry.file), listing->error}
+                            : look_up_names(interpreter, entry.file));
     }
 }
 
@@ -204,8 +191,8 @@ Tally run_joined(const Plan& plan, const Interpreter& interpreter, std::size_t l
     std::size_t entries = plan.listing.entries;
     FolderListing held;
     Line line;
-    LineNames before;
-    LineNames after;
+    std::vector<NamesNow> before;
+    std::vector<NamesNow> after;
     for (fill_line(line, next, line_limit, plan); !line.files.empty();
          fill_line(line, next, line_limit, plan)) {
         if (line.commands == 0) {
@@ -239,8 +226,8 @@ Tally run_joined(const Plan& plan, const Interpreter& interpreter, std::size_t l
                 settle(tally, plan, streams, entry.file, Outcome::had_new_name);
                 continue;
             }
-            const bool folder_read = before.errors[at] == 0 && after.errors[at] == 0;
-            const Judged judged = judge(outcome, folder_read, before.names[at], after.names[at]);
+            const bool folder_read = before[at].error == 0 && after[at].error == 0;
+            const Judged judged = judge(outcome, folder_read, before[at].names, after[at].names);
             settle(tally, plan, streams, entry.file, judged.outcome, judged.failure, outcome);
             ++at;
         }
