@@ -1,5 +1,8 @@
 // Times whole processes of ren and of the floor, in turn, on fresh folders,
 // and prints a table of medians and their ratio for each size of folder.
+// Then ren overtaken by another run against ren alone: held (by ptrace) just
+// after its reading of the folder while another ren renames every file, so
+// that every rename of its own fails, and timed less the hold.
 //   harness REN FLOOR WORK_DIR [SCALE [ROW]]
 // SCALE multiplies the number of runs of every row (default 1); ROW, when
 // given, keeps only the rows whose title contains it. Every run's
@@ -18,8 +21,13 @@
 #include <string>
 #include <vector>
 
+#include <csignal>
+#include <functional>
+
 #include <fcntl.h>
 #include <sched.h>
+#include <sys/ptrace.h>
+#include <sys/syscall.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -76,14 +84,24 @@ void prepare(const fs::path& folder, const Row& row)
     }
 }
 
-// Runs program in folder with the count on standard input and its reports
-// in a file; returns the wall time in nanoseconds.
-double timed_run(const std::string& program, const fs::path& folder, const fs::path& input,
-                 const fs::path& reports, int& status)
+using Clock = std::chrono::steady_clock;
+
+double nanoseconds(Clock::duration taken)
 {
-    const auto start = std::chrono::steady_clock::now();
+    return std::chrono::duration<double, std::nano>(taken).count();
+}
+
+// Runs program in folder with the count on standard input and its reports in
+// a file, in a child; with traced, stopped at its start for the caller to
+// trace.
+pid_t start_run(const std::string& program, const fs::path& folder, const fs::path& input,
+                const fs::path& reports, bool traced = false)
+{
     const pid_t child = fork();
     if (child == 0) {
+        if (traced && ptrace(PTRACE_TRACEME, 0, nullptr, nullptr) != 0) {
+            _exit(126);
+        }
         const int in = open(input.c_str(), O_RDONLY);
         const int err = open(reports.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
         const int out = open("/dev/null", O_WRONLY);
@@ -96,11 +114,70 @@ double timed_run(const std::string& program, const fs::path& folder, const fs::p
         execl(program.c_str(), program.c_str(), static_cast<char*>(nullptr));
         _exit(127);
     }
+    return child;
+}
+
+int exit_status_of(pid_t child)
+{
     int raw = 0;
     waitpid(child, &raw, 0);
-    const auto end = std::chrono::steady_clock::now();
-    status = WIFEXITED(raw) ? WEXITSTATUS(raw) : -1;
-    return std::chrono::duration<double, std::nano>(end - start).count();
+    return WIFEXITED(raw) ? WEXITSTATUS(raw) : -1;
+}
+
+// Runs program as start_run does; returns the wall time in nanoseconds.
+double timed_run(const std::string& program, const fs::path& folder, const fs::path& input,
+                 const fs::path& reports, int& status)
+{
+    const auto start = Clock::now();
+    status = exit_status_of(start_run(program, folder, input, reports));
+    return nanoseconds(Clock::now() - start);
+}
+
+// Runs program as start_run does, traced up to its first call to rename a
+// file (".info" moved into place, just after the program read the folder),
+// where overtake() runs while it is held; then it goes on untraced. Returns
+// the wall time less the hold, in nanoseconds, or a negative value where the
+// program cannot be traced.
+double held_run(const std::string& program, const fs::path& folder, const fs::path& input,
+                const fs::path& reports, int& status, const std::function<void()>& overtake)
+{
+    const auto start = Clock::now();
+    const pid_t child = start_run(program, folder, input, reports, true);
+    int raw = 0;
+    waitpid(child, &raw, 0);
+    if (!WIFSTOPPED(raw) ||
+        ptrace(PTRACE_SETOPTIONS, child, nullptr, PTRACE_O_TRACESYSGOOD | PTRACE_O_EXITKILL) != 0) {
+        kill(child, SIGKILL);
+        exit_status_of(child);
+        return -1;
+    }
+    Clock::duration hold{};
+    int signal = 0;
+    for (;;) {
+        ptrace(PTRACE_SYSCALL, child, nullptr, signal);
+        signal = 0;
+        waitpid(child, &raw, 0);
+        if (WIFEXITED(raw) || WIFSIGNALED(raw)) {
+            fail(program + " ended before it renamed anything");
+        }
+        if (WSTOPSIG(raw) != (SIGTRAP | 0x80)) {
+            signal = WSTOPSIG(raw) == SIGTRAP ? 0 : WSTOPSIG(raw);
+            continue;
+        }
+        __ptrace_syscall_info call{};
+        ptrace(PTRACE_GET_SYSCALL_INFO, child, sizeof call, &call);
+        if (call.op == PTRACE_SYSCALL_INFO_ENTRY &&
+            (call.entry.nr == SYS_rename || call.entry.nr == SYS_renameat ||
+             call.entry.nr == SYS_renameat2)) {
+            const auto held = Clock::now();
+            overtake();
+            hold = Clock::now() - held;
+            ptrace(PTRACE_DETACH, child, nullptr, 0);
+            break;
+        }
+    }
+    status = exit_status_of(child);
+    return nanoseconds(Clock::now() - start - hold);
 }
 
 void check(const fs::path& folder, const Row& row, int status, const std::string& who)
@@ -128,6 +205,56 @@ double median(std::vector<double> values)
     return values[values.size() / 2];
 }
 
+// Times ren overtaken by another ren against ren alone, in turn on fresh
+// folders, both traced the same way up to their first rename: the one held
+// there while the other ren renames every file, the other let go at once.
+void time_overtaken_run(const std::string& ren, const fs::path& work, const Row& row, double scale)
+{
+    const fs::path folder = work / "folder";
+    const fs::path input = work / "count";
+    const fs::path reports = work / "reports-ren";
+    std::ofstream(input) << row.pairs << '\n';
+    const int runs = std::max(3, static_cast<int>(row.runs * scale));
+    std::vector<double> times[2];
+    std::vector<double> ratios;
+    for (int run = 0; run < runs; ++run) {
+        double pair[2] = {0, 0};
+        for (int turn = 0; turn < 2; ++turn) {
+            const int which = (run + turn) % 2; // 0: overtaken, 1: alone
+            prepare(folder, row);
+            int status = -1;
+            pair[which] = held_run(ren, folder, input, reports, status, [&] {
+                if (which == 0) {
+                    int other = -1;
+                    timed_run(ren, folder, input, work / "reports-other", other);
+                    if (other != 0) {
+                        fail("the run that overtook ended with " + std::to_string(other));
+                    }
+                }
+            });
+            if (pair[which] < 0) {
+                std::printf("\n(%s: not measured, since ptrace is not allowed here)\n", row.title);
+                return;
+            }
+            check(folder, row, status, which == 0 ? "ren overtaken" : "ren alone");
+            if (read_file(reports).find("not renamed") != std::string::npos) {
+                fail("ren reported a failure: " + read_file(reports));
+            }
+            times[which].push_back(pair[which]);
+        }
+        ratios.push_back(pair[0] / pair[1]);
+    }
+    const double overtaken = median(times[0]);
+    const double alone = median(times[1]);
+    std::printf("\nren overtaken by another run (held just after its reading while another ren "
+                "renames every file, the hold left out) against ren alone, both traced up to "
+                "their first rename:\n\n"
+                "| work | overtaken | alone | overtaken / alone | median of paired ratios |\n"
+                "| --- | --- | --- | --- | --- |\n"
+                "| %s | %.3f ms | %.3f ms | %.3f | %.3f |\n",
+                row.title, overtaken / 1e6, alone / 1e6, overtaken / alone, median(ratios));
+}
+
 } // namespace
 
 int main(int argc, char** argv)
@@ -146,7 +273,12 @@ int main(int argc, char** argv)
         {"10,000 pairs", 10000, Start::old_names, 11},
         {"10,000 pairs, every new name taken", 10000, Start::names_taken, 11},
         {"10,000 pairs renamed already", 10000, Start::renamed, 40},
+        {"100,000 pairs", 100000, Start::old_names, 5},
+        {"100,000 pairs renamed already", 100000, Start::renamed, 11},
+        {"1,000,000 pairs", 1000000, Start::old_names, 3},
+        {"1,000,000 pairs renamed already", 1000000, Start::renamed, 3},
     };
+    const Row overtaken = {"5,000 pairs, overtaken", 5000, Start::old_names, 11};
 
     // One processor for the harness and every run, so that neither program
     // gains or loses by where the scheduler puts it.
@@ -169,12 +301,17 @@ int main(int argc, char** argv)
         const int runs = std::max(3, static_cast<int>(row.runs * scale));
         std::vector<double> times[2];
         std::vector<double> ratios;
+        bool prepared = false;
         for (int run = 0; run < runs; ++run) {
             double pair[2] = {0, 0};
             // Each takes the first turn in every other round.
             for (int turn = 0; turn < 2; ++turn) {
                 const int which = (run + turn) % 2;
-                prepare(folder, row);
+                // A finished folder is left as it was: it serves every run.
+                if (!prepared || row.start != Start::renamed) {
+                    prepare(folder, row);
+                    prepared = true;
+                }
                 int status = -1;
                 pair[which] = timed_run(programs[which], folder, input, reports[which], status);
                 check(folder, row, status, programs[which]);
@@ -191,6 +328,9 @@ int main(int argc, char** argv)
         std::printf("| %s | %.3f ms | %.3f ms | %.3f | %.3f |\n", row.title, ren / 1e6, floor / 1e6,
                     ren / floor, median(ratios));
         std::fflush(stdout);
+    }
+    if (std::string(overtaken.title).find(only) != std::string::npos) {
+        time_overtaken_run(programs[0], work, overtaken, scale);
     }
     return 0;
 }

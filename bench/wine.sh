@@ -12,12 +12,14 @@
 # Prints a table of medians, the ratio of ren.exe's to the floor's and the
 # median of the ratios of the runs taken side by side, at 20 and 500 pairs,
 # and at 3 pairs in a folder crowded with 20,000 other files.
-#   bench/wine.sh [SCALE]    SCALE multiplies the number of runs (default 1)
+#   bench/wine.sh [SCALE [ROW]]    SCALE multiplies the number of runs (default
+#                                  1); ROW (1 to 3) times that row alone
 # Needs build-windows/ren.exe, wine and the MinGW-w64 C compiler.
 set -euo pipefail
 
 root=$(cd "$(dirname "$0")/.." && pwd)
 scale=${1:-1}
+only=${2:-}
 exe="$root/build-windows/ren.exe"
 [ -f "$exe" ] || { echo "build ren.exe first: $exe is missing" >&2; exit 2; }
 command -v wine >/dev/null || { echo "wine is not installed" >&2; exit 2; }
@@ -80,8 +82,10 @@ run_one() {
 
 echo "| work | ren.exe | floor | ren.exe / floor | median of paired ratios | batch file | ren.exe's lines by hand |"
 echo "| --- | --- | --- | --- | --- | --- | --- |"
-for row in "20 15 0" "500 7 0" "3 15 20000"; do
-    read -r pairs runs others <<< "$row"
+rows=("20 15 0" "500 7 0" "3 15 20000")
+for ((at = 0; at < ${#rows[@]}; ++at)); do
+    [ -z "$only" ] || [ "$only" = $((at + 1)) ] || continue
+    read -r pairs runs others <<< "${rows[at]}"
     runs=$(awk -v r="$runs" -v s="$scale" 'BEGIN { n = int(r * s); print n < 3 ? 3 : n }')
     write_batch "$pairs"
     write_joined_lines "$pairs"

@@ -106,3 +106,13 @@ NamesNow look_up_names(const Interpreter& interpreter, RunFile file, bool old_na
     }
     return now;
 }
+
+FileIdentity identify_name(const Interpreter& interpreter, RunFile file, NameKind kind)
+{
+    if (!interpreter.identify) {
+        return 0;
+    }
+    char name[name_room + 1];
+    name[write_name(name, file, kind)] = '\0';
+    return interpreter.identify(name);
+}

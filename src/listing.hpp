@@ -84,3 +84,7 @@ struct NamesNow {
 // Looks up file's two names in the current folder through the interpreter;
 // with old_name_gone, its new name alone (its old one is known gone).
 NamesNow look_up_names(const Interpreter& interpreter, RunFile file, bool old_name_gone = false);
+
+// The identity of the entry under one of file's names in the current folder,
+// through the interpreter: 0 where there is none or it cannot tell.
+FileIdentity identify_name(const Interpreter& interpreter, RunFile file, NameKind kind);

@@ -154,25 +154,67 @@ Judged judge(const LineOutcome& outcome, bool folder_read, NamesThere before, Na
 constexpr std::size_t entries_a_look_up = 64;
 
 // True when a line of commands files is judged at less cost by looking up
-// each file's two names before and after it than by reading a folder of
-// entries once: a few files in a folder crowded with others.
+// its files' names before and after it (at most four lookups a file) than by
+// reading a folder of entries once: a few files in a folder crowded with
+// others.
 bool look_ups_cost_less(std::size_t files, std::size_t entries)
 {
     return 4 * files * entries_a_look_up < entries;
 }
 
 // Fills names with the names of line's files at one moment, one entry a file
-// it has a command for: from listing where given, otherwise looked up.
-void names_of(std::vector<NamesNow>& names, const Line& line, const FolderListing* listing,
-              const Interpreter& interpreter)
+// it has a command for, from one reading of the folder.
+void names_of(std::vector<NamesNow>& names, const Line& line, const FolderListing& listing)
 {
     names.clear();
+    for (const LineFile& entry : line.files) {
+        if (!entry.left_out) {
+            names.push_back(NamesNow{names_there(listing, entry.file), listing.error});
+        }
+    }
+}
+
+// Fills names with the names of line's files at their turn, just before the
+// line, one entry a file it has a command for, looked up file by file, and
+// identities with the identity of each one's old name. A file whose old name
+// holds an entry with an identity is there under its old name, and its new
+// name is taken as reading showed it: a name that is not there is the one
+// whose lookup costs most (under wine a search of the whole folder). Any
+// other file has both its names looked up.
+void names_at_turn(std::vector<NamesNow>& names, std::vector<FileIdentity>& identities,
+                   const Line& line, const FolderListing& reading, const Interpreter& interpreter)
+{
+    names.clear();
+    identities.clear();
     for (const LineFile& entry : line.files) {
         if (entry.left_out) {
             continue;
         }
-        names.push_back(listing != nullptr
-                            ? NamesNow{names_there(*listing, entry.file), listing->error}
+        const FileIdentity identity = identify_name(interpreter, entry.file, NameKind::old_name);
+        identities.push_back(identity);
+        names.push_back(
+            identity != 0 ? NamesNow{NamesThere{true, names_there(reading, entry.file).new_name}, 0}
+                          : look_up_names(interpreter, entry.file));
+    }
+}
+
+// Fills names with the names of line's files just after the line, looked up
+// file by file. A file whose new name now holds the entry its old name held
+// before the line (identities, from names_at_turn) was renamed, and its old
+// name is gone; any other file has both its names looked up.
+void names_after(std::vector<NamesNow>& names, const Line& line,
+                 const std::vector<FileIdentity>& identities, const Interpreter& interpreter)
+{
+    names.clear();
+    std::size_t at = 0;
+    for (const LineFile& entry : line.files) {
+        if (entry.left_out) {
+            continue;
+        }
+        const FileIdentity before = identities[at++];
+        names.push_back(before != 0 &&
+                                identify_name(interpreter, entry.file, NameKind::new_name) == before
+                            ? NamesNow{NamesThere{false, true}, 0}
                             : look_up_names(interpreter, entry.file));
     }
 }
@@ -186,13 +228,15 @@ Tally run_joined(const Plan& plan, const Interpreter& interpreter, std::size_t l
 {
     Tally tally = start_tally(plan);
     RunFile next;
-    // The folder's reading just before the next line, where there is one.
-    const FolderListing* fresh = &plan.listing;
-    std::size_t entries = plan.listing.entries;
+    // The folder's latest reading, and whether it was made just before the
+    // next line.
+    const FolderListing* latest = &plan.listing;
+    bool latest_is_fresh = true;
     FolderListing held;
     Line line;
     std::vector<NamesNow> before;
     std::vector<NamesNow> after;
+    std::vector<FileIdentity> identities;
     for (fill_line(line, next, line_limit, plan); !line.files.empty();
          fill_line(line, next, line_limit, plan)) {
         if (line.commands == 0) {
@@ -206,17 +250,23 @@ Tally run_joined(const Plan& plan, const Interpreter& interpreter, std::size_t l
             tally.interrupted = true;
             break;
         }
-        const bool look_up = look_ups_cost_less(line.commands, entries);
-        names_of(before, line, fresh, interpreter);
+        const bool look_up = look_ups_cost_less(line.commands, latest->entries);
+        if (look_up || !latest_is_fresh) {
+            names_at_turn(before, identities, line, *latest, interpreter);
+        } else {
+            names_of(before, line, *latest);
+            identities.assign(before.size(), 0);
+        }
         const LineOutcome outcome = interpreter.run(line.text.c_str());
         if (look_up) {
-            fresh = nullptr;
+            names_after(after, line, identities, interpreter);
+            latest_is_fresh = false;
         } else {
             held = read_listing(interpreter);
-            fresh = &held;
-            entries = held.entries;
+            latest = &held;
+            latest_is_fresh = true;
+            names_of(after, line, held);
         }
-        names_of(after, line, fresh, interpreter);
         if (!outcome.started) {
             report_not_started(streams.errors, outcome);
         }

@@ -5,6 +5,7 @@
 #include "../outcome.hpp"
 
 #include <cstddef>
+#include <cstdint>
 #include <functional>
 #include <optional>
 #include <string>
@@ -26,6 +27,10 @@ struct LineOutcome {
     // Not started: the system's words for why.
     std::string system_words;
 };
+
+// What the system knows a file by whatever its name: a rename keeps it. 0 is
+// no identity.
+using FileIdentity = std::uint64_t;
 
 // Called with the name of each entry of a folder.
 using NameVisitor = std::function<void(std::string_view name)>;
@@ -79,6 +84,15 @@ struct Interpreter {
     // whose rename failed, or of a line's files, where looking them up costs
     // less than reading the whole folder again.
     std::function<int(const char* name)> look_up;
+
+    // Returns the identity of the entry the current folder has under the
+    // name, where that entry has no other name (no second hard link); 0 where
+    // the folder has no such entry, the entry has other names, or the system
+    // gives no identity. A line's file whose new name holds, after the line,
+    // the very entry its old name held just before it was renamed: its old
+    // name cannot be there any more, and need not be looked up. Empty where
+    // the system gives no identity at all.
+    std::function<FileIdentity(const char* name)> identify;
 
     // True where names that differ only in case are the same file.
     bool names_ignore_case = false;

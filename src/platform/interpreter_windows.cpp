@@ -21,6 +21,7 @@
 #include <string>
 
 #include <windows.h>
+#include <winternl.h>
 
 namespace {
 
@@ -210,15 +211,21 @@ int list_current_folder(const NameVisitor& visit)
     return error;
 }
 
-// Looks up one of the run's names (ASCII alone) in the current folder.
-int look_up_in_current_folder(const char* name)
+// One of the run's names (ASCII alone) in UTF-16; wide has room for any.
+void widen_run_name(const char* name, wchar_t (&wide)[64])
 {
-    wchar_t wide[64];
     std::size_t length = 0;
     for (; name[length] != '\0' && length + 1 < sizeof wide / sizeof wide[0]; ++length) {
         wide[length] = static_cast<unsigned char>(name[length]);
     }
     wide[length] = L'\0';
+}
+
+// Looks up one of the run's names in the current folder.
+int look_up_in_current_folder(const char* name)
+{
+    wchar_t wide[64];
+    widen_run_name(name, wide);
     if (GetFileAttributesW(wide) != INVALID_FILE_ATTRIBUTES) {
         return 0;
     }
@@ -226,6 +233,40 @@ int look_up_in_current_folder(const char* name)
     return error == ERROR_FILE_NOT_FOUND || error == ERROR_PATH_NOT_FOUND
                ? ENOENT
                : errno_for_windows_error(error);
+}
+
+// The identity of the entry under one of the run's names in the current
+// folder: its file index on the volume, which a rename within the folder
+// keeps on NTFS (on FAT a rename may change it, and then the file's names are
+// looked up instead). Opened for its attributes alone, which no other opening
+// of the file refuses, and closed at once, so that it never stands in the way
+// of a rename. A link is not followed. It costs one opening of a name that is
+// there; under wine a lookup of a name that is not there searches the whole
+// folder.
+FileIdentity identify_in_current_folder(const char* name)
+{
+    wchar_t wide[64];
+    widen_run_name(name, wide);
+    const HANDLE file = CreateFileW(
+        wide, FILE_READ_ATTRIBUTES, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
+        OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS | FILE_FLAG_OPEN_REPARSE_POINT, nullptr);
+    if (file == INVALID_HANDLE_VALUE) {
+        return 0;
+    }
+    IO_STATUS_BLOCK status;
+    FILE_INTERNAL_INFORMATION internal{};
+    FILE_STANDARD_INFORMATION standard{};
+    const bool known = NtQueryInformationFile(file, &status, &internal, sizeof internal,
+                                              FileInternalInformation) >= 0 &&
+                       NtQueryInformationFile(file, &status, &standard, sizeof standard,
+                                              FileStandardInformation) >= 0;
+    CloseHandle(file);
+    const auto index = static_cast<FileIdentity>(internal.IndexNumber.QuadPart);
+    // A file with a second name (a hard link) could hold its new name and
+    // its old one at once. A folder cannot have one.
+    const bool one_name = standard.NumberOfLinks == 1 || standard.Directory;
+    // ReFS gives all ones where its identity does not fit in 64 bits.
+    return known && one_name && index != ~FileIdentity{0} ? index : 0;
 }
 
 // Windows 10 can mark a folder case-sensitive (fsutil file setCaseSensitiveInfo);
@@ -290,6 +331,7 @@ Interpreter platform_interpreter()
     interpreter.run = [started](const char* line) { return run_interpreter(started, line); };
     interpreter.list_folder = list_current_folder;
     interpreter.look_up = look_up_in_current_folder;
+    interpreter.identify = identify_in_current_folder;
     // Windows compares names whatever their case, unless the folder says
     // otherwise.
     interpreter.names_ignore_case = !folder_is_case_sensitive();

@@ -403,6 +403,34 @@ TEST_F(RenRun, PairsAboveTheCountAndOtherNamesAreLeftAlone)
     EXPECT_EQ(folder(), expected);
 }
 
+// Among thousands of other files (where ren.exe looks a line's files up by
+// name rather than reading the folder again), each file is judged by its own
+// names: a new name that is a second link to the very file under the old
+// name is taken, and the file is not renamed; a missing file is reported;
+// the rest are renamed, and the other files are left as they are.
+TEST_F(RenRun, AmongThousandsOfOtherFilesEachFileIsJudgedByItsOwnNames)
+{
+    write_pairs(3);
+    Folder expected = converted_folder(3);
+    for (int other = 0; other < 3000; ++other) {
+        const std::string name = "notes" + std::to_string(other) + ".txt";
+        write(name, "");
+        expected[name] = "";
+    }
+    fs::create_hard_link(folder_ / "test2.in", folder_ / ".2.in");
+    fs::remove(folder_ / "test3.out");
+    expected["test2.in"] = "input of 2";
+    expected.erase(".3.out");
+    const RunResult outcome = run("3");
+    EXPECT_EQ(outcome.status, 1);
+    EXPECT_TRUE(says(outcome, "test2.in was not renamed to .2.in: the new name is already taken"))
+        << outcome.errors;
+    EXPECT_TRUE(says(outcome, "test3.out was not renamed to .3.out: there is no such file"))
+        << outcome.errors;
+    EXPECT_TRUE(says(outcome, "not renamed: 2 of 6 files")) << outcome.errors;
+    EXPECT_EQ(folder(), expected);
+}
+
 // Reports that cannot be written never cut the run short, and the exit
 // status still tells.
 class ReportsWithNowhereToGo : public RenRun, public testing::WithParamInterface<Reports> {};

@@ -13,6 +13,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <functional>
+#include <map>
 #include <optional>
 #include <ostream>
 #include <set>
@@ -123,9 +124,13 @@ TEST(RenameCommands, TwelvePairsEndWithPairTwelveWithoutLeadingZeros)
 // interpreters do for a file that is not there, to rename nothing at all, to
 // copy instead of renaming, or to fail to start for some lines. Made exact,
 // it takes one command a line and says why a rename failed, as the stand-in
-// does. Before a line, something else may change the folder.
+// does. Before a line, something else may change the folder. Its files have
+// identities that a rename keeps, unless it is told to give none or to give
+// a renamed file a new one (as FAT may).
 struct FolderInterpreter {
     std::set<std::string> names;
+    bool gives_identities = true;
+    bool rename_changes_identity = false;
     bool exact = false;
     std::function<void(std::set<std::string>&)> before_line;
     bool always_zero = false;
@@ -138,6 +143,30 @@ struct FolderInterpreter {
     std::vector<std::string> lines; // as run
     std::size_t listings = 0;
     std::size_t look_ups = 0;
+    std::size_t identifications = 0;
+
+    std::map<std::string, FileIdentity> identities; // given on the first asking
+    FileIdentity last_identity = 0;
+
+    FileIdentity identity_of(const std::string& name)
+    {
+        if (names.count(name) == 0) {
+            identities.erase(name);
+            return 0;
+        }
+        const auto [at, added] = identities.emplace(name, last_identity + 1);
+        last_identity += added ? 1 : 0;
+        return at->second;
+    }
+
+    // Something else changed the folder: a name it took away and gave back
+    // is another file.
+    void forget_identities_gone()
+    {
+        for (auto at = identities.begin(); at != identities.end();) {
+            at = names.count(at->first) == 0 ? identities.erase(at) : std::next(at);
+        }
+    }
 
     int run_command(std::string_view command)
     {
@@ -152,6 +181,11 @@ struct FolderInterpreter {
         }
         if (!copies) {
             names.erase(old_name);
+            const auto identity = identities.find(old_name);
+            if (identity != identities.end() && !rename_changes_identity) {
+                identities[new_name] = identity->second;
+            }
+            identities.erase(old_name);
         }
         names.insert(new_name);
         return 0;
@@ -163,6 +197,7 @@ struct FolderInterpreter {
         in_memory.run = [this](const char* line) {
             if (before_line) {
                 before_line(names);
+                forget_identities_gone();
             }
             lines.emplace_back(line);
             if (lines_not_started.count(lines.size() - 1) != 0) {
@@ -199,6 +234,12 @@ struct FolderInterpreter {
             ++look_ups;
             return names.count(name) != 0 ? 0 : ENOENT;
         };
+        if (gives_identities) {
+            in_memory.identify = [this](const char* name) {
+                ++identifications;
+                return identity_of(name);
+            };
+        }
         if (!exact) {
             in_memory.folder_check = FolderCheck{line_limit};
         }
@@ -223,6 +264,9 @@ struct RunWay {
     const char* title;
     Status status;
     std::size_t line_limit; // for lines judged by names
+    // Among so many other files that a line's files are looked up by name.
+    bool crowded = false;
+    bool rename_changes_identity = false;
 };
 
 void PrintTo(const RunWay& way, std::ostream* os) { *os << way.title; }
@@ -234,6 +278,12 @@ protected:
         FolderInterpreter folder;
         folder.exact = GetParam().status == Status::exact;
         folder.line_limit = GetParam().line_limit;
+        folder.rename_changes_identity = GetParam().rename_changes_identity;
+        if (GetParam().crowded) {
+            for (int other = 0; other < 20000; ++other) {
+                folder.names.insert("notes" + std::to_string(other) + ".txt");
+            }
+        }
         return folder;
     }
 };
@@ -244,7 +294,7 @@ protected:
 TEST_P(BothWays, FilesRenamedMeanwhileBySomethingElseAreNoFailure)
 {
     FolderInterpreter folder = folder_interpreter();
-    folder.names = old_names(30);
+    folder.names.merge(old_names(30));
     folder.before_line = [](std::set<std::string>& names) {
         std::set<std::string> renamed;
         for (const std::string& name : names) {
@@ -281,7 +331,7 @@ TEST_P(BothWays, FilesRenamedMeanwhileBySomethingElseAreNoFailure)
 TEST_P(BothWays, AnInterruptedHalfDoneRunCountsEveryFileWithItsNewName)
 {
     FolderInterpreter folder = folder_interpreter();
-    folder.names = old_names(10);
+    folder.names.merge(old_names(10));
     for (int k = 11; k <= 20; ++k) {
         folder.names.insert("." + std::to_string(k) + ".in");
         folder.names.insert("." + std::to_string(k) + ".out");
@@ -306,7 +356,7 @@ TEST_P(BothWays, AnInterruptedHalfDoneRunCountsEveryFileWithItsNewName)
 TEST_P(BothWays, FilesChangedAfterTheReadingAreJudgedByTheirOwnNamesAtTheirTurn)
 {
     FolderInterpreter folder = folder_interpreter();
-    folder.names = old_names(8);
+    folder.names.merge(old_names(8));
     for (const char* name : {"test5.in", "test5.out"}) {
         folder.names.erase(name);
     }
@@ -334,13 +384,15 @@ TEST_P(BothWays, FilesChangedAfterTheReadingAreJudgedByTheirOwnNamesAtTheirTurn)
     }
 }
 
-INSTANTIATE_TEST_SUITE_P(Ways, BothWays,
-                         testing::Values(RunWay{"Exact", Status::exact, 0},
-                                         RunWay{"JoinedOneALine", Status::judged_by_names, 1},
-                                         RunWay{"Joined", Status::judged_by_names, 100}),
-                         [](const testing::TestParamInfo<RunWay>& param_info) {
-                             return param_info.param.title;
-                         });
+INSTANTIATE_TEST_SUITE_P(
+    Ways, BothWays,
+    testing::Values(RunWay{"Exact", Status::exact, 0},
+                    RunWay{"JoinedOneALine", Status::judged_by_names, 1},
+                    RunWay{"Joined", Status::judged_by_names, 100},
+                    RunWay{"JoinedAmongOthers", Status::judged_by_names, 100, true},
+                    RunWay{"JoinedAmongOthersRenamesChangeIdentities", Status::judged_by_names, 100,
+                           true, true}),
+    [](const testing::TestParamInfo<RunWay>& param_info) { return param_info.param.title; });
 
 TEST(RenameFailures, AReportedFailureIsCountedNamedAndTheRunGoesOn)
 {
@@ -519,29 +571,54 @@ TEST(JoinedLines, ALineWhoseInterpreterDoesNotStartIsReportedWhole)
 // A line's files are judged by looking up their own names where the folder
 // is crowded with other files (three pairs among 20,000 others), and by one
 // reading of the folder after each line where that costs less (hundreds of
-// the run's files a line).
-TEST(JoinedLines, AreJudgedByLookingUpTheirNamesOrByOneReadingWhicheverCostsLess)
-{
-    FolderInterpreter crowded;
-    crowded.names = old_names(3);
-    for (int other = 0; other < 20000; ++other) {
-        crowded.names.insert("notes" + std::to_string(other) + ".txt");
-    }
-    Reports errors;
-    Tally tally = crowded.run(3, errors.file);
-    EXPECT_EQ(tally.renamed, 6);
-    EXPECT_EQ(errors.str(), "");
-    EXPECT_EQ(crowded.listings, 1u) << "only the plan's reading";
-    EXPECT_EQ(crowded.look_ups, 12u) << "each file's two names after its line";
+// the run's files a line). Looked up, a file whose new name holds the entry
+// its old name held before the line needs no other lookup: a name that is
+// not there is the one that costs most.
+struct JudgingCost {
+    const char* title;
+    int pairs;
+    int others;
+    bool gives_identities;
+    bool rename_changes_identity;
+    std::size_t look_ups;
+    std::size_t identifications;
+    bool read_after_each_line; // besides the one reading before the run
+};
 
-    FolderInterpreter full;
-    full.names = old_names(300);
-    tally = full.run(300, errors.file);
-    EXPECT_EQ(tally.renamed, 600);
+void PrintTo(const JudgingCost& cost, std::ostream* os) { *os << cost.title; }
+
+class JudgingCosts : public testing::TestWithParam<JudgingCost> {};
+
+TEST_P(JudgingCosts, AreTheLeastForTheFolder)
+{
+    const JudgingCost& cost = GetParam();
+    FolderInterpreter folder;
+    folder.names = old_names(cost.pairs);
+    for (int other = 0; other < cost.others; ++other) {
+        folder.names.insert("notes" + std::to_string(other) + ".txt");
+    }
+    folder.gives_identities = cost.gives_identities;
+    folder.rename_changes_identity = cost.rename_changes_identity;
+    Reports errors;
+    const Tally tally = folder.run(cost.pairs, errors.file);
+    EXPECT_EQ(tally.renamed, 2 * cost.pairs);
     EXPECT_EQ(errors.str(), "");
-    EXPECT_EQ(full.look_ups, 0u);
-    EXPECT_EQ(full.listings, 1 + full.lines.size());
+    EXPECT_EQ(folder.look_ups, cost.look_ups);
+    EXPECT_EQ(folder.identifications, cost.identifications);
+    EXPECT_EQ(folder.listings, 1 + (cost.read_after_each_line ? folder.lines.size() : 0));
 }
+
+INSTANTIATE_TEST_SUITE_P(
+    Lines, JudgingCosts,
+    testing::Values(
+        // Each old name identified before the line, each new name after it.
+        JudgingCost{"AmongOthers", 3, 20000, true, false, 0, 12, false},
+        // The new names hold other identities: each file's two names after.
+        JudgingCost{"AmongOthersRenamesChangeIdentities", 3, 20000, true, true, 12, 12, false},
+        // No identities: each file's two names before the line and after it.
+        JudgingCost{"AmongOthersWithoutIdentities", 3, 20000, false, false, 24, 0, false},
+        JudgingCost{"HundredsALine", 300, 0, true, false, 0, 0, true}),
+    [](const testing::TestParamInfo<JudgingCost>& param_info) { return param_info.param.title; });
 
 // The first line's interpreter could not be started, and the folder could
 // not be read after it either: the reason given is the interpreter's.
@@ -631,21 +708,35 @@ void PrintTo(const CheckedCase& c, std::ostream* os) { *os << c.title; }
 
 class CheckedRenames : public testing::TestWithParam<CheckedCase> {};
 
+// Each case alone in its folder, where the files are judged by one reading
+// after the line, and among 20,000 other files, where they are looked up.
 TEST_P(CheckedRenames, AreJudgedByTheNamesNotTheStatus)
 {
     const CheckedCase& c = GetParam();
-    FolderInterpreter folder;
-    folder.names = c.before;
-    folder.always_zero = c.interpreter == Behaviour::answers_zero ||
-                         c.interpreter == Behaviour::answers_zero_does_nothing;
-    folder.renames = c.interpreter != Behaviour::answers_zero_does_nothing;
-    folder.copies = c.interpreter == Behaviour::copies;
-    Reports errors;
-    const Tally tally = folder.run(2, errors.file);
-    EXPECT_EQ(tally.files, 4);
-    EXPECT_EQ(tally.not_renamed, c.failed);
-    EXPECT_EQ(folder.names, c.after);
-    EXPECT_EQ(lines_of(errors.str()), c.reasons);
+    for (const int others : {0, 20000}) {
+        SCOPED_TRACE(others);
+        FolderInterpreter folder;
+        folder.names = c.before;
+        std::set<std::string> other_names;
+        for (int other = 0; other < others; ++other) {
+            other_names.insert("notes" + std::to_string(other) + ".txt");
+        }
+        folder.names.insert(other_names.begin(), other_names.end());
+        folder.always_zero = c.interpreter == Behaviour::answers_zero ||
+                             c.interpreter == Behaviour::answers_zero_does_nothing;
+        folder.renames = c.interpreter != Behaviour::answers_zero_does_nothing;
+        folder.copies = c.interpreter == Behaviour::copies;
+        Reports errors;
+        const Tally tally = folder.run(2, errors.file);
+        EXPECT_EQ(tally.files, 4);
+        EXPECT_EQ(tally.not_renamed, c.failed);
+        for (const std::string& name : other_names) {
+            folder.names.erase(name);
+        }
+        EXPECT_EQ(folder.names, c.after);
+        EXPECT_EQ(lines_of(errors.str()), c.reasons);
+        EXPECT_EQ(folder.look_ups == 0 && folder.identifications == 0, others == 0);
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(

@@ -151,6 +151,35 @@ TEST(FolderSearch, CutShortIsNotTakenForTheWholeFolder)
     }
 }
 
+// A file keeps its identity through a rename, so that a line's file is
+// judged renamed by its new name alone; a name that is not there, or a file
+// with a second name (a hard link, which would hold both its names at once),
+// has none.
+TEST(Identities, AreKeptByARenameAndGivenOnlyToAFileOfOneName)
+{
+    const Interpreter interpreter = platform_interpreter();
+    ASSERT_TRUE(interpreter.identify);
+    std::remove("id.in");
+    std::remove("id.out");
+    std::ofstream("id.in", std::ios::binary) << "x";
+    std::ofstream("other.in", std::ios::binary) << "y";
+    const FileIdentity before = interpreter.identify("id.in");
+    EXPECT_NE(before, 0u);
+    EXPECT_NE(interpreter.identify("other.in"), before);
+    ASSERT_TRUE(MoveFileW(L"id.in", L"id.out"));
+    EXPECT_EQ(interpreter.identify("id.out"), before);
+    EXPECT_EQ(interpreter.identify("id.in"), 0u);
+    ASSERT_TRUE(CreateHardLinkW(L"id.in", L"id.out", nullptr));
+    EXPECT_EQ(interpreter.identify("id.out"), 0u);
+    EXPECT_EQ(interpreter.identify("id.in"), 0u);
+    ASSERT_TRUE(CreateDirectoryW(L"id.folder", nullptr));
+    EXPECT_NE(interpreter.identify("id.folder"), 0u);
+    RemoveDirectoryW(L"id.folder");
+    std::remove("id.in");
+    std::remove("id.out");
+    std::remove("other.in");
+}
+
 // The decisions only a Windows desk shows, each of its inputs alone.
 
 TEST(WindowsDecisions, AMoveWaitsOnlyForAFileHeldByAnotherProgram)
