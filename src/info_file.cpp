@@ -24,6 +24,16 @@ std::string new_file_name(unsigned number)
 
 } // namespace
 
+InfoProblem check_info_file()
+{
+    const ReplaceCheck check = check_replaceable(info_name);
+    if (check.error != 0) {
+        return InfoProblem{InfoProblem::Step::create, check.error, check.read_only};
+    }
+    const int error = check_folder_writable();
+    return error == 0 ? InfoProblem{} : failure(InfoProblem::Step::create, error);
+}
+
 InfoProblem write_info_file(int count)
 {
     const ReplaceCheck check = check_replaceable(info_name);

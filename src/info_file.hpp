@@ -19,5 +19,9 @@ struct InfoProblem {
 // otherwise nothing of the new file is left behind.
 InfoProblem write_info_file(int count);
 
+// Makes the checks write_info_file makes before it creates anything, and
+// whether the folder takes a new file, creating nothing: the preview's.
+InfoProblem check_info_file();
+
 // The name of the info file.
 inline constexpr const char* info_name = ".info";

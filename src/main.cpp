@@ -137,6 +137,13 @@ int run(int argc, char** argv)
         return exit_status(plan, start_tally(plan));
     }
     if (arguments.dry_run) {
+        // Whatever would keep the run from putting ".info" in place stops
+        // the preview too, with the same line.
+        const InfoProblem info_problem = check_info_file();
+        if (info_problem.step != InfoProblem::Step::none) {
+            report_info_problem(stderr, info_problem);
+            return exit_nothing_changed;
+        }
         // A line a file: the stream writes in large pieces.
         static char buffer[1 << 16];
         std::setvbuf(stdout, buffer, _IOFBF, sizeof buffer);

@@ -61,6 +61,10 @@ Plan plan_run(int count, FolderListing listing, const FolderLimits& limits)
                 ++plan.has_new_name;
                 break;
             case Before::both_names:
+                // Pairs come in rising order, the input side first.
+                if (plan.both_names_first.size() < names_named) {
+                    plan.both_names_first.push_back(RunFile{pair, side});
+                }
                 ++plan.both_names;
                 break;
             case Before::to_rename:
@@ -87,6 +91,9 @@ Plan plan_run(int count, FolderListing listing, const FolderLimits& limits)
         plan.decision = Decision::count_past_last_pair;
     } else if (plan.has_new_name == plan.files) {
         plan.decision = Decision::all_renamed_already;
+    } else if (plan.both_names != 0 && plan.both_names + plan.neither_name == plan.files) {
+        // Every rename would fail: ".info" would be written for nothing.
+        plan.decision = Decision::nothing_renamable;
     } else if (limits.problem != FolderProblem::none) {
         plan.decision = Decision::folder_unreachable;
     } else if (limits.names_limited && plan.longest_old_name &&
@@ -166,6 +173,7 @@ int exit_status(const Plan& plan, const Tally& tally)
         return exit_all_renamed;
     case Decision::no_test_files:
     case Decision::count_past_last_pair:
+    case Decision::nothing_renamable:
     case Decision::folder_unreachable:
     case Decision::path_too_long:
         break;

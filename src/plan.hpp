@@ -16,6 +16,7 @@
 enum class Decision {
     rename,               // there is work: write ".info" and run the commands
     all_renamed_already,  // every file of the run already has its new name: change nothing
+    nothing_renamable,    // every file has both names or neither, one at least both: change nothing
     no_test_files,        // none of the run's names, old or new, is here: change nothing
     count_past_last_pair, // the count goes past every pair here: change nothing
     folder_unreachable,   // the interpreter cannot work in this folder: change nothing
@@ -40,7 +41,8 @@ struct Plan {
     std::int64_t has_new_name = 0; // of those, the ones left out
     std::int64_t neither_name = 0; // the ones whose rename will fail, and why
     std::int64_t both_names = 0;
-    PairNumber last_pair_here = 0; // the last pair of the run with any of its names here
+    std::vector<RunFile> both_names_first; // the first few of those, in the run's order
+    PairNumber last_pair_here = 0;         // the last pair of the run with any of its names here
     // Old names of pairs above the count that are here: how many, and the
     // first few of them in order.
     std::int64_t above_count = 0;

@@ -331,6 +331,20 @@ std::string why_nothing_changes(const Plan& plan, const std::string& folder)
     case Decision::all_renamed_already:
         return "every file of the " + std::to_string(plan.count) +
                (plan.count == 1 ? " pair" : " pairs") + " already has its new name";
+    case Decision::nothing_renamable: {
+        std::vector<std::string> taken;
+        for (const RunFile file : plan.both_names_first) {
+            taken.push_back(new_name(file));
+        }
+        return "no file of the " + std::to_string(plan.count) +
+               (plan.count == 1 ? " pair" : " pairs") +
+               " can be renamed: " + (plan.both_names == 1 ? "the new name " : "the new names ") +
+               as_list(taken, plan.both_names) + (plan.both_names == 1 ? " is" : " are") +
+               " already taken" +
+               (plan.neither_name == 0   ? ""
+                : plan.neither_name == 1 ? ", and the other file is missing"
+                                         : ", and the other files are missing");
+    }
     case Decision::folder_unreachable:
         return folder_problem_text(plan.limits) + ": " + folder;
     case Decision::path_too_long: {

@@ -24,6 +24,11 @@ struct ReplaceCheck {
 // Looks at the entry itself, never at what a link points to.
 ReplaceCheck check_replaceable(const char* name);
 
+// Returns 0 where the user may add an entry to the current folder, or the
+// errno value with which creating one there would fail as far as can be told
+// without creating anything (EACCES, EROFS).
+int check_folder_writable();
+
 // What came of writing a new file.
 struct NewFileResult {
     int error = 0;

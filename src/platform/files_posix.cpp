@@ -44,6 +44,12 @@ ReplaceCheck check_replaceable(const char* name)
     return check;
 }
 
+int check_folder_writable()
+{
+    // Adding an entry takes the right to write the folder and to search it.
+    return faccessat(AT_FDCWD, ".", W_OK | X_OK, AT_EACCESS) == 0 ? 0 : errno;
+}
+
 namespace {
 
 int write_all(int fd, std::string_view text)

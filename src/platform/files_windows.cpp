@@ -34,6 +34,91 @@ ReplaceCheck check_replaceable(const char* name)
     return check;
 }
 
+namespace {
+
+// The calls of advapi32 that folder_denies_adding needs. It is loaded only
+// for the preview: linked always, it would cost every start of the program.
+struct AccessCalls {
+    using GetSecurity = BOOL(WINAPI*)(LPCWSTR, SECURITY_INFORMATION, PSECURITY_DESCRIPTOR, DWORD,
+                                      LPDWORD);
+    using OpenToken = BOOL(WINAPI*)(HANDLE, DWORD, PHANDLE);
+    using Duplicate = BOOL(WINAPI*)(HANDLE, SECURITY_IMPERSONATION_LEVEL, PHANDLE);
+    using Check = BOOL(WINAPI*)(PSECURITY_DESCRIPTOR, HANDLE, DWORD, PGENERIC_MAPPING,
+                                PPRIVILEGE_SET, LPDWORD, LPDWORD, LPBOOL);
+    GetSecurity get_security = nullptr;
+    OpenToken open_token = nullptr;
+    Duplicate duplicate = nullptr;
+    Check check = nullptr;
+};
+
+template <typename Call>
+bool find_call(HMODULE library, const char* name, Call& call)
+{
+    call = reinterpret_cast<Call>(reinterpret_cast<void*>(GetProcAddress(library, name)));
+    return call != nullptr;
+}
+
+// True when the folder's security says that this user may not add a file to
+// it. Under wine that security is made from the folder's permission bits,
+// which an opening of the folder does not check.
+bool folder_denies_adding()
+{
+    const HMODULE library = LoadLibraryW(L"advapi32.dll");
+    AccessCalls calls;
+    if (library == nullptr || !find_call(library, "GetFileSecurityW", calls.get_security) ||
+        !find_call(library, "OpenProcessToken", calls.open_token) ||
+        !find_call(library, "DuplicateToken", calls.duplicate) ||
+        !find_call(library, "AccessCheck", calls.check)) {
+        return false;
+    }
+    alignas(8) static unsigned char security[1 << 16];
+    DWORD needed = 0;
+    if (!calls.get_security(L".",
+                            OWNER_SECURITY_INFORMATION | GROUP_SECURITY_INFORMATION |
+                                DACL_SECURITY_INFORMATION,
+                            security, sizeof security, &needed)) {
+        return false; // not to be read: the creation will tell
+    }
+    HANDLE process_token = nullptr;
+    HANDLE token = nullptr;
+    bool denied = false;
+    if (calls.open_token(GetCurrentProcess(), TOKEN_QUERY | TOKEN_DUPLICATE, &process_token) &&
+        calls.duplicate(process_token, SecurityImpersonation, &token)) {
+        GENERIC_MAPPING mapping = {FILE_GENERIC_READ, FILE_GENERIC_WRITE, FILE_GENERIC_EXECUTE,
+                                   FILE_ALL_ACCESS};
+        PRIVILEGE_SET privileges;
+        DWORD privileges_size = sizeof privileges;
+        DWORD granted = 0;
+        BOOL allowed = FALSE;
+        denied = calls.check(security, token, FILE_ADD_FILE, &mapping, &privileges,
+                             &privileges_size, &granted, &allowed) &&
+                 !allowed;
+    }
+    if (token != nullptr) {
+        CloseHandle(token);
+    }
+    if (process_token != nullptr) {
+        CloseHandle(process_token);
+    }
+    return denied;
+}
+
+} // namespace
+
+int check_folder_writable()
+{
+    // Opening the folder for the right to add a file to it is refused where
+    // the user does not have that right; it creates nothing.
+    const HANDLE folder =
+        CreateFileW(L".", FILE_ADD_FILE, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
+                    nullptr, OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS, nullptr);
+    if (folder == INVALID_HANDLE_VALUE) {
+        return errno_for_windows_error(GetLastError());
+    }
+    CloseHandle(folder);
+    return folder_denies_adding() ? EACCES : 0;
+}
+
 NewFileResult write_new_file(const char* name, std::string_view text, const ReplaceCheck&)
 {
     // _O_EXCL with _O_CREAT fails on any entry of that name; _O_TEXT writes

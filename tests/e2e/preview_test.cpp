@@ -6,6 +6,8 @@
 
 #include <cstdlib>
 #include <fstream>
+#include <functional>
+#include <ostream>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -186,5 +188,85 @@ TEST_F(RenRun, APreviewRefusesWhereTheRunWould)
                                         "name; nothing was changed"}));
     EXPECT_EQ(folder(), finished);
 }
+
+// Folders in which the preview and the run must agree: the same exit
+// status, and where the run refuses before anything changes, the same line.
+// The preview itself changes nothing, not even where the run would.
+struct AgreeCase {
+    const char* title;
+    std::function<void(RenRun&)> setup; // after the pairs are written
+    bool unprivileged;
+    int status;
+    const char* refusal; // how the refusal's line starts, or null where the run goes on
+};
+
+void PrintTo(const AgreeCase& c, std::ostream* os) { *os << c.title; }
+
+class PreviewAndRun : public RenRun, public testing::WithParamInterface<AgreeCase> {};
+
+TEST_P(PreviewAndRun, Agree)
+{
+    const AgreeCase& c = GetParam();
+    write_pairs(2);
+    c.setup(*this);
+    RunOptions options;
+    options.unprivileged = c.unprivileged;
+    if (c.unprivileged) {
+        give_folder_to_ordinary_user();
+    }
+    const Folder before = folder();
+    RunOptions preview_options = options;
+    preview_options.arguments = "-n";
+    const RunResult preview = run("2", preview_options);
+    EXPECT_EQ(folder(), before);
+    const RunResult outcome = run("2", options);
+    EXPECT_EQ(preview.status, c.status) << preview.errors;
+    EXPECT_EQ(outcome.status, c.status) << outcome.errors;
+    if (c.refusal != nullptr) {
+        EXPECT_EQ(preview.output, "");
+        EXPECT_EQ(program_lines(preview), program_lines(outcome));
+        ASSERT_EQ(program_lines(outcome).size(), 1u) << outcome.errors;
+        EXPECT_EQ(program_lines(outcome)[0].rfind(c.refusal, 0), 0u) << outcome.errors;
+        EXPECT_EQ(folder(), before);
+    }
+}
+
+constexpr auto read_only_file = fs::perms::owner_read | fs::perms::group_read;
+constexpr auto read_only_folder = fs::perms::owner_read | fs::perms::owner_exec |
+                                  fs::perms::group_read | fs::perms::group_exec |
+                                  fs::perms::others_read | fs::perms::others_exec;
+
+INSTANTIATE_TEST_SUITE_P(
+    Folders, PreviewAndRun,
+    testing::Values(
+        AgreeCase{"a folder named .info",
+                  [](RenRun& test) { fs::create_directory(test.folder_ / ".info"); }, false, 2,
+                  "ren: could not create the info file .info: "},
+        AgreeCase{"a read-only info file",
+                  [](RenRun& test) {
+                      test.write(".info", "old info");
+                      fs::permissions(test.folder_ / ".info", read_only_file);
+                  },
+                  true, 2, "ren: could not create the info file .info: it is read-only"},
+        AgreeCase{"a folder not writable",
+                  [](RenRun& test) {
+                      // Given to the ordinary user first, then made read-only.
+                      test.give_folder_to_ordinary_user();
+                      fs::permissions(test.folder_, read_only_folder);
+                  },
+                  true, 2, "ren: could not create the info file .info: "},
+        AgreeCase{"every new name taken",
+                  [](RenRun& test) {
+                      for (const char* name : {".1.in", ".1.out", ".2.in", ".2.out"}) {
+                          test.write(name, "someone else's file");
+                      }
+                  },
+                  false, 2,
+                  "ren: no file of the 2 pairs can be renamed: the new names .1.in, .1.out, "
+                  ".2.in and 1 more are already taken; nothing was changed"},
+        AgreeCase{"a missing file", [](RenRun& test) { fs::remove(test.folder_ / "test2.out"); },
+                  false, 1, nullptr},
+        AgreeCase{"a fresh folder", [](RenRun&) {}, false, 0, nullptr}),
+    ByTitle());
 
 } // namespace

@@ -103,6 +103,16 @@ INSTANTIATE_TEST_SUITE_P(
             .with_new_names(1)
             .under_both_names(1)
             .last_pair(1),
+        // No file could be renamed: nothing is to be changed.
+        PlanCase("EveryNewNameTaken", {"sample.in", ".1.in", "sample.out", ".1.out"}, 1,
+                 Decision::nothing_renamable)
+            .under_both_names(2)
+            .last_pair(1),
+        PlanCase("EveryNewNameTakenOrTheFileMissing", {"sample.in", ".1.in", "test2.in", ".2.in"},
+                 2, Decision::nothing_renamable)
+            .under_both_names(2)
+            .under_neither_name(2)
+            .last_pair(2),
         PlanCase("HalfDone", {".1.in", ".1.out", "test2.in", "test2.out"}, 2, Decision::rename)
             .with_new_names(2)
             .last_pair(2),

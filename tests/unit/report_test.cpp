@@ -52,6 +52,17 @@ INSTANTIATE_TEST_SUITE_P(
                     "holds test02.in, whose number has leading zeros (the run's names have "
                     "none: test2.in, not test02.in); the folder holds Test2.out, which differs "
                     "from the run's name in case (test2.out, not Test2.out)"},
+        RefusalCase{"OneNewNameTakenAndTheOtherFileMissing",
+                    {"sample.in", ".1.in"},
+                    1,
+                    "no file of the 1 pair can be renamed: the new name .1.in is already taken, "
+                    "and the other file is missing"},
+        RefusalCase{"ManyNewNamesTakenAndOtherFilesMissing",
+                    {"sample.in", ".1.in", "sample.out", ".1.out", "test3.in", ".3.in", "test4.out",
+                     ".4.out"},
+                    4,
+                    "no file of the 4 pairs can be renamed: the new names .1.in, .1.out, .3.in "
+                    "and 1 more are already taken, and the other files are missing"},
         RefusalCase{"NearMissesAboveTheCountAreNotNamed",
                     {"notes.txt", "test05.in"},
                     3,
