@@ -6,6 +6,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <cstring>
 #include <string>
 #include <string_view>
 
@@ -77,15 +78,79 @@ struct RunName {
 // name, and says which.
 bool parse_run_name(std::string_view name, bool ignore_case, RunName& found);
 
+// Reads count digits (1 to most_digits) at digits into number; false where
+// any is not a digit. Up to eight are read at once, as one word, which the
+// name has room for: the digits are followed by ".in" or ".out".
+inline bool read_digits(const char* digits, std::size_t count, PairNumber& number)
+{
+    if (count > 8) {
+        number = 0;
+        for (std::size_t at = 0; at < count; ++at) {
+            const unsigned digit =
+                static_cast<unsigned char>(digits[at]) - static_cast<unsigned>('0');
+            if (digit > 9) {
+                return false;
+            }
+            number = number * 10 + digit;
+        }
+        return true;
+    }
+    // The first digit in the lowest byte: four bytes where there are up to
+    // four digits (and three more bytes after them), otherwise eight.
+    std::uint64_t word = 0;
+    if (count <= 4) {
+        std::uint32_t four = 0;
+        std::memcpy(&four, digits, sizeof four);
+        word = four;
+    } else {
+        std::memcpy(&word, digits, sizeof word);
+    }
+#if defined(__BYTE_ORDER__) && __BYTE_ORDER__ == __ORDER_BIG_ENDIAN__
+    word = count <= 4 ? std::uint64_t{__builtin_bswap32(static_cast<std::uint32_t>(word))}
+                      : __builtin_bswap64(word);
+#endif
+    // The digits to the top bytes, the bytes below them '0': eight digits.
+    const unsigned shift = static_cast<unsigned>(8 - count) * 8;
+    const std::uint64_t zeros = 0x3030303030303030;
+    word = shift == 0 ? word : word << shift | zeros >> (64 - shift);
+    // Every byte from '0' to '9': its high half 3, and still 3 once 6 is added.
+    constexpr std::uint64_t high_halves = 0xF0F0F0F0F0F0F0F0;
+    if (((word & high_halves) | ((word + 0x0606060606060606) & high_halves) >> 4) !=
+        0x3333333333333333) {
+        return false;
+    }
+    // Pairs of digits, then fours, then the eight, by multiplying.
+    word -= zeros;
+    word = word * 10 + (word >> 8);
+    constexpr std::uint64_t low_bytes = 0x000000FF000000FF;
+    word = ((word & low_bytes) * (100 + (std::uint64_t{1000000} << 32)) +
+            ((word >> 16) & low_bytes) * (1 + (std::uint64_t{10000} << 32))) >>
+           32;
+    number = word;
+    return true;
+}
+
 // Returns true when name is one of the run's names written exactly as the
 // run writes it (sample.in, test12.out, .12.in), and says which; false says
-// nothing of other names, which parse_run_name reads. It reads the name in
-// one pass, and is inline: a folder of a run is mostly such names, and
-// reading it should cost little more than looking at them.
+// nothing of other names, which parse_run_name reads. It is inline, and
+// reads the extension first, so that the digits between are read in a loop
+// of known length: a folder of a run is mostly such names, and reading it
+// should cost little more than looking at them.
 inline bool read_exact_run_name(std::string_view name, RunName& found)
 {
     const std::size_t size = name.size();
     if (size < 5 || size > 26) {
+        return false;
+    }
+    Side side = Side::input;
+    std::size_t end = size - 3; // where the extension's dot is
+    if (name[size - 3] == '.' && name[size - 2] == 'i' && name[size - 1] == 'n') {
+        side = Side::input;
+    } else if (name[size - 4] == '.' && name[size - 3] == 'o' && name[size - 2] == 'u' &&
+               name[size - 1] == 't') {
+        side = Side::output;
+        end = size - 4;
+    } else {
         return false;
     }
     std::size_t at = 0;
@@ -95,40 +160,23 @@ inline bool read_exact_run_name(std::string_view name, RunName& found)
         at = 1;
     } else if (name[0] == 't' && name[1] == 'e' && name[2] == 's' && name[3] == 't') {
         at = 4;
-    } else if (name.substr(0, 7) == "sample.") {
-        const std::string_view extension = name.substr(7);
-        if (extension == "in" || extension == "out") {
-            found = RunName{RunFile{1, extension == "in" ? Side::input : Side::output},
-                            NameKind::old_name, Spelling::exact};
-            return true;
-        }
-        return false;
+    } else if (name.substr(0, end) == "sample") {
+        found = RunName{RunFile{1, side}, NameKind::old_name, Spelling::exact};
+        return true;
     } else {
         return false;
     }
-    // At least one digit without a leading zero and at most most_digits,
-    // then .in or .out.
-    const std::size_t first = at;
-    if (at >= size || name[at] == '0') {
+    // At least one digit without a leading zero and at most most_digits.
+    if (end <= at || end - at > most_digits || name[at] == '0') {
         return false;
     }
     PairNumber number = 0;
-    for (unsigned digit = 0; at < size && (digit = static_cast<unsigned char>(name[at]) - '0') <= 9;
-         ++at) {
-        number = number * 10 + digit;
-    }
-    if (at == first || at - first > most_digits || size - at < 3 || name[at] != '.' ||
-        (kind == NameKind::old_name && number < 2)) {
+    if (!read_digits(name.data() + at, end - at, number)) {
         return false;
     }
-    const std::size_t rest = size - at;
-    if (rest == 3 && name[at + 1] == 'i' && name[at + 2] == 'n') {
-        found = RunName{RunFile{number, Side::input}, kind, Spelling::exact};
-        return true;
+    if (kind == NameKind::old_name && number < 2) {
+        return false;
     }
-    if (rest == 4 && name[at + 1] == 'o' && name[at + 2] == 'u' && name[at + 3] == 't') {
-        found = RunName{RunFile{number, Side::output}, kind, Spelling::exact};
-        return true;
-    }
-    return false;
+    found = RunName{RunFile{number, side}, kind, Spelling::exact};
+    return true;
 }

@@ -157,6 +157,23 @@ TEST(ExactNames, AreReadAsTheFullReaderReadsThem)
             names.push_back(new_name({pair, side}));
         }
     }
+    // Numbers of every length, and each with a character that is no digit
+    // (those just below and above the digits among them) at each place.
+    std::string digits;
+    for (std::size_t length = 1; length <= most_digits + 1; ++length) {
+        digits += static_cast<char>('1' + length % 9);
+        for (const std::string& form : {"test" + digits + ".in", "." + digits + ".out"}) {
+            names.push_back(form);
+            const std::size_t first = form[0] == '.' ? 1 : 4;
+            for (std::size_t at = 0; at < length; ++at) {
+                for (const char other : {'/', ':', 'a', '.', '\xb9'}) {
+                    std::string changed = form;
+                    changed[first + at] = other;
+                    names.push_back(changed);
+                }
+            }
+        }
+    }
     for (const std::string& name : names) {
         for (const bool ignore_case : {false, true}) {
             RunName one_pass;
