@@ -60,14 +60,21 @@ Arguments read_arguments(int argc, const char* const* argv, bool windows)
     }
     // Help or version beside anything else is refused: nothing is acted on
     // that may have been meant otherwise.
+    // "--" ends the options: every argument after it, even "--" or one
+    // that starts with "-", is a folder.
     Arguments arguments;
+    bool options_ended = false;
     for (int i = 1; i < argc; ++i) {
         const std::string_view argument = argv[i];
-        if (take_option(argument, arguments)) {
+        if (!options_ended && argument == "--") {
+            options_ended = true;
             continue;
         }
-        const bool asks = is_help(argument, windows) || argument == "--version";
-        const bool option = argument.empty() || argument[0] == '-';
+        if (!options_ended && take_option(argument, arguments)) {
+            continue;
+        }
+        const bool asks = !options_ended && (is_help(argument, windows) || argument == "--version");
+        const bool option = argument.empty() || (!options_ended && argument[0] == '-');
         if (asks || option || !arguments.folder.empty()) {
             return refusal(asks && i == 1 ? argv[2] : argument);
         }
@@ -79,7 +86,7 @@ Arguments read_arguments(int argc, const char* const* argv, bool windows)
 
 std::string usage_text(const std::string& program, bool windows)
 {
-    std::string usage = "Usage: " + program + " [-n] [-v] [FOLDER] < COUNT\n";
+    std::string usage = "Usage: " + program + " [-n] [-v] [--] [FOLDER] < COUNT\n";
     usage += "       " + program + " --help | --version\n";
     usage += "\n"
              "Gives a folder of test cases the judge's numbered names. Started in the\n"
@@ -94,6 +101,7 @@ std::string usage_text(const std::string& program, bool windows)
              "  -n, --dry-run  print what the run would do (.info, each command, each\n"
              "                 file left out or bound to fail) and change nothing\n"
              "  -v, --verbose  print each file's outcome: renamed 'test2.in' -> '.2.in'\n"
+             "  --             the end of the options: FOLDER may then start with -\n"
              "\n"
              "Example:\n";
     usage += "  echo 12 | " + program + "\n";
@@ -113,7 +121,8 @@ std::string usage_text(const std::string& program, bool windows)
 std::string version_text(const char* version)
 {
     return std::string("ren ") + version +
-           "\nCopyright (c) 2026 the ren authors. MIT License: see LICENSE.\n";
+           "\nCopyright (c) 2026 the ren authors. Free software under the MIT License,\n"
+           "whose text comes with every copy of ren.\n";
 }
 
 std::string why_refused(const std::string& argument, const std::string& program)

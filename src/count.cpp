@@ -7,8 +7,10 @@
 
 #include "count.hpp"
 
+#include <cerrno>
 #include <climits>
 #include <cstdint>
+#include <cstring>
 #include <initializer_list>
 
 namespace {
@@ -134,8 +136,18 @@ std::string named(const Shown& shown)
     return {};
 }
 
+// The refusal of input that could not be read, in the system's words.
+CountReading unreadable(int error)
+{
+    return CountReading{
+        std::nullopt, std::string("could not read standard input: ") + std::strerror(error), false};
+}
+
 CountReading refuse(Source& source, const std::string& what)
 {
+    if (std::ferror(source.in)) {
+        return unreadable(errno);
+    }
     // Where the reading stopped: at the end of the input, and the line
     // typed (if any) has no line end.
     const bool ended_mid_line = peek(source) == EOF && source.last_taken != '\n';
@@ -287,5 +299,11 @@ CountReading read_count(std::FILE* in)
     if (magnitude == 0) {
         return refuse(source, "read " + quoted(shown) + ", which is zero");
     }
-    return CountReading{static_cast<int>(magnitude), {}, false};
+    if (std::ferror(in)) {
+        // More digits may have followed.
+        return unreadable(errno);
+    }
+    // Digits that end the input without a line end: at a terminal, Ctrl-D
+    // or Ctrl-Z left the cursor after them.
+    return CountReading{static_cast<int>(magnitude), {}, c == EOF};
 }

@@ -55,15 +55,23 @@ void buffer_reports()
     std::setvbuf(stderr, buffer, _IOFBF, sizeof buffer);
 }
 
+// True when standard output was closed when the program started.
+bool output_closed = false;
+
 // Writes out what was printed on standard output; where that fails for
-// any reason but a reader that has gone, says so. Returns the exit status.
+// any reason but a reader that has gone, or there was no standard output,
+// says so. Returns the exit status.
 int finish_output(Output what)
 {
+    if (output_closed) {
+        report_unwritten(stderr, what, EBADF);
+        return exit_nothing_changed;
+    }
     if (std::fflush(stdout) == 0 && std::ferror(stdout) == 0) {
         return exit_all_renamed;
     }
     const int error = errno;
-    if (error != EPIPE) {
+    if (!reader_has_gone(error)) {
         report_unwritten(stderr, what, error);
     }
     return exit_nothing_changed;
@@ -115,11 +123,13 @@ int run(int argc, char** argv)
         prompt_for_count(stderr);
     }
     const CountReading reading = read_count(stdin);
+    if (prompted && reading.ended_mid_line) {
+        // The input ended on the prompt's own line (Ctrl-D, Ctrl-Z): what
+        // follows starts on a line of its own.
+        std::fputc('\n', stderr);
+        std::fflush(stderr);
+    }
     if (!reading.count) {
-        if (prompted && reading.ended_mid_line) {
-            // The input ended on the prompt's own line (Ctrl-D, Ctrl-Z).
-            std::fputc('\n', stderr);
-        }
         report_nothing_changed(stderr, reading.problem);
         return exit_nothing_changed;
     }
@@ -180,7 +190,7 @@ int run(int argc, char** argv)
 
 int main(int argc, char** argv)
 {
-    protect_standard_streams();
+    output_closed = protect_standard_streams();
     buffer_reports();
     const int status = run(argc, argv);
     std::fflush(stderr);

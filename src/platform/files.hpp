@@ -9,8 +9,13 @@
 // Makes the process safe for a run whose reports may have nowhere to go: a
 // reader that has gone away does not end the process (writes then fail, and
 // the run goes on), and a standard stream that was closed is opened on the
-// null device, so a file the program opens never takes its place.
-void protect_standard_streams();
+// null device, so a file the program opens never takes its place. Returns
+// true when standard output was closed: what is meant for it goes nowhere.
+bool protect_standard_streams();
+
+// True when a write failed with error (errno) because the reader of the
+// pipe has gone: a reader that has stopped reading is no failure to report.
+bool reader_has_gone(int error);
 
 // What replacing an entry of the current folder with a new file must know of
 // it before it starts.

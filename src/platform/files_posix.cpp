@@ -12,16 +12,21 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
-void protect_standard_streams()
+bool protect_standard_streams()
 {
     std::signal(SIGPIPE, SIG_IGN);
+    bool output_closed = false;
     for (int fd = 0; fd <= 2; ++fd) {
         if (fcntl(fd, F_GETFD) == -1 && errno == EBADF) {
+            output_closed = output_closed || fd == 1;
             // open takes the lowest free descriptor, which is this one.
             open("/dev/null", fd == 0 ? O_RDONLY : O_WRONLY);
         }
     }
+    return output_closed;
 }
+
+bool reader_has_gone(int error) { return error == EPIPE; }
 
 ReplaceCheck check_replaceable(const char* name)
 {

@@ -10,11 +10,23 @@
 #include <sys/stat.h>
 #include <windows.h>
 
-void protect_standard_streams()
+bool protect_standard_streams()
 {
     // Writing to a pipe whose reader has gone fails with an error here and
     // raises no signal, and a command interpreter started without standard
-    // streams gets none: nothing to do.
+    // streams gets none: nothing to do but tell whether there is an output.
+    const HANDLE output = GetStdHandle(STD_OUTPUT_HANDLE);
+    return output == nullptr || output == INVALID_HANDLE_VALUE;
+}
+
+bool reader_has_gone(int error)
+{
+    // The C runtime gives a pipe whose reader has gone as EINVAL or EPIPE;
+    // the system's own code tells: the pipe is being closed, has ended, or
+    // has no process at its other end.
+    const DWORD system_error = GetLastError();
+    return error == EPIPE || system_error == ERROR_NO_DATA || system_error == ERROR_BROKEN_PIPE ||
+           system_error == ERROR_PIPE_NOT_CONNECTED;
 }
 
 ReplaceCheck check_replaceable(const char* name)

@@ -30,9 +30,10 @@ class Arguments : public RenRun, public testing::WithParamInterface<ArgumentCase
 std::string filled_in(std::string text)
 {
     const std::string typed = on_windows() ? ".\\ren.exe" : "ren";
-    for (const auto& [mark, value] : {std::pair<std::string, std::string>{
-                                          "{usage}", "Usage: {ren} [-n] [-v] [FOLDER] < COUNT\n"},
-                                      std::pair<std::string, std::string>{"{ren}", typed}}) {
+    for (const auto& [mark, value] :
+         {std::pair<std::string, std::string>{"{usage}",
+                                              "Usage: {ren} [-n] [-v] [--] [FOLDER] < COUNT\n"},
+          std::pair<std::string, std::string>{"{ren}", typed}}) {
         for (std::size_t at = text.find(mark); at != std::string::npos; at = text.find(mark)) {
             text.replace(at, mark.size(), value);
         }
@@ -90,8 +91,8 @@ INSTANTIATE_TEST_SUITE_P(
                      "ren: unexpected argument '-x'"},
         ArgumentCase{"known and unknown letters", "-nx", Where::both, 2, "",
                      "ren: unexpected argument '-nx'"},
-        ArgumentCase{"the end of options", "--", Where::both, 2, "",
-                     "ren: unexpected argument '--'"},
+        ArgumentCase{"an option after the end of options", "-- -n", Where::both, 2, "",
+                     "ren: '-n' is not a folder to work in (No such file or directory)"},
         ArgumentCase{"slash question mark natively", "'/?'", Where::native, 2, "",
                      "ren: '/?' is not a folder to work in (No such file or directory); the count "
                      "comes on standard input, as in: echo 12 | ren FOLDER; nothing was changed\n"},
@@ -106,8 +107,9 @@ TEST_F(RenRun, TheVersionNamesTheProgramAndItsLicense)
     options.arguments = "--version";
     EXPECT_EQ(lines_of(run("2", options).output),
               (std::vector<std::string>{"ren " + version,
-                                        "Copyright (c) 2026 the ren authors. MIT License: see "
-                                        "LICENSE."}));
+                                        "Copyright (c) 2026 the ren authors. Free software "
+                                        "under the MIT License,",
+                                        "whose text comes with every copy of ren."}));
 }
 
 // Help that cannot be written is said on standard error, with exit status 2.
@@ -123,5 +125,56 @@ TEST_F(RenRun, HelpThatCannotBeWrittenIsSaidSo)
     EXPECT_EQ(program_lines(outcome),
               (std::vector<std::string>{"ren: could not write the help: No space left on device"}));
 }
+
+// Outputs and inputs that cannot be used are said so, with exit status 2,
+// and the folder is left as it is; a reader that has gone is no failure to
+// report. In the commands, {ren} stands for the program.
+struct UnusableCase {
+    const char* title;
+    const char* command; // run by bash, with pipefail
+    Where where;
+    const char* line; // the one line on standard error, or null for none
+};
+
+void PrintTo(const UnusableCase& c, std::ostream* os) { *os << c.title; }
+
+class UnusableStreams : public RenRun, public testing::WithParamInterface<UnusableCase> {};
+
+TEST_P(UnusableStreams, AreSaidSoAndChangeNothing)
+{
+    const UnusableCase& c = GetParam();
+    if ((c.where == Where::native && on_windows()) ||
+        (c.where == Where::windows && !on_windows())) {
+        GTEST_SKIP() << "a case of the other platform";
+    }
+    write_pairs(2);
+    const Folder before = folder();
+    std::string command = c.command;
+    const std::string mark = "{ren}";
+    command.replace(command.find(mark), mark.size(), setting("REN_PROGRAM"));
+    RunOptions options;
+    options.program = "bash -c " + quoted_for_shell("set -o pipefail; " + command);
+    const RunResult outcome = run("2\n", options);
+    EXPECT_EQ(outcome.status, 2) << outcome.errors;
+    EXPECT_EQ(program_lines(outcome),
+              c.line == nullptr ? std::vector<std::string>{} : std::vector<std::string>{c.line});
+    EXPECT_EQ(folder(), before);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Streams, UnusableStreams,
+    testing::Values(
+        UnusableCase{"the preview with standard output closed", "{ren} -n >&-", Where::both,
+                     "ren: could not write the preview: Bad file descriptor"},
+        UnusableCase{"the help with standard output closed", "{ren} --help >&-", Where::both,
+                     "ren: could not write the help: Bad file descriptor"},
+        // The reader is gone well before the program writes.
+        UnusableCase{"the help to a reader that has gone", "(sleep 0.5; {ren} --help) | true",
+                     Where::both, nullptr},
+        UnusableCase{"the preview to a reader that has gone", "(sleep 0.5; {ren} -n) | true",
+                     Where::both, nullptr},
+        UnusableCase{"standard input a folder", "{ren} < .", Where::native,
+                     "ren: could not read standard input: Is a directory; nothing was changed"}),
+    ByTitle());
 
 } // namespace

@@ -585,6 +585,29 @@ INSTANTIATE_TEST_SUITE_P(Paths, FolderArgument, testing::Values(false, true),
                              return param_info.param ? "Absolute" : "Relative";
                          });
 
+// After "--", an argument that looks like an option is the folder: the
+// folder named -n is worked in, and nothing is previewed.
+TEST_F(RenRun, TheEndOfTheOptionsLetsAFolderStartWithADash)
+{
+    const fs::path dashed = scratch_ / "-n";
+    fs::create_directory(dashed);
+    for (const char* name : {"sample.in", "sample.out", "test2.in", "test2.out"}) {
+        write_file(dashed / name, name);
+    }
+    RunOptions options;
+    options.start_in = scratch_;
+    options.arguments = "-- -n";
+    const RunResult outcome = run("2", options);
+    EXPECT_EQ(outcome.status, 0) << outcome.errors;
+    EXPECT_EQ(outcome.output, "");
+    Folder expected{{".1.in", "sample.in"},
+                    {".1.out", "sample.out"},
+                    {".2.in", "test2.in"},
+                    {".2.out", "test2.out"},
+                    {".info", info_text("2")}};
+    EXPECT_EQ(listing(dashed), expected);
+}
+
 // A folder argument that is no folder, or a second one, is refused before
 // the count is read, and nothing changes anywhere.
 TEST_F(RenRun, AFolderArgumentThatIsNoFolderIsRefused)

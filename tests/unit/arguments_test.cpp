@@ -57,7 +57,14 @@ INSTANTIATE_TEST_SUITE_P(
         ArgumentCase{{"--help", "5"}, false, Request::refused, "5"},
         ArgumentCase{{"5", "--help"}, false, Request::refused, "--help"},
         ArgumentCase{{"--version", "--help"}, false, Request::refused, "--help"},
-        ArgumentCase{{"--"}, false, Request::refused, "--"},
+        // "--" ends the options: what follows is a folder, whatever its name.
+        ArgumentCase{{"--"}, false, Request::rename, ""},
+        ArgumentCase{{"--", "-n"}, false, Request::rename, "", false, false, "-n", 2},
+        ArgumentCase{{"--", "--"}, false, Request::rename, "", false, false, "--", 2},
+        ArgumentCase{{"--", "--help"}, false, Request::rename, "", false, false, "--help", 2},
+        ArgumentCase{{"-n", "--", "-v"}, false, Request::rename, "", true, false, "-v", 3},
+        ArgumentCase{{"--", "a", "-v"}, false, Request::refused, "-v"},
+        ArgumentCase{{"a", "--", "b"}, false, Request::refused, "b"},
         ArgumentCase{{"--HELP"}, true, Request::refused, "--HELP"},
         ArgumentCase{{""}, false, Request::refused, ""},
         ArgumentCase{{"-n"}, false, Request::rename, "", true, false},
@@ -88,7 +95,7 @@ TEST(Usage, SaysHowTheCountComesAndWhatEachStatusMeans)
 {
     const std::string usage = usage_text("ren", false);
     for (const char* part :
-         {"Usage: ren [-n] [-v] [FOLDER] < COUNT", "-n, --dry-run", "-v, --verbose",
+         {"Usage: ren [-n] [-v] [--] [FOLDER] < COUNT", "-n, --dry-run", "-v, --verbose",
           "echo 12 | ren\n", "  0 ", "  1 ", "  2 ", "  130 ", "man ren"}) {
         EXPECT_NE(usage.find(part), std::string::npos) << part;
     }
