@@ -237,8 +237,22 @@ bool take_byte_order_mark(Source& source, Shown& shown)
 
 } // namespace
 
-CountReading read_count(std::FILE* in)
+CountReading read_count(std::FILE* in, int offered)
 {
+    if (offered > 0) {
+        int c = std::getc(in);
+        while (c == ' ' || c == '\t' || c == '\r') {
+            c = std::getc(in);
+        }
+        if (c == '\n') {
+            return CountReading{offered, {}, false};
+        }
+        // Anything else is read as ever; the blanks passed over are white
+        // space it would pass over too.
+        if (c != EOF) {
+            std::ungetc(c, in);
+        }
+    }
     Source source{in};
     Shown shown;
     if (take_byte_order_mark(source, shown)) {

@@ -26,4 +26,6 @@ struct CountReading {
 // the input is read as UTF-16, and the character after the number is then
 // taken too. Digits followed by a NUL byte are refused as UTF-16 text saved
 // without a byte-order mark.
-CountReading read_count(std::FILE* in);
+// With offered above 0 (a count offered at the prompt), a first line that
+// holds nothing but blanks takes that count.
+CountReading read_count(std::FILE* in, int offered = 0);

@@ -117,12 +117,28 @@ int run(int argc, char** argv)
         }
     }
 
+    const Interpreter interpreter = platform_interpreter();
     const bool prompted = input_is_terminal();
+    int offered = 0;
     if (prompted) {
-        // Only where a person types: scripts and pipes see no prompt.
-        prompt_for_count(stderr);
+        // Only where a person types: scripts and pipes see no prompt. The
+        // folder is read first, so that a folder with nothing of any run is
+        // refused without asking, and the prompt offers the count of whole
+        // pairs here.
+        FolderListing first = read_listing(interpreter);
+        if (first.error != 0) {
+            report_unreadable_folder(stderr, first.error);
+            return exit_nothing_changed;
+        }
+        const Plan any = plan_for_any_count(std::move(first), interpreter.limits);
+        if (any.decision == Decision::no_test_files) {
+            report_refusal(stderr, any);
+            return exit_nothing_changed;
+        }
+        offered = offered_count(any.listing);
+        prompt_for_count(stderr, offered);
     }
-    const CountReading reading = read_count(stdin);
+    const CountReading reading = read_count(stdin, offered);
     if (prompted && reading.ended_mid_line) {
         // The input ended on the prompt's own line (Ctrl-D, Ctrl-Z): what
         // follows starts on a line of its own.
@@ -135,7 +151,7 @@ int run(int argc, char** argv)
     }
     const int count = *reading.count;
 
-    const Interpreter interpreter = platform_interpreter();
+    // Read (again) once the count is known: a person may have taken a while.
     FolderListing listing = read_listing(interpreter);
     if (listing.error != 0) {
         report_unreadable_folder(stderr, listing.error);

@@ -2,6 +2,7 @@
 
 #include "plan.hpp"
 
+#include <climits>
 #include <utility>
 
 Before before_of(NamesThere names)
@@ -103,6 +104,31 @@ Plan plan_run(int count, FolderListing listing, const FolderLimits& limits)
     plan.listing = std::move(listing);
     plan.limits = limits;
     return plan;
+}
+
+Plan plan_for_any_count(FolderListing listing, const FolderLimits& limits)
+{
+    Plan plan = plan_run(INT_MAX, std::move(listing), limits);
+    plan.any_count = true;
+    return plan;
+}
+
+int offered_count(const FolderListing& listing)
+{
+    const auto whole = [&listing](PairNumber pair) {
+        for (const Side side : {Side::input, Side::output}) {
+            const NamesThere names = names_there(listing, RunFile{pair, side});
+            if (!names.old_name && !names.new_name) {
+                return false;
+            }
+        }
+        return true;
+    };
+    PairNumber pair = 1;
+    while (pair <= INT_MAX && whole(pair)) {
+        ++pair;
+    }
+    return static_cast<int>(pair - 1);
 }
 
 Before before_run(const Plan& plan, RunFile file)

@@ -37,6 +37,7 @@ enum class Before {
 struct Plan {
     Decision decision = Decision::rename;
     int count = 1;                 // the test count, at least 1
+    bool any_count = false;        // made before the count is known, for any count
     std::int64_t files = 0;        // the files of the run, two a pair
     std::int64_t has_new_name = 0; // of those, the ones left out
     std::int64_t neither_name = 0; // the ones whose rename will fail, and why
@@ -56,6 +57,16 @@ struct Plan {
 // Returns the plan for count (at least 1) over the folder's listing (read to
 // its end), where the interpreter has limits.
 Plan plan_run(int count, FolderListing listing, const FolderLimits& limits = {});
+
+// Returns the plan over the folder's listing for whatever count may come:
+// its decision is no_test_files where none of the run's names for any count
+// is there.
+Plan plan_for_any_count(FolderListing listing, const FolderLimits& limits = {});
+
+// Returns the count to offer where a person types it: the last pair K up to
+// which every pair has both its files there, under their old names or new
+// ones; 0 where the sample pair is not whole.
+int offered_count(const FolderListing& listing);
 
 // Returns the pair of the run's last file: the count.
 inline PairNumber last_pair(const Plan& plan) { return static_cast<PairNumber>(plan.count); }

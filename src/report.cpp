@@ -215,9 +215,13 @@ void report(std::FILE* to, std::initializer_list<std::string_view> pieces)
     write_line(to, "ren: ", pieces);
 }
 
-void prompt_for_count(std::FILE* to)
+void prompt_for_count(std::FILE* to, int offered)
 {
-    std::fputs("Test count: ", to);
+    if (offered > 0) {
+        std::fprintf(to, "Test count [%d]: ", offered);
+    } else {
+        std::fputs("Test count: ", to);
+    }
     std::fflush(to);
 }
 
@@ -312,13 +316,16 @@ std::string why_nothing_changes(const Plan& plan, const std::string& folder)
     switch (plan.decision) {
     case Decision::no_test_files: {
         std::string pairs = "sample.in/sample.out";
-        if (plan.count == 2) {
+        if (plan.any_count) {
+            pairs += ", testK.in/testK.out";
+        } else if (plan.count == 2) {
             pairs += ", test2.in/test2.out";
         } else if (plan.count > 2) {
             pairs += ", testK.in/testK.out for K from 2 to " + std::to_string(plan.count);
         }
-        return "this folder holds no test files of this run (" + pairs +
-               ", or their numbered names): " + folder + near_misses_text(plan);
+        return std::string(plan.any_count ? "this folder holds no test files ("
+                                          : "this folder holds no test files of this run (") +
+               pairs + ", or their numbered names): " + folder + near_misses_text(plan);
     }
     case Decision::count_past_last_pair: {
         const RunFile input{plan.last_pair_here, Side::input};

@@ -30,8 +30,9 @@ void report(std::FILE* to, std::initializer_list<std::string_view> pieces);
 // True once any line has been written by report.
 bool anything_reported();
 
-// Asks for the count where a person types it: "Test count: ".
-void prompt_for_count(std::FILE* to);
+// Asks for the count where a person types it: "Test count: ", or with a
+// count to offer (above 0), "Test count [12]: ".
+void prompt_for_count(std::FILE* to, int offered);
 
 // The line for a refusal made before anything changed: reason, then
 // "; nothing was changed".

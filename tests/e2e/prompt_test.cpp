@@ -1,45 +1,161 @@
 // End-to-end cases of the prompt: where a person types the count at a
-// terminal, and only there, the program asks for it.
+// terminal, and only there, the program reads the folder, asks for the count
+// and offers the one the folder shows.
 
 #include "harness.hpp"
 
+#include <chrono>
+#include <csignal>
 #include <cstdlib>
+#include <functional>
+#include <ostream>
+#include <string>
 #include <vector>
+
+#include <fcntl.h>
+#include <poll.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 namespace {
 
-// Where a person types the count, a prompt asks for it; piped or redirected,
-// standard error stays empty (as WholeFolders.AreRenamedAndTheInfoFileWritten
-// shows). Natively only: under wine the prompt shows and a count typed once
-// the console is up is read (seen by hand), but one typed before has had its
-// Enter turned into a line end by the terminal, which wine's console does
-// not take.
-TEST_F(NativeRun, APromptAsksForTheCountOnlyAtATerminal)
-{
-    if (!skip_unless(std::system("command -v script >/dev/null") == 0,
-                     "script is not installed (Debian package bsdutils)")) {
-        return;
-    }
-    write_pairs(2);
-    // script gives the program a pseudo-terminal as its standard input and
-    // output, and types what comes on its own standard input: the count and
-    // Enter (a carriage return, which the terminal turns into a line end).
-    RunOptions options;
-    options.program =
-        "script -qec " + quoted_for_shell(setting("REN_PROGRAM") + " 2>&1") + " /dev/null";
-    const RunResult outcome = run("2\r", options);
-    EXPECT_EQ(outcome.status, 0) << outcome.output;
-    EXPECT_NE(outcome.output.find("Test count: "), std::string::npos) << outcome.output;
-    EXPECT_EQ(folder(), converted_folder(2));
+// What a terminal showed of a run, and its exit status.
+struct TerminalRun {
+    std::string screen;
+    int status = -1;
+};
 
-    // The input ends at the prompt (Ctrl-D): the refusal starts a line of
-    // its own, not the prompt's.
-    const Folder converted = folder();
-    const RunResult ended = run("\x04", options);
-    EXPECT_EQ(ended.status, 2) << ended.output;
-    EXPECT_NE(ended.output.find("Test count: \r\nren: expected the test count"), std::string::npos)
-        << ended.output;
-    EXPECT_EQ(folder(), converted);
+// Runs command with sh in folder, with a pseudo-terminal of its own as its
+// standard input, output and error. Once the screen shows wait_for (unless
+// it is empty), typed is typed. Gives up after 20 seconds.
+TerminalRun run_at_terminal(const fs::path& folder, const std::string& command,
+                            const std::string& wait_for, const std::string& typed)
+{
+    TerminalRun run;
+    const int terminal = posix_openpt(O_RDWR | O_NOCTTY);
+    if (terminal < 0 || grantpt(terminal) != 0 || unlockpt(terminal) != 0) {
+        ADD_FAILURE() << "no pseudo-terminal";
+        return run;
+    }
+    const std::string side = ptsname(terminal);
+    const pid_t child = fork();
+    if (child == 0) {
+        setsid();
+        const int own = open(side.c_str(), O_RDWR);
+        if (own < 0 || chdir(folder.c_str()) != 0) {
+            _exit(126);
+        }
+        dup2(own, 0);
+        dup2(own, 1);
+        dup2(own, 2);
+        close(terminal);
+        execl("/bin/sh", "sh", "-c", command.c_str(), static_cast<char*>(nullptr));
+        _exit(127);
+    }
+    bool typed_yet = wait_for.empty();
+    if (typed_yet && !typed.empty()) {
+        EXPECT_EQ(write(terminal, typed.data(), typed.size()), static_cast<ssize_t>(typed.size()));
+    }
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+    for (;;) {
+        if (std::chrono::steady_clock::now() > deadline) {
+            kill(child, SIGKILL);
+            ADD_FAILURE() << "the run did not end: " << run.screen;
+            break;
+        }
+        pollfd ready{terminal, POLLIN, 0};
+        if (poll(&ready, 1, 100) <= 0) {
+            continue;
+        }
+        char piece[4096];
+        const ssize_t got = read(terminal, piece, sizeof piece);
+        if (got <= 0) {
+            break; // every holder of the terminal's other side has closed it
+        }
+        run.screen.append(piece, static_cast<std::size_t>(got));
+        if (!typed_yet && run.screen.find(wait_for) != std::string::npos) {
+            typed_yet = true;
+            EXPECT_EQ(write(terminal, typed.data(), typed.size()),
+                      static_cast<ssize_t>(typed.size()));
+        }
+    }
+    close(terminal);
+    int raw = 0;
+    waitpid(child, &raw, 0);
+    run.status = WIFEXITED(raw) ? WEXITSTATUS(raw) : -1;
+    return run;
 }
+
+// At a terminal: what the folder holds, what is typed once the prompt shows
+// (Enter is a carriage return, which the terminal turns into a line end;
+// Ctrl-D ends the input), and what comes of it.
+struct TerminalCase {
+    const char* title;
+    std::function<void(RenRun&)> setup;
+    const char* arguments;
+    const char* prompt; // what is typed waits for it; null: no prompt, nothing typed
+    const char* typed;
+    int status;
+    const char* shown; // what the screen shows, from the prompt on
+    std::function<Folder(const Folder& before)> after;
+};
+
+void PrintTo(const TerminalCase& c, std::ostream* os) { *os << c.title; }
+
+class NativeAtATerminal : public NativeRun, public testing::WithParamInterface<TerminalCase> {};
+
+TEST_P(NativeAtATerminal, TheFolderIsReadAndItsCountOffered)
+{
+    const TerminalCase& c = GetParam();
+    c.setup(*this);
+    const Folder before = folder();
+    const TerminalRun run = run_at_terminal(folder_, setting("REN_PROGRAM") + " " + c.arguments,
+                                            c.prompt == nullptr ? "" : c.prompt, c.typed);
+    EXPECT_EQ(run.status, c.status) << run.screen;
+    EXPECT_NE(run.screen.find(c.shown), std::string::npos) << run.screen;
+    if (c.prompt == nullptr) {
+        EXPECT_EQ(run.screen.find("Test count"), std::string::npos) << run.screen;
+    }
+    EXPECT_EQ(folder(), c.after(before));
+}
+
+Folder unchanged(const Folder& before) { return before; }
+
+INSTANTIATE_TEST_SUITE_P(
+    Prompts, NativeAtATerminal,
+    testing::Values(
+        TerminalCase{"Enter takes the offer", [](RenRun& test) { test.write_pairs(3); }, "",
+                     "Test count [3]: ", "\r", 0, "Test count [3]: \r\n",
+                     [](const Folder&) { return converted_folder(3); }},
+        TerminalCase{"a number typed is taken", [](RenRun& test) { test.write_pairs(3); }, "",
+                     "Test count [3]: ", "2\r", 0, "Test count [3]: 2\r\n",
+                     [](const Folder&) {
+                         Folder expected = converted_folder(2);
+                         expected["test3.in"] = "input of 3";
+                         expected["test3.out"] = "output of 3";
+                         return expected;
+                     }},
+        TerminalCase{"no offer without a whole pair",
+                     [](RenRun& test) { test.write("sample.in", "input of 1"); }, "",
+                     "Test count: ", "1\r", 1, "Test count: 1\r\n",
+                     [](const Folder&) {
+                         return Folder{{".1.in", "input of 1"}, {".info", info_text("1")}};
+                     }},
+        TerminalCase{"a folder of no run is refused before asking",
+                     [](RenRun& test) { test.write("notes.txt", "notes"); }, "", nullptr, "", 2,
+                     "ren: this folder holds no test files (sample.in/sample.out, "
+                     "testK.in/testK.out, or their numbered names): ",
+                     unchanged},
+        TerminalCase{"digits ended by Ctrl-D", [](RenRun& test) { test.write_pairs(2); }, "",
+                     "Test count [2]: ", "2\x04\x04", 0, "Test count [2]: 2\r\n",
+                     [](const Folder&) { return converted_folder(2); }},
+        TerminalCase{"the preview after digits ended by Ctrl-D",
+                     [](RenRun& test) { test.write_pairs(2); }, "-n",
+                     "Test count [2]: ", "2\x04\x04", 0,
+                     "Test count [2]: 2\r\n# would write .info: 2 and 1000", unchanged},
+        TerminalCase{"Ctrl-D at the prompt", [](RenRun& test) { test.write_pairs(2); }, "",
+                     "Test count [2]: ", "\x04", 2,
+                     "Test count [2]: \r\nren: expected the test count", unchanged}),
+    ByTitle());
 
 } // namespace

@@ -39,6 +39,7 @@ struct Accepted {
     const char* input;
     int count;
     const char* left_unread; // what the next read from the stream gets
+    int offered = 0;         // the count offered at the prompt, if any
 };
 
 void PrintTo(const Accepted& c, std::ostream* os) { *os << testing::PrintToString(c.input); }
@@ -49,7 +50,7 @@ TEST_P(AcceptedCount, ReadsTheNumberAndLeavesTheRest)
 {
     const Accepted& c = GetParam();
     const Input in(c.input);
-    const CountReading reading = read_count(in.file);
+    const CountReading reading = read_count(in.file, c.offered);
     ASSERT_TRUE(reading.count.has_value()) << reading.problem;
     EXPECT_EQ(*reading.count, c.count);
     EXPECT_TRUE(reading.problem.empty());
@@ -59,6 +60,10 @@ TEST_P(AcceptedCount, ReadsTheNumberAndLeavesTheRest)
 INSTANTIATE_TEST_SUITE_P(
     Spellings, AcceptedCount,
     testing::Values(Accepted{"3", 3, ""}, Accepted{"3\n", 3, "\n"},
+                    // With a count offered, an empty first line takes it;
+                    // anything else is read as ever.
+                    Accepted{"\n", 7, "", 7}, Accepted{" \t\r\n5\n", 7, "5\n", 7},
+                    Accepted{"5\n", 5, "\n", 7}, Accepted{"  5\n", 5, "\n", 7},
                     Accepted{"\n\n  \t 12\n", 12, "\n"}, Accepted{"\r\n\v\f12", 12, ""},
                     Accepted{"12abc", 12, "abc"}, Accepted{"007", 7, ""}, Accepted{"3.9", 3, ".9"},
                     Accepted{"+5", 5, ""}, Accepted{"1", 1, ""},

@@ -165,4 +165,34 @@ TEST(PlansWithFolderLimits, RefuseWhatTheInterpreterCannotDoThere)
               Decision::all_renamed_already);
 }
 
+// The count offered at the prompt: the last pair up to which every pair has
+// both its files, under their old names or new ones.
+struct OfferCase {
+    const char* title;
+    std::set<std::string> names;
+    int offered;
+};
+
+void PrintTo(const OfferCase& c, std::ostream* os) { *os << c.title; }
+
+class Offers : public testing::TestWithParam<OfferCase> {};
+
+TEST_P(Offers, AreTheLastPairOfAnUnbrokenRun)
+{
+    EXPECT_EQ(offered_count(listing_of(GetParam().names)), GetParam().offered);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Folders, Offers,
+    testing::Values(OfferCase{"Empty", {}, 0}, OfferCase{"HalfASample", {"sample.in"}, 0},
+                    OfferCase{"TheSample", {"sample.in", "sample.out"}, 1},
+                    OfferCase{"OldAndNewNamesMixed",
+                              {"sample.in", ".1.out", "test2.in", ".2.in", "test2.out", "test3.in"},
+                              2},
+                    OfferCase{"Renamed", {".1.in", ".1.out", ".2.in", ".2.out"}, 2},
+                    OfferCase{
+                        "AGapEndsIt", {"sample.in", "sample.out", "test3.in", "test3.out"}, 1},
+                    OfferCase{"NoSample", {"test2.in", "test2.out"}, 0}),
+    [](const testing::TestParamInfo<OfferCase>& param_info) { return param_info.param.title; });
+
 } // namespace
