@@ -189,9 +189,10 @@ int run(int argc, char** argv)
         return exit_nothing_changed;
     }
 
-    const Tally tally =
-        run_renames(plan, interpreter, RunStreams{stderr, arguments.verbose ? stdout : nullptr},
-                    [] { return interruption_status() != 0; });
+    const Tally tally = run_renames(plan, interpreter,
+                                    RunStreams{stderr, arguments.verbose ? stdout : nullptr,
+                                               errors_are_terminal() ? stderr : nullptr},
+                                    [] { return interruption_status() != 0; });
     std::fflush(stdout);
     if (tally.interrupted) {
         report_interrupted(stderr, tally, program);

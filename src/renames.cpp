@@ -5,18 +5,64 @@
 
 #include "report.hpp"
 
+#include <chrono>
 #include <string>
 #include <utility>
 #include <vector>
 
 namespace {
 
+using Clock = std::chrono::steady_clock;
+
+// The progress line of a run, where it is shown at all: first once the run
+// has lasted a second, then at most four times a second.
+struct Progress {
+    std::FILE* to = nullptr; // null: never shown
+    Clock::time_point due;
+    std::size_t width = 0; // of the line on the screen; 0 while none is shown
+};
+
+Progress start_progress(std::FILE* to)
+{
+    return Progress{
+        to, to == nullptr ? Clock::time_point{} : Clock::now() + std::chrono::seconds(1), 0};
+}
+
+// Shows how far the run is, when that is due: the files before next.
+void update_progress(Progress& progress, const Plan& plan, RunFile next)
+{
+    if (progress.to == nullptr) {
+        return;
+    }
+    const Clock::time_point now = Clock::now();
+    if (now < progress.due) {
+        return;
+    }
+    progress.due = now + std::chrono::milliseconds(250);
+    const std::int64_t done =
+        2 * static_cast<std::int64_t>(next.pair - 1) + (next.side == Side::output ? 1 : 0);
+    progress.width = report_progress(progress.to, done, plan.files, progress.width);
+}
+
+// Takes the progress line off the screen, before anything else is written.
+void clear_progress(Progress& progress)
+{
+    if (progress.width != 0) {
+        clear_progress_line(progress.to, progress.width);
+        progress.width = 0;
+    }
+}
+
 // Takes what came of one file into the tally, and reports it; line is what
 // came of the interpreter's line, whose values a failure's words may use.
-void settle(Tally& tally, const Plan& plan, const RunStreams& streams, RunFile file,
-            Outcome outcome, Failure failure = Failure::none, const LineOutcome& line = {})
+void settle(Tally& tally, Progress& progress, const Plan& plan, const RunStreams& streams,
+            RunFile file, Outcome outcome, Failure failure = Failure::none,
+            const LineOutcome& line = {})
 {
     count_outcome(tally, outcome);
+    if (outcome == Outcome::not_renamed || streams.outcomes != nullptr) {
+        clear_progress(progress);
+    }
     if (outcome == Outcome::not_renamed) {
         report_not_renamed(streams.errors, plan, file, failure, line);
     }
@@ -39,10 +85,12 @@ Tally run_one_at_a_time(const Plan& plan, const Interpreter& interpreter, const 
                         const InterruptCheck& interrupted)
 {
     Tally tally = start_tally(plan);
+    Progress progress = start_progress(streams.progress);
     char command[command_buffer_size];
     walk_run(plan, RunFile{}, [&](RunFile file, Before before) {
+        update_progress(progress, plan, file);
         if (before == Before::has_new_name) {
-            settle(tally, plan, streams, file, Outcome::had_new_name);
+            settle(tally, progress, plan, streams, file, Outcome::had_new_name);
             return true;
         }
         if (interrupted && interrupted()) {
@@ -52,12 +100,12 @@ Tally run_one_at_a_time(const Plan& plan, const Interpreter& interpreter, const 
         format_rename_command(command, file);
         const LineOutcome outcome = interpreter.run(command);
         if (outcome.started && outcome.status == 0) {
-            settle(tally, plan, streams, file, Outcome::renamed);
+            settle(tally, progress, plan, streams, file, Outcome::renamed);
             return true;
         }
         if (!outcome.started) {
             report_not_started(streams.errors, outcome);
-            settle(tally, plan, streams, file, Outcome::not_renamed,
+            settle(tally, progress, plan, streams, file, Outcome::not_renamed,
                    Failure::interpreter_not_started, outcome);
             return true;
         }
@@ -71,9 +119,10 @@ Tally run_one_at_a_time(const Plan& plan, const Interpreter& interpreter, const 
                 ? Outcome::not_renamed
                 : after_failure(
                       look_up_names(interpreter, file, outcome.failure == Failure::no_such_file));
-        settle(tally, plan, streams, file, result, outcome.failure, outcome);
+        settle(tally, progress, plan, streams, file, result, outcome.failure, outcome);
         return true;
     });
+    clear_progress(progress);
     return tally;
 }
 
@@ -227,6 +276,7 @@ Tally run_joined(const Plan& plan, const Interpreter& interpreter, std::size_t l
                  const RunStreams& streams, const InterruptCheck& interrupted)
 {
     Tally tally = start_tally(plan);
+    Progress progress = start_progress(streams.progress);
     RunFile next;
     // The folder's latest reading, and whether it was made just before the
     // next line.
@@ -242,7 +292,7 @@ Tally run_joined(const Plan& plan, const Interpreter& interpreter, std::size_t l
         if (line.commands == 0) {
             // Only files left out remain.
             for (const LineFile& entry : line.files) {
-                settle(tally, plan, streams, entry.file, Outcome::had_new_name);
+                settle(tally, progress, plan, streams, entry.file, Outcome::had_new_name);
             }
             break;
         }
@@ -257,6 +307,8 @@ Tally run_joined(const Plan& plan, const Interpreter& interpreter, std::size_t l
             names_of(before, line, *latest);
             identities.assign(before.size(), 0);
         }
+        // The interpreter may write to the screen.
+        clear_progress(progress);
         const LineOutcome outcome = interpreter.run(line.text.c_str());
         if (look_up) {
             names_after(after, line, identities, interpreter);
@@ -273,15 +325,18 @@ Tally run_joined(const Plan& plan, const Interpreter& interpreter, std::size_t l
         std::size_t at = 0;
         for (const LineFile& entry : line.files) {
             if (entry.left_out) {
-                settle(tally, plan, streams, entry.file, Outcome::had_new_name);
+                settle(tally, progress, plan, streams, entry.file, Outcome::had_new_name);
                 continue;
             }
             const bool folder_read = before[at].error == 0 && after[at].error == 0;
             const Judged judged = judge(outcome, folder_read, before[at].names, after[at].names);
-            settle(tally, plan, streams, entry.file, judged.outcome, judged.failure, outcome);
+            settle(tally, progress, plan, streams, entry.file, judged.outcome, judged.failure,
+                   outcome);
             ++at;
         }
+        update_progress(progress, plan, next);
     }
+    clear_progress(progress);
     return tally;
 }
 

@@ -22,10 +22,13 @@ using InterruptCheck = std::function<bool()>;
 
 // Where the run's lines go: the files not renamed (and the interpreter's own
 // lines) to errors; each file's outcome, as it is known, to outcomes, where
-// that is given (the verbose run).
+// that is given (the verbose run); and where given (a terminal), a line that
+// says how far a run that has lasted a second is, rewritten in place and
+// cleared before anything else is written and at the end.
 struct RunStreams {
     std::FILE* errors = stderr;
     std::FILE* outcomes = nullptr;
+    std::FILE* progress = nullptr;
 };
 
 // Runs the plan: renames the sample pair and pairs 2..count, input before

@@ -205,6 +205,16 @@ const char* output_name(Output output)
     return "the preview";
 }
 
+// "10,000": a number with its thousands marked, for a person to read.
+std::string with_thousands(std::int64_t number)
+{
+    std::string digits = std::to_string(number);
+    for (std::size_t at = digits.size(); at > 3; at -= 3) {
+        digits.insert(at - 3, ",");
+    }
+    return digits;
+}
+
 } // namespace
 
 bool anything_reported() { return reported; }
@@ -302,6 +312,24 @@ void report_closing(std::FILE* to, const Plan& plan, const Tally& tally)
     if (tally.not_renamed != 0) {
         report(to, {"not renamed: ", of_files(tally.not_renamed, tally.files)});
     }
+}
+
+std::size_t report_progress(std::FILE* to, std::int64_t done, std::int64_t files,
+                            std::size_t shown_width)
+{
+    const std::string line =
+        "renaming: " + with_thousands(done) + " of " + with_thousands(files) + " files";
+    // Spaces over what is left of a longer line before it.
+    const std::size_t padding = shown_width > line.size() ? shown_width - line.size() : 0;
+    std::fprintf(to, "\r%s%*s", line.c_str(), static_cast<int>(padding), "");
+    std::fflush(to);
+    return line.size() + padding;
+}
+
+void clear_progress_line(std::FILE* to, std::size_t width)
+{
+    std::fprintf(to, "\r%*s\r", static_cast<int>(width), "");
+    std::fflush(to);
 }
 
 void report_interrupted(std::FILE* to, const Tally& tally, const std::string& program)

@@ -19,6 +19,8 @@
 #include "plan.hpp"
 #include "platform/interpreter.hpp"
 
+#include <cstddef>
+#include <cstdint>
 #include <cstdio>
 #include <initializer_list>
 #include <string>
@@ -65,6 +67,16 @@ void report_not_renamed(std::FILE* to, const Plan& plan, RunFile file, Failure f
 // The line of the verbose run for one file's outcome, as mv -v writes its
 // lines: renamed 'test2.in' -> '.2.in'.
 void report_outcome(std::FILE* to, RunFile file, Outcome outcome);
+
+// Writes the progress line of a run over the one on the screen (of
+// shown_width characters, 0 for none), "renaming: 3,200 of 10,000 files",
+// with no line end, and has it shown at once; returns its width.
+std::size_t report_progress(std::FILE* to, std::int64_t done, std::int64_t files,
+                            std::size_t shown_width);
+
+// Takes a progress line of width characters off the screen, leaving the
+// cursor where the line began.
+void clear_progress_line(std::FILE* to, std::size_t width);
 
 // The lines after the run: the files left out because they had their new
 // names, the ones something else renamed meanwhile, the old names above the

@@ -14,6 +14,10 @@ std::string program_as_typed();
 // types the count, and is asked for it.
 bool input_is_terminal();
 
+// True when standard error is a terminal (a console on Windows): a person
+// watches the run, and is shown how far a long one is.
+bool errors_are_terminal();
+
 // From now on, an interruption (SIGINT, SIGTERM and SIGHUP; on Windows
 // Ctrl-C, Ctrl-Break and the console being closed) no longer ends the process:
 // it is only noted, and the run ends itself at the next point it looks.

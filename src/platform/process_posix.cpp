@@ -24,6 +24,8 @@ std::string program_as_typed() { return "ren"; }
 
 bool input_is_terminal() { return isatty(STDIN_FILENO) == 1; }
 
+bool errors_are_terminal() { return isatty(STDERR_FILENO) == 1; }
+
 void catch_interruptions()
 {
     struct sigaction action {};

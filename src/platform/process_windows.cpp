@@ -52,6 +52,8 @@ std::string program_as_typed()
 
 bool input_is_terminal() { return is_console(STD_INPUT_HANDLE); }
 
+bool errors_are_terminal() { return is_console(STD_ERROR_HANDLE); }
+
 void catch_interruptions() { SetConsoleCtrlHandler(note_event, TRUE); }
 
 int interruption_status() { return interrupted != 0 ? interrupted_status : 0; }

@@ -158,4 +158,46 @@ INSTANTIATE_TEST_SUITE_P(
                      "Test count [2]: \r\nren: expected the test count", unchanged}),
     ByTitle());
 
+// A long run at a terminal shows how far it is on one line, rewritten in
+// place, and takes it off the screen at the end; with standard error a file,
+// there is no such line. Each rename is slowed to 20 ms by strace, so that
+// the run of 120 files lasts over two seconds.
+TEST_F(NativeRun, ALongRunAtATerminalShowsHowFarItIs)
+{
+    if (!skip_unless(strace_works(), "strace is not installed or may not trace here")) {
+        return;
+    }
+    write_pairs(60);
+    const std::string slowed =
+        under_strace("-f -o /dev/null -e inject=renameat2:delay_enter=20000") + " " +
+        setting("REN_PROGRAM");
+    const TerminalRun watched = run_at_terminal(folder_, slowed, "Test count [60]: ", "\r");
+    EXPECT_EQ(watched.status, 0) << watched.screen;
+    EXPECT_EQ(folder(), converted_folder(60));
+    const std::size_t first = watched.screen.find("\rrenaming: ");
+    ASSERT_NE(first, std::string::npos) << watched.screen;
+    EXPECT_NE(watched.screen.find(" of 120 files", first), std::string::npos) << watched.screen;
+    EXPECT_NE(watched.screen.find("\rrenaming: ", first + 1), std::string::npos)
+        << "rewritten as the run goes on: " << watched.screen;
+    // The screen ends with the line cleared: spaces over it, and the cursor
+    // back at its start.
+    const std::size_t last = watched.screen.rfind("\rrenaming: ");
+    const std::size_t cleared = watched.screen.find('\r', last + 1);
+    ASSERT_NE(cleared, std::string::npos) << watched.screen;
+    const std::string tail = watched.screen.substr(cleared);
+    EXPECT_EQ(tail.find_first_not_of(" \r"), std::string::npos) << watched.screen;
+    EXPECT_EQ(tail.back(), '\r') << watched.screen;
+
+    for (const auto& [name, content] : folder()) {
+        fs::remove(folder_ / name);
+    }
+    write_pairs(60);
+    RunOptions to_files;
+    to_files.wrapper = under_strace("-f -o /dev/null -e inject=renameat2:delay_enter=20000");
+    const RunResult piped = run("60", to_files);
+    EXPECT_EQ(piped.status, 0) << piped.errors;
+    EXPECT_EQ(piped.errors, "");
+    EXPECT_EQ(folder(), converted_folder(60));
+}
+
 } // namespace

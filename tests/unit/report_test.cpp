@@ -83,4 +83,25 @@ TEST(ReportLines, LongerThanTheBufferAreWrittenWhole)
     std::free(data);
 }
 
+// The progress line marks thousands, covers a longer line shown before it,
+// and is cleared with spaces, the cursor back at its start.
+TEST(ProgressLines, AreWrittenOverEachOtherAndCleared)
+{
+    char* data = nullptr;
+    std::size_t size = 0;
+    std::FILE* to = open_memstream(&data, &size);
+    const std::size_t first = report_progress(to, 1234567, 2000000, 0);
+    const std::size_t second = report_progress(to, 3200, 10000, first);
+    clear_progress_line(to, second);
+    std::fclose(to);
+    const std::string long_line = "renaming: 1,234,567 of 2,000,000 files";
+    const std::string short_line = "renaming: 3,200 of 10,000 files";
+    EXPECT_EQ(first, long_line.size());
+    EXPECT_EQ(second, long_line.size());
+    const std::string padding(long_line.size() - short_line.size(), ' ');
+    EXPECT_EQ(std::string(data, size), "\r" + long_line + "\r" + short_line + padding + "\r" +
+                                           std::string(long_line.size(), ' ') + "\r");
+    std::free(data);
+}
+
 } // namespace
