@@ -179,7 +179,10 @@ struct Judged {
 Judged judge(const LineOutcome& outcome, bool folder_read, NamesThere before, NamesThere after)
 {
     if (!outcome.started) {
-        return {Outcome::not_renamed, Failure::interpreter_not_started};
+        // Something else may have renamed it meanwhile all the same.
+        return folder_read && !after.old_name && after.new_name
+                   ? Judged{Outcome::renamed_meanwhile}
+                   : Judged{Outcome::not_renamed, Failure::interpreter_not_started};
     }
     if (!folder_read) {
         return {Outcome::not_renamed, Failure::folder_unreadable};

@@ -5,8 +5,9 @@
 #     (shellcheck);
 #   - the unit tests and the end-to-end cases against the native program;
 #   - the same suite built with clang under AddressSanitizer and
-#     UndefinedBehaviorSanitizer, with a bounded fuzz run of the count reader
-#     (REN_FUZZ_SECONDS, 30 by default), when clang is installed;
+#     UndefinedBehaviorSanitizer, with bounded fuzz runs of the count reader
+#     and of whole runs (REN_FUZZ_SECONDS, 30 by default), when clang is
+#     installed;
 #   - the same end-to-end cases against the 32-bit Windows build under wine,
 #     as a user gets it: ren.exe unpacked from the zip that cpack makes, when
 #     the MinGW-w64 cross compiler and wine are installed;

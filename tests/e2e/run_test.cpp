@@ -543,6 +543,38 @@ INSTANTIATE_TEST_SUITE_P(
                       "else"}),
     ByTitle());
 
+// Many runs at once, again and again: four runs of the program started
+// together in a folder of 300 fresh pairs, three rounds. Every run exits 0
+// and reports no file as not renamed, and the folder is whole each time.
+// Bounded in count, and never timed.
+TEST_F(NativeRun, ManyRunsAtOnceEachSucceedAndLeaveTheFolderWhole)
+{
+    for (int round = 0; round < 3; ++round) {
+        for (const auto& [name, content] : folder()) {
+            fs::remove(folder_ / name);
+        }
+        write_pairs(300);
+        std::string runs;
+        for (int k = 1; k <= 4; ++k) {
+            const std::string at =
+                quoted_for_shell((scratch_ / ("run" + std::to_string(k))).string());
+            runs += "(" + setting("REN_PROGRAM") + " < " + at + ".in 2> " + at +
+                    ".err; echo $? > " + at + ".status) & ";
+            write_file(scratch_ / ("run" + std::to_string(k) + ".in"), "300\n");
+        }
+        RunOptions together;
+        together.program = "sh -c " + quoted_for_shell(runs + "wait");
+        ASSERT_EQ(run("", together).status, 0);
+        for (int k = 1; k <= 4; ++k) {
+            const std::string at = (scratch_ / ("run" + std::to_string(k))).string();
+            EXPECT_EQ(read_file(at + ".status"), "0\n") << "round " << round << ", run " << k;
+            EXPECT_EQ(read_file(at + ".err").find("was not renamed"), std::string::npos)
+                << read_file(at + ".err");
+        }
+        EXPECT_EQ(folder(), converted_folder(300)) << "round " << round;
+    }
+}
+
 // A folder given as the argument is worked in as if the program had been
 // started there, the interpreter too: its pairs are renamed, and nothing
 // where the program was started. Given by a relative or an absolute path.

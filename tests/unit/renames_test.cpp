@@ -620,6 +620,25 @@ INSTANTIATE_TEST_SUITE_P(
         JudgingCost{"HundredsALine", 300, 0, true, false, 0, 0, true}),
     [](const testing::TestParamInfo<JudgingCost>& param_info) { return param_info.param.title; });
 
+// A line whose interpreter could not be started, whose files something else
+// renamed meanwhile: they have their new names, and are no failure; the
+// line's other files are. Found by the fuzzer of whole runs.
+TEST(JoinedLines, FilesRenamedMeanwhileInALineNotStartedAreNoFailure)
+{
+    FolderInterpreter folder;
+    folder.names = old_names(2);
+    folder.lines_not_started = {0};
+    folder.before_line = [](std::set<std::string>& names) {
+        names.erase("test2.in");
+        names.insert(".2.in");
+    };
+    Reports errors;
+    const Tally tally = folder.run(2, errors.file);
+    EXPECT_EQ(tally.renamed_meanwhile, 1);
+    EXPECT_EQ(tally.not_renamed, 3);
+    EXPECT_EQ(errors.str().find("test2.in was not renamed"), std::string::npos) << errors.str();
+}
+
 // The first line's interpreter could not be started, and the folder could
 // not be read after it either: the reason given is the interpreter's.
 TEST(JoinedLines, AnInterpreterNotStartedIsTheReasonBeforeAnUnreadFolder)
