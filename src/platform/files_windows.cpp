@@ -224,7 +224,14 @@ int replace_entry(const char* from, const char* to)
 
 std::string describe_file_error(int error)
 {
-    return error == EBUSY ? "it is in use by another program" : std::strerror(error);
+    if (error == EBUSY) {
+        return "it is in use by another program";
+    }
+    if (error == EILSEQ) {
+        return "its name holds letters outside the system's code page, and the program could "
+               "not be given the name as typed";
+    }
+    return std::strerror(error);
 }
 
 std::string current_folder()
@@ -257,14 +264,29 @@ LPWSTR* wide_arguments(int& count)
     return split == nullptr ? nullptr : split(GetCommandLineW(), &count);
 }
 
+// True when the program's command line is in the ANSI code page exactly, so
+// that the C runtime's arguments are what was typed.
+bool command_line_is_exact_in_ansi()
+{
+    if (GetACP() == CP_UTF8) {
+        return true;
+    }
+    BOOL lossy = FALSE;
+    const int length = WideCharToMultiByte(CP_ACP, WC_NO_BEST_FIT_CHARS, GetCommandLineW(), -1,
+                                           nullptr, 0, nullptr, &lossy);
+    return length > 0 && lossy == FALSE;
+}
+
 } // namespace
 
 int enter_folder(const char* path, int argument_index)
 {
     // The C runtime's arguments are in the ANSI code page, where letters it
-    // lacks become look-alikes: the system's own UTF-16 command line names
-    // the folder meant. It is taken only where it is the same argument, read
-    // the C runtime's way.
+    // lacks become look-alikes (τεστ becomes test): the system's own UTF-16
+    // command line names the folder meant. It is taken where it is the same
+    // argument, read the C runtime's way; otherwise the ANSI argument only
+    // where the whole command line is in the code page exactly, and where
+    // neither holds, no folder at all: never one the argument only looks like.
     int count = 0;
     LPWSTR* wide = wide_arguments(count);
     bool same = false;
@@ -273,6 +295,10 @@ int enter_folder(const char* path, int argument_index)
         const int length = WideCharToMultiByte(CP_ACP, 0, wide[argument_index], -1, ansi,
                                                sizeof ansi, nullptr, nullptr);
         same = length > 0 && std::strcmp(ansi, path) == 0;
+    }
+    if (!same && !command_line_is_exact_in_ansi()) {
+        LocalFree(wide);
+        return EILSEQ;
     }
     const BOOL changed =
         same ? SetCurrentDirectoryW(wide[argument_index]) : SetCurrentDirectoryA(path);

@@ -189,6 +189,32 @@ TEST_F(RenRun, APreviewRefusesWhereTheRunWould)
     EXPECT_EQ(folder(), finished);
 }
 
+// With -v and both streams in one log, each line stays whole: the outcomes
+// of a line of commands are written out before that line's reports (on
+// Windows, where a line holds hundreds of commands, before each start of
+// the interpreter). 400 pairs, test5.in missing.
+TEST_F(RenRun, AVerboseLogOfBothStreamsKeepsEveryLineWhole)
+{
+    write_pairs(400);
+    fs::remove(folder_ / "test5.in");
+    RunOptions both;
+    both.program = "sh -c " + quoted_for_shell(setting("REN_PROGRAM") + " -v 2>&1");
+    const RunResult outcome = run("400", both);
+    EXPECT_EQ(outcome.status, 1);
+    const std::vector<std::string> lines = lines_of(with_lf_line_ends(outcome.output));
+    std::size_t outcomes = 0;
+    for (const std::string& line : lines) {
+        const bool outcome_line =
+            line.rfind("renamed '", 0) == 0 || line.rfind("not renamed '", 0) == 0;
+        outcomes += outcome_line ? 1 : 0;
+        EXPECT_TRUE(outcome_line || line.rfind("ren: ", 0) == 0 ||
+                    line.find("ren: ") == std::string::npos)
+            << line;
+        EXPECT_EQ(line.find("ren: ", 1), std::string::npos) << "spliced: " << line;
+    }
+    EXPECT_EQ(outcomes, 800u) << outcome.output;
+}
+
 // Folders in which the preview and the run must agree: the same exit
 // status, and where the run refuses before anything changes, the same line.
 // The preview itself changes nothing, not even where the run would.

@@ -430,6 +430,42 @@ TEST_F(WindowsRun, NamesBeyondTheCodePageAreNotTheRuns)
     EXPECT_EQ(folder(), expected);
 }
 
+// A folder argument of letters outside the ANSI code page names the folder
+// meant, never its look-alike in the code page: with τεστ and test side by
+// side, τεστ is worked in. Where the system's UTF-16 arguments cannot be
+// had (shell32 kept from loading), it is refused, and nothing changes.
+TEST_F(WindowsRun, AFolderArgumentOutsideTheCodePageNamesTheFolderMeant)
+{
+    const std::string greek = "\xcf\x84\xce\xb5\xcf\x83\xcf\x84";
+    for (const std::string& name : {greek, std::string("test")}) {
+        fs::create_directory(scratch_ / name);
+        folder_ = scratch_ / name;
+        write_pairs(2);
+    }
+    const Folder fresh = listing(scratch_ / "test");
+    RunOptions options;
+    options.start_in = scratch_;
+    options.arguments = quoted_for_shell(greek);
+    const RunResult outcome = run("2", options);
+    EXPECT_EQ(outcome.status, 0) << outcome.errors;
+    EXPECT_EQ(listing(scratch_ / greek), converted_folder(2));
+    EXPECT_EQ(listing(scratch_ / "test"), fresh);
+
+    fs::remove_all(scratch_ / greek);
+    fs::create_directory(scratch_ / greek);
+    folder_ = scratch_ / greek;
+    write_pairs(2);
+    options.program = "env WINEDLLOVERRIDES=mscoree,mshtml,winemenubuilder.exe,shell32=d " +
+                      setting("REN_PROGRAM");
+    const RunResult refused = run("2", options);
+    EXPECT_EQ(refused.status, 2) << refused.errors;
+    EXPECT_NE(refused.errors.find("is not a folder to work in (its name holds letters outside"),
+              std::string::npos)
+        << refused.errors;
+    EXPECT_EQ(listing(scratch_ / greek), fresh);
+    EXPECT_EQ(listing(scratch_ / "test"), fresh);
+}
+
 // Started in its folder written as \\?\Z:\..., the program renames there.
 // (Network folders, which cmd cannot work in, wine cannot show: the lines
 // for them are a unit table.)
@@ -471,35 +507,54 @@ INSTANTIATE_TEST_SUITE_P(Folders, WindowsFolderNames,
 // cmd's REN names a file by a path of at most 259 characters. A folder so
 // deep that a name of the run would pass that is refused before anything
 // changes, with the lengths and what to do; one just within it is renamed.
-TEST_F(WindowsRun, AFolderTooDeepForTheInterpreterIsRefusedBeforeAnythingChanges)
+// The longest old name decides: test12.out of 12 pairs, and sample.out, not
+// test9.out, of 9.
+struct DeepCase {
+    int pairs;
+    const char* longest;
+};
+
+void PrintTo(const DeepCase& c, std::ostream* os) { *os << c.pairs << " pairs"; }
+
+class WindowsDeepFolders : public WindowsRun, public testing::WithParamInterface<DeepCase> {};
+
+TEST_P(WindowsDeepFolders, AreRefusedBeforeAnythingChanges)
 {
-    // Z:\ and the path here, a separator, test12.out: 259 characters.
-    const std::size_t deepest = 259 - 1 - std::string("test12.out").size();
+    const DeepCase& c = GetParam();
+    const std::string count = std::to_string(c.pairs);
+    // Z:\ and the path here, a separator, the longest name: 259 characters.
+    const std::size_t deepest = 259 - 1 - std::string(c.longest).size();
     const std::size_t here = windows_path(scratch_).size() + 1;
     folder_ = scratch_ / std::string(deepest - here, 'd');
     fs::create_directories(folder_);
     ASSERT_EQ(windows_path(folder_).size(), deepest);
-    write_pairs(12);
-    const RunResult within = run("12");
+    write_pairs(c.pairs);
+    const RunResult within = run(count);
     EXPECT_EQ(within.status, 0) << within.errors;
-    EXPECT_EQ(folder(), converted_folder(12));
+    EXPECT_EQ(folder(), converted_folder(c.pairs));
 
     const fs::path deeper = scratch_ / (std::string(deepest - here, 'd') + "e");
     fs::create_directories(deeper);
     folder_ = deeper;
-    write_pairs(12);
+    write_pairs(c.pairs);
     const Folder before = folder();
-    const RunResult refused = run("12");
+    const RunResult refused = run(count);
     EXPECT_EQ(refused.status, 2) << refused.errors;
     EXPECT_EQ(program_lines(refused),
               (std::vector<std::string>{
                   "ren: the folder's path is " + std::to_string(deepest + 1) +
-                  " characters long, so the path of test12.out has 260 characters, and the "
-                  "command interpreter takes paths of at most 259; move the folder higher up, "
-                  "nearer the root of its drive: " +
+                  " characters long, so the path of " + c.longest +
+                  " has 260 characters, and the command interpreter takes paths of at most 259; "
+                  "move the folder higher up, nearer the root of its drive: " +
                   windows_path(deeper) + "; nothing was changed"}));
     EXPECT_EQ(folder(), before);
 }
+
+INSTANTIATE_TEST_SUITE_P(Counts, WindowsDeepFolders,
+                         testing::Values(DeepCase{12, "test12.out"}, DeepCase{9, "sample.out"}),
+                         [](const testing::TestParamInfo<DeepCase>& param_info) {
+                             return "Pairs" + std::to_string(param_info.param.pairs);
+                         });
 
 // Every line that shows how to start the program names it as it must be
 // typed in cmd and PowerShell: .\ and the program's own file name.
