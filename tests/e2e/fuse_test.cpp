@@ -116,4 +116,71 @@ TEST_P(NativeFileSystemsWithoutHardLinks, RenameAndNeverReplace)
 INSTANTIATE_TEST_SUITE_P(Mounts, NativeFileSystemsWithoutHardLinks, testing::ValuesIn(fuse_mounts),
                          ByTitle());
 
+// Entries whose type the folder does not give (ext4 made without its
+// filetype feature gives every entry DT_UNKNOWN), on a file system mounted
+// from an image file through a loop device, are read as any others; and a
+// test file that is a symbolic link is renamed as the link itself, its
+// target left as it is.
+const FuseMount untyped_entries{
+    "ext4 without entry types",
+    {{"mkfs.ext4", "e2fsprogs"}, {"losetup", "mount"}},
+    "truncate -s 16M \"$img\" && mkfs.ext4 -q -O ^filetype,^has_journal \"$img\" &&"
+    " mount -o loop \"$img\" \"$mnt\"",
+    "umount \"$mnt\""};
+
+TEST_F(NativeRun, EntriesOfNoKnownTypeAndLinksAreFilesOfTheRun)
+{
+    if (!skip_unless(geteuid() == 0, "mounting a file system needs root")) {
+        return;
+    }
+    for (const auto& [command, package] : untyped_entries.needs) {
+        if (!skip_unless(
+                std::system(("command -v " + std::string(command) + " >/dev/null").c_str()) == 0,
+                std::string(command) + " is not installed (Debian package " + package + ")")) {
+            return;
+        }
+    }
+    const fs::path mount_folder = scratch_ / "mounted";
+    fs::create_directory(mount_folder);
+    const fs::path image = scratch_ / "image";
+    if (!skip_unless(run_mount_command(untyped_entries.mount, image, mount_folder) == 0,
+                     "an image cannot be mounted through a loop device here")) {
+        return;
+    }
+    const Mounted mounted{untyped_entries, image, mount_folder};
+    fs::remove_all(mount_folder / "lost+found");
+    // The folder mounted, whose entries have no type, and an ordinary one,
+    // where the link's entry says it is a link.
+    for (const fs::path& where : {mount_folder, scratch_ / "typed"}) {
+        SCOPED_TRACE(where);
+        fs::create_directories(where);
+        folder_ = where;
+        write_pairs(2);
+        write("kept.txt", "the link's target");
+        fs::remove(folder_ / "test2.out");
+        fs::create_symlink("kept.txt", folder_ / "test2.out");
+
+        // The folder's reading itself sees the link: the preview foretells
+        // no failure.
+        RunOptions preview;
+        preview.arguments = "-n";
+        const RunResult foretold = run("2", preview);
+        EXPECT_EQ(foretold.status, 0) << foretold.output << foretold.errors;
+        EXPECT_EQ(foretold.output.find("# would fail"), std::string::npos) << foretold.output;
+
+        const RunResult outcome = run("2");
+        EXPECT_EQ(outcome.status, 0) << outcome.errors;
+        EXPECT_EQ(outcome.errors, "");
+        EXPECT_TRUE(fs::is_symlink(fs::symlink_status(folder_ / ".2.out")));
+        EXPECT_EQ(fs::read_symlink(folder_ / ".2.out"), "kept.txt");
+        EXPECT_EQ(read_file(folder_ / "kept.txt"), "the link's target");
+        for (const char* name : {".1.in", ".1.out", ".2.in", ".info"}) {
+            EXPECT_TRUE(fs::exists(folder_ / name)) << name;
+        }
+        for (const char* name : {"sample.in", "sample.out", "test2.in"}) {
+            EXPECT_FALSE(fs::exists(fs::symlink_status(folder_ / name))) << name;
+        }
+    }
+}
+
 } // namespace
