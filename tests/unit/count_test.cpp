@@ -225,6 +225,22 @@ INSTANTIATE_TEST_SUITE_P(Inputs, RefusedCount, testing::Values(
     Refused{"\x7f", "read \"\\x7f\", which is not a number"}));
 // clang-format on
 
+// NUL bytes with no digit among them are no UTF-16 text saved without its
+// mark, which needs a digit beside a NUL: they are said to be a NUL byte.
+TEST(CountMessage, NulBytesAloneAreSaidToBeNulBytes)
+{
+    for (const std::string& input :
+         {std::string(2, '\0'), std::string(1, '\0'), std::string("\0a", 2)}) {
+        const Input in(input);
+        const CountReading reading = read_count(in.file);
+        ASSERT_FALSE(reading.count.has_value());
+        EXPECT_NE(reading.problem.find("which is not a number (it holds a NUL byte)"),
+                  std::string::npos)
+            << reading.problem;
+        EXPECT_EQ(reading.problem.find("UTF-16"), std::string::npos) << reading.problem;
+    }
+}
+
 TEST(CountMessage, ShowsUnprintableBytesEscapedAndLongInputShortened)
 {
     const Input in(std::string("\x01\xff\"x") + std::string(100, 'y'));

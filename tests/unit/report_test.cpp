@@ -1,6 +1,7 @@
 // The program's words: the refusals made from a plan, and lines of any
 // length written whole.
 
+#include "files.hpp"
 #include "report.hpp"
 #include "support.hpp"
 
@@ -11,6 +12,7 @@
 #include <ostream>
 #include <set>
 #include <string>
+#include <vector>
 
 namespace {
 
@@ -39,6 +41,12 @@ INSTANTIATE_TEST_SUITE_P(
         // there names it by its old names.
         RefusalCase{"LastPairWithAnOldNameLeft",
                     {"sample.in", "sample.out", "test2.in", ".2.out"},
+                    3,
+                    "the count is 3, but the last pair here is test2.in/test2.out"},
+        // Only one of the last pair's files is there under its old name: the
+        // pair is named by its old names all the same.
+        RefusalCase{"LastPairWithOneOldNameOnly",
+                    {"sample.in", "sample.out", "test2.out"},
                     3,
                     "the count is 3, but the last pair here is test2.in/test2.out"},
         RefusalCase{"LastPairRenamed",
@@ -103,5 +111,60 @@ TEST(ProgressLines, AreWrittenOverEachOtherAndCleared)
                                            std::string(long_line.size(), ' ') + "\r");
     std::free(data);
 }
+
+// The closing lines count what came of the files, each in the singular
+// for one file, by its own count.
+struct ClosingCase {
+    const char* title;
+    std::int64_t had_new_name;
+    std::int64_t renamed_meanwhile;
+    std::int64_t not_renamed;
+    std::vector<std::string> lines;
+};
+
+void PrintTo(const ClosingCase& c, std::ostream* os) { *os << c.title; }
+
+class ClosingLines : public testing::TestWithParam<ClosingCase> {};
+
+TEST_P(ClosingLines, CountEachOutcomeInItsOwnNumber)
+{
+    const ClosingCase& c = GetParam();
+    const Plan plan = plan_run(2, listing_of({"sample.in", "sample.out", "test2.in", "test2.out"}));
+    Tally tally = start_tally(plan);
+    tally.had_new_name = c.had_new_name;
+    tally.renamed_meanwhile = c.renamed_meanwhile;
+    tally.not_renamed = c.not_renamed;
+    char* data = nullptr;
+    std::size_t size = 0;
+    std::FILE* to = open_memstream(&data, &size);
+    report_closing(to, plan, tally);
+    std::fclose(to);
+    EXPECT_EQ(lines_of(std::string(data, size)), c.lines);
+    std::free(data);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Tallies, ClosingLines,
+    testing::Values(
+        ClosingCase{"OneOfEach",
+                    1,
+                    1,
+                    1,
+                    {"ren: 1 of 4 files already had its new name",
+                     "ren: 1 of 4 files got its new name during the run from something else",
+                     "ren: not renamed: 1 of 4 files"}},
+        ClosingCase{"OneMeanwhileAmongOthersLeftOut",
+                    2,
+                    1,
+                    0,
+                    {"ren: 2 of 4 files already had their new names",
+                     "ren: 1 of 4 files got its new name during the run from something else"}},
+        ClosingCase{"OneLeftOutAmongOthersMeanwhile",
+                    1,
+                    3,
+                    0,
+                    {"ren: 1 of 4 files already had its new name",
+                     "ren: 3 of 4 files got their new names during the run from something else"}}),
+    [](const testing::TestParamInfo<ClosingCase>& param_info) { return param_info.param.title; });
 
 } // namespace
