@@ -4,10 +4,14 @@
 #include "harness.hpp"
 
 #include <algorithm>
+#include <chrono>
+#include <csignal>
 #include <cstdlib>
 #include <fstream>
 #include <sstream>
 
+#include <fcntl.h>
+#include <poll.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -255,4 +259,73 @@ RunResult RenRun::run(const std::string& input, const RunOptions& options) const
     outcome.errors = read_file(err);
     outcome.output = read_file(out);
     return outcome;
+}
+
+TerminalRun run_at_terminal(const fs::path& folder, const std::string& command,
+                            const std::vector<Keystrokes>& steps)
+{
+    TerminalRun run;
+    const int terminal = posix_openpt(O_RDWR | O_NOCTTY);
+    if (terminal < 0 || grantpt(terminal) != 0 || unlockpt(terminal) != 0) {
+        ADD_FAILURE() << "no pseudo-terminal";
+        return run;
+    }
+    const std::string side = ptsname(terminal);
+    const pid_t child = fork();
+    if (child == 0) {
+        setsid();
+        const int own = open(side.c_str(), O_RDWR);
+        if (own < 0 || chdir(folder.c_str()) != 0) {
+            _exit(126);
+        }
+        dup2(own, 0);
+        dup2(own, 1);
+        dup2(own, 2);
+        close(terminal);
+        execl("/bin/sh", "sh", "-c", command.c_str(), static_cast<char*>(nullptr));
+        _exit(127);
+    }
+    std::size_t step = 0;
+    std::size_t seen = 0; // where the next step's text is looked for
+    const auto type_due = [&] {
+        while (step < steps.size()) {
+            const std::size_t at = run.screen.find(steps[step].once_shown, seen);
+            if (at == std::string::npos) {
+                return;
+            }
+            seen = at + steps[step].once_shown.size();
+            if (steps[step].after_ms > 0) {
+                usleep(static_cast<useconds_t>(steps[step].after_ms) * 1000);
+            }
+            const std::string& typed = steps[step].typed;
+            EXPECT_EQ(write(terminal, typed.data(), typed.size()),
+                      static_cast<ssize_t>(typed.size()));
+            ++step;
+        }
+    };
+    type_due();
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(30);
+    for (;;) {
+        if (std::chrono::steady_clock::now() > deadline) {
+            kill(child, SIGKILL);
+            ADD_FAILURE() << "the run did not end: " << run.screen;
+            break;
+        }
+        pollfd ready{terminal, POLLIN, 0};
+        if (poll(&ready, 1, 100) <= 0) {
+            continue;
+        }
+        char piece[4096];
+        const ssize_t got = read(terminal, piece, sizeof piece);
+        if (got <= 0) {
+            break; // every holder of the terminal's other side has closed it
+        }
+        run.screen.append(piece, static_cast<std::size_t>(got));
+        type_due();
+    }
+    close(terminal);
+    int raw = 0;
+    waitpid(child, &raw, 0);
+    run.status = WIFEXITED(raw) ? WEXITSTATUS(raw) : -1;
+    return run;
 }

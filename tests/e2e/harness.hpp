@@ -143,6 +143,27 @@ protected:
     }
 };
 
+// What a terminal showed of a run, and its exit status.
+struct TerminalRun {
+    std::string screen;
+    int status = -1;
+};
+
+// What is typed at a terminal once the screen shows a text (at once, for an
+// empty one), and how long after. Wine's console takes Enter only once it
+// reads: a key typed before reaches it as a line end, which it passes over.
+struct Keystrokes {
+    std::string once_shown;
+    std::string typed;
+    int after_ms = 0;
+};
+
+// Runs command with sh in folder, with a pseudo-terminal of its own as its
+// standard input, output and error, typing each of steps in turn once the
+// screen shows its text. Gives up after 30 seconds.
+TerminalRun run_at_terminal(const fs::path& folder, const std::string& command,
+                            const std::vector<Keystrokes>& steps);
+
 // The folder once pairs first..count have their new names, with the
 // content write_pairs gives them.
 Folder numbered_pairs(int count, int first = 1);

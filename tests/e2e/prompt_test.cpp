@@ -4,87 +4,13 @@
 
 #include "harness.hpp"
 
-#include <chrono>
-#include <csignal>
 #include <cstdlib>
 #include <functional>
 #include <ostream>
 #include <string>
 #include <vector>
 
-#include <fcntl.h>
-#include <poll.h>
-#include <sys/wait.h>
-#include <unistd.h>
-
 namespace {
-
-// What a terminal showed of a run, and its exit status.
-struct TerminalRun {
-    std::string screen;
-    int status = -1;
-};
-
-// Runs command with sh in folder, with a pseudo-terminal of its own as its
-// standard input, output and error. Once the screen shows wait_for (unless
-// it is empty), typed is typed. Gives up after 20 seconds.
-TerminalRun run_at_terminal(const fs::path& folder, const std::string& command,
-                            const std::string& wait_for, const std::string& typed)
-{
-    TerminalRun run;
-    const int terminal = posix_openpt(O_RDWR | O_NOCTTY);
-    if (terminal < 0 || grantpt(terminal) != 0 || unlockpt(terminal) != 0) {
-        ADD_FAILURE() << "no pseudo-terminal";
-        return run;
-    }
-    const std::string side = ptsname(terminal);
-    const pid_t child = fork();
-    if (child == 0) {
-        setsid();
-        const int own = open(side.c_str(), O_RDWR);
-        if (own < 0 || chdir(folder.c_str()) != 0) {
-            _exit(126);
-        }
-        dup2(own, 0);
-        dup2(own, 1);
-        dup2(own, 2);
-        close(terminal);
-        execl("/bin/sh", "sh", "-c", command.c_str(), static_cast<char*>(nullptr));
-        _exit(127);
-    }
-    bool typed_yet = wait_for.empty();
-    if (typed_yet && !typed.empty()) {
-        EXPECT_EQ(write(terminal, typed.data(), typed.size()), static_cast<ssize_t>(typed.size()));
-    }
-    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
-    for (;;) {
-        if (std::chrono::steady_clock::now() > deadline) {
-            kill(child, SIGKILL);
-            ADD_FAILURE() << "the run did not end: " << run.screen;
-            break;
-        }
-        pollfd ready{terminal, POLLIN, 0};
-        if (poll(&ready, 1, 100) <= 0) {
-            continue;
-        }
-        char piece[4096];
-        const ssize_t got = read(terminal, piece, sizeof piece);
-        if (got <= 0) {
-            break; // every holder of the terminal's other side has closed it
-        }
-        run.screen.append(piece, static_cast<std::size_t>(got));
-        if (!typed_yet && run.screen.find(wait_for) != std::string::npos) {
-            typed_yet = true;
-            EXPECT_EQ(write(terminal, typed.data(), typed.size()),
-                      static_cast<ssize_t>(typed.size()));
-        }
-    }
-    close(terminal);
-    int raw = 0;
-    waitpid(child, &raw, 0);
-    run.status = WIFEXITED(raw) ? WEXITSTATUS(raw) : -1;
-    return run;
-}
 
 // At a terminal: what the folder holds, what is typed once the prompt shows
 // (Enter is a carriage return, which the terminal turns into a line end;
@@ -109,8 +35,9 @@ TEST_P(NativeAtATerminal, TheFolderIsReadAndItsCountOffered)
     const TerminalCase& c = GetParam();
     c.setup(*this);
     const Folder before = folder();
-    const TerminalRun run = run_at_terminal(folder_, setting("REN_PROGRAM") + " " + c.arguments,
-                                            c.prompt == nullptr ? "" : c.prompt, c.typed);
+    const TerminalRun run =
+        run_at_terminal(folder_, setting("REN_PROGRAM") + " " + c.arguments,
+                        {Keystrokes{c.prompt == nullptr ? "" : c.prompt, c.typed}});
     EXPECT_EQ(run.status, c.status) << run.screen;
     EXPECT_NE(run.screen.find(c.shown), std::string::npos) << run.screen;
     if (c.prompt == nullptr) {
@@ -171,7 +98,8 @@ TEST_F(NativeRun, ALongRunAtATerminalShowsHowFarItIs)
     const std::string slowed =
         under_strace("-f -o /dev/null -e inject=renameat2:delay_enter=20000") + " " +
         setting("REN_PROGRAM");
-    const TerminalRun watched = run_at_terminal(folder_, slowed, "Test count [60]: ", "\r");
+    const TerminalRun watched =
+        run_at_terminal(folder_, slowed, {Keystrokes{"Test count [60]: ", "\r"}});
     EXPECT_EQ(watched.status, 0) << watched.screen;
     EXPECT_EQ(folder(), converted_folder(60));
     const std::size_t first = watched.screen.find("\rrenaming: ");

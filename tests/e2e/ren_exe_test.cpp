@@ -466,6 +466,41 @@ TEST_F(WindowsRun, AFolderArgumentOutsideTheCodePageNamesTheFolderMeant)
     EXPECT_EQ(listing(scratch_ / "test"), fresh);
 }
 
+// Alone on its console (double-clicked; under wine, started at a terminal),
+// the program that has something to say waits for Enter before its window
+// closes: a refusal, made before the prompt, is something to say.
+TEST_F(WindowsRun, ARefusalAloneOnItsConsoleWaitsForEnter)
+{
+    write("notes.txt", "notes");
+    const Folder before = folder();
+    const TerminalRun watched =
+        run_at_terminal(folder_, setting("REN_PROGRAM"),
+                        {Keystrokes{"Press Enter to close this window.", "\r", 1500}});
+    EXPECT_EQ(watched.status, 2) << watched.screen;
+    EXPECT_NE(watched.screen.find("ren: this folder holds no test files"), std::string::npos)
+        << watched.screen;
+    EXPECT_NE(watched.screen.find("Press Enter to close this window."), std::string::npos)
+        << watched.screen;
+    EXPECT_EQ(folder(), before);
+}
+
+// At a console, what cmd itself says of a line reaches the screen, before
+// the program's own line for the file: sample.in's new name is taken.
+TEST_F(WindowsRun, AtAConsoleTheInterpretersOwnWordsAreShown)
+{
+    write("sample.in", "input of 1");
+    write(".1.in", "someone else's file");
+    write("sample.out", "output of 1");
+    const TerminalRun watched =
+        run_at_terminal(folder_, setting("REN_PROGRAM"),
+                        {Keystrokes{"Test count [1]:", "\r", 1500},
+                         Keystrokes{"Press Enter to close this window.", "\r", 1500}});
+    EXPECT_EQ(watched.status, 1) << watched.screen;
+    const std::size_t own = watched.screen.find("File already exists");
+    EXPECT_NE(own, std::string::npos) << watched.screen;
+    EXPECT_LT(own, watched.screen.find("ren: sample.in was not renamed")) << watched.screen;
+}
+
 // Started in its folder written as \\?\Z:\..., the program renames there.
 // (Network folders, which cmd cannot work in, wine cannot show: the lines
 // for them are a unit table.)

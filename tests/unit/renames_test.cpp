@@ -138,6 +138,8 @@ struct FolderInterpreter {
     bool copies = false;
     std::set<std::size_t> lines_not_started; // by number, from 0
     std::optional<int> exits_with;           // the status of every line, whatever it did
+    // Every line fails as a whole, its commands not run, for this reason.
+    std::optional<Failure> lines_fail_with;
     std::size_t line_limit = 8000;
 
     std::vector<std::string> lines; // as run
@@ -202,6 +204,9 @@ struct FolderInterpreter {
             lines.emplace_back(line);
             if (lines_not_started.count(lines.size() - 1) != 0) {
                 return LineOutcome{false, 0, Failure::interpreter_not_started, 0, "X", "no"};
+            }
+            if (lines_fail_with) {
+                return LineOutcome{true, 1, *lines_fail_with, 0, {}, {}};
             }
             // Like a joined line of cmd: every command runs, and the status
             // is the last one's.
@@ -637,6 +642,25 @@ TEST(JoinedLines, FilesRenamedMeanwhileInALineNotStartedAreNoFailure)
     EXPECT_EQ(tally.renamed_meanwhile, 1);
     EXPECT_EQ(tally.not_renamed, 3);
     EXPECT_EQ(errors.str().find("test2.in was not renamed"), std::string::npos) << errors.str();
+}
+
+// A line that fails as a whole, its folder not reached, gives its reason to
+// every file of the line.
+TEST(JoinedLines, ALineThatFailsAsAWholeGivesItsReasonToEveryFile)
+{
+    FolderInterpreter folder;
+    folder.names = old_names(2);
+    folder.lines_fail_with = Failure::folder_not_reached;
+    Reports errors;
+    const Tally tally = folder.run(2, errors.file);
+    EXPECT_EQ(tally.not_renamed, 4);
+    const std::vector<std::string> reports = lines_of(errors.str());
+    ASSERT_EQ(reports.size(), 4u) << errors.str();
+    for (const std::string& line : reports) {
+        EXPECT_NE(line.find(": the command interpreter could not reach the folder"),
+                  std::string::npos)
+            << line;
+    }
 }
 
 // The first line's interpreter could not be started, and the folder could
