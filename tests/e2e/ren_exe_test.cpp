@@ -466,6 +466,33 @@ TEST_F(WindowsRun, AFolderArgumentOutsideTheCodePageNamesTheFolderMeant)
     EXPECT_EQ(listing(scratch_ / "test"), fresh);
 }
 
+// A network folder whose path holds a % is refused as the folder argument,
+// before anything changes: cmd would read 100% done as a variable on the
+// line that names the folder. Wine shows \\SERVER\SHARE as a link under the
+// prefix's dosdevices/unc.
+TEST_F(WindowsRun, ANetworkFolderWithAPercentIsRefusedAsTheArgument)
+{
+    const std::string prefix = setting("WINEPREFIX");
+    ASSERT_FALSE(prefix.empty()) << "WINEPREFIX is not set";
+    const std::string server = "ren-" + scratch_.filename().string();
+    const fs::path servers = fs::path(prefix) / "dosdevices" / "unc";
+    fs::create_directories(servers / server);
+    fs::create_directory_symlink(scratch_, servers / server / "share");
+    folder_ = scratch_ / "100% done";
+    fs::create_directory(folder_);
+    write_pairs(1);
+    const Folder before = folder();
+    RunOptions options;
+    options.arguments = quoted_for_shell("\\\\" + server + "\\share\\100% done");
+    const RunResult outcome = run("1", options);
+    fs::remove(servers / server / "share");
+    fs::remove(servers / server);
+    EXPECT_EQ(outcome.status, 2) << outcome.errors;
+    EXPECT_NE(outcome.errors.find("the folder's path holds a %"), std::string::npos)
+        << outcome.errors;
+    EXPECT_EQ(folder(), before);
+}
+
 // Alone on its console (double-clicked; under wine, started at a terminal),
 // the program that has something to say waits for Enter before its window
 // closes: a refusal, made before the prompt, is something to say.
