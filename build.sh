@@ -1,11 +1,14 @@
 #!/usr/bin/env bash
 # Installs what the build needs (Debian's cmake, make and g++, through sudo
 # when not run as root), builds the program alone, build/ren (the tests are
-# tests/run-all.sh's), and shows it at work on a scratch folder of three
-# sample pairs that it makes and removes again: the folder before and after,
-# what ren printed, and its exit status. It touches nothing else.
+# tests/run-all.sh's), with all that `cmake --install build` then installs,
+# and shows it at work on a scratch folder of three sample pairs that it
+# makes and removes again: the folder before and after, what ren printed, and
+# its exit status. It touches nothing else. REN_BUILD_DIR names another build
+# folder than build/.
 set -euo pipefail
 root=$(cd "$(dirname "$0")" && pwd)
+build=${REN_BUILD_DIR:-$root/build}
 
 missing=()
 for tool in cmake make g++; do
@@ -27,15 +30,21 @@ if [ ${#missing[@]} -gt 0 ]; then
         as_root=(sudo)
     fi
     echo "== Installing ${missing[*]}"
-    "${as_root[@]}" apt-get update || says_how "apt-get update failed"
-    "${as_root[@]}" env DEBIAN_FRONTEND=noninteractive apt-get install -y --no-install-recommends \
-        cmake make g++ || says_how "the install failed"
+    "${as_root[@]}" apt-get update -q >/dev/null || says_how "apt-get update failed"
+    # apt's progress, a line a package; a failure still fails the step.
+    if ! "${as_root[@]}" env DEBIAN_FRONTEND=noninteractive apt-get install -y -q \
+        --no-install-recommends cmake make g++ |
+        { grep --line-buffered -E '^(Setting up|[0-9]+ upgraded)' || true; }; then
+        says_how "the install failed"
+    fi
 fi
 
-echo "== Building build/ren"
-cmake -S "$root" -B "$root/build" -DREN_BUILD_TESTS=OFF >/dev/null
-cmake --build "$root/build" -j "$(nproc 2>/dev/null || echo 2)" --target ren >/dev/null
-echo "$root/build/ren"
+echo "== Building $build/ren"
+cmake -S "$root" -B "$build" -DREN_BUILD_TESTS=OFF >/dev/null
+# Everything, not the program alone: the manual page and the program that
+# `cmake --install` takes are built too.
+cmake --build "$build" -j "$(nproc 2>/dev/null || echo 2)" >/dev/null
+echo "$build/ren"
 
 scratch=$(mktemp -d "${TMPDIR:-/tmp}/ren-try-XXXXXX")
 trap 'rm -rf "$scratch"' EXIT
@@ -49,7 +58,7 @@ ls -A
 echo
 echo "== echo 3 | ren"
 status=0
-echo 3 | "$root/build/ren" || status=$?
+echo 3 | "$build/ren" || status=$?
 echo "(exit status $status)"
 echo
 echo "== Afterwards:"
@@ -59,5 +68,5 @@ cat .info
 echo
 echo "== echo 3 | ren, once more"
 status=0
-echo 3 | "$root/build/ren" || status=$?
+echo 3 | "$build/ren" || status=$?
 echo "(exit status $status)"

@@ -115,7 +115,9 @@ std::string usage_text(const std::string& program, bool windows)
              "  130  interrupted (128 + the signal number elsewhere); run it again with\n"
              "       the same count to finish the folder\n"
              "\n";
-    usage += windows ? "The manual: README.txt beside the program.\n" : "The manual: man ren.\n";
+    usage += windows ? "The manual: README.txt beside the program.\n"
+                     : "The manual: man ren, where ren is installed; otherwise README.md\n"
+                       "in its source.\n";
     return usage;
 }
 

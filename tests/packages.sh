@@ -11,7 +11,8 @@
 #                              the program linked against the shared C
 #                              library) holds what it should, with
 #                              its Depends and changelog, and lintian --pedantic
-#                              finds no error or warning; on a throwaway machine
+#                              finds no error, warning or note on hardening;
+#                              build.sh then `cmake --install` works; on a throwaway machine
 #                              (CI=true, as root) it is installed, the installed
 #                              ren renames a folder of three pairs, `man -w ren`
 #                              finds its manual page, and removing it leaves
@@ -73,6 +74,13 @@ cmake --install "$work/build" --prefix "$work/prefix" >/dev/null
 [ -x "$work/prefix/bin/ren" ] || fail "cmake --install put no bin/ren"
 ls "$work/prefix/share/man/man1/ren.1"* >/dev/null || fail "cmake --install put no manual page"
 check_renames "$work/prefix/bin/ren" "$work/installed-run"
+echo "== build.sh, then cmake --install, as the README says"
+REN_BUILD_DIR="$work/build-sh" bash "$root/build.sh" >"$log" 2>&1 || { cat "$log"; fail "build.sh failed"; }
+cmake --install "$work/build-sh" --prefix "$work/prefix-sh" >"$log" 2>&1 ||
+    { cat "$log"; fail "cmake --install after build.sh failed"; }
+[ -x "$work/prefix-sh/bin/ren" ] || fail "cmake --install after build.sh put no bin/ren"
+ls "$work/prefix-sh/share/man/man1/ren.1"* >/dev/null ||
+    fail "cmake --install after build.sh put no manual page"
 if CI=true cmake -S "$root" -B "$work/build-ci" -DCMAKE_DISABLE_FIND_PACKAGE_GTest=ON >"$log" 2>&1; then
     fail "with CI=true, a missing GoogleTest did not stop the configure"
 fi
@@ -105,9 +113,11 @@ file "$work/packaged-ren" | grep -q 'dynamically linked' ||
 dpkg-deb --fsys-tarfile "$deb" | tar -xO ./usr/share/doc/ren/README > "$work/README"
 check_user_readme "$work/README"
 if command -v lintian >/dev/null; then
-    findings=$(lintian --pedantic "$deb" 2>&1 | grep -E '^[EW]: ' || true)
+    # Errors and warnings, and among the notes any on hardening: the program
+    # is built with the flags Debian builds its packages with.
+    findings=$(lintian -I --pedantic "$deb" 2>&1 | grep -E '^[EW]: |^I: .*hardening' || true)
     [ -z "$findings" ] || fail "lintian finds: $findings"
-    echo "lintian --pedantic: no error or warning"
+    echo "lintian -I --pedantic: no error, warning or note on hardening"
 elif [ "${CI:-}" = true ]; then
     fail "lintian is not installed, and CI may skip nothing"
 else

@@ -32,7 +32,7 @@ step() { printf '\n== %s\n' "$*"; }
 # The Debian packages the suite uses.
 packages=(cmake make g++ libgtest-dev clang clang-tidy clang-format libclang-rt-14-dev
     g++-mingw-w64-i686 wine wine32:i386 file man-db gzip bsdutils shellcheck
-    fusefat dosfstools exfat-fuse exfatprogs fuse3 strace lintian dpkg-dev)
+    fusefat dosfstools exfat-fuse exfatprogs fuse3 e2fsprogs strace lintian dpkg-dev)
 install_line="dpkg --add-architecture i386 && apt-get update && apt-get install -y --no-install-recommends ${packages[*]}"
 
 if [ "$(id -u)" = 0 ] && command -v apt-get >/dev/null; then
@@ -68,6 +68,24 @@ else
     fi
 fi
 
+# Runs the cases of a build, keeping CTest's summary to count the skipped.
+ctest_runs=0
+run_ctest() {
+    local dir=$1
+    shift
+    ctest_runs=$((ctest_runs + 1))
+    ctest --test-dir "$dir" --output-on-failure -j "$jobs" "$@" | tee "$scratch/ctest-$ctest_runs.log"
+}
+
+# How many cases CTest skipped in all the runs.
+skipped_cases() {
+    cat "$scratch"/ctest-*.log 2>/dev/null | grep -c '(Skipped)$' || true
+}
+
+if [ "$(id -u)" != 0 ]; then
+    step "Not run as root: the cases that mount file systems (FUSE, loop devices), run as another user, or need root's rights will be skipped"
+fi
+
 # Says what is skipped and what would run it; in CI nothing may be skipped.
 skip() {
     if $in_ci; then
@@ -81,22 +99,54 @@ skip() {
 # everything it starts (wine, fontconfig, lintian) go there. It may be
 # entered by the ordinary user some cases run as.
 real_home=${HOME:-/root}
-snapshot() {
-    {
-        find "${TMPDIR:-/tmp}" -mindepth 1 -maxdepth 1 2>/dev/null
-        find "$real_home" -mindepth 1 -maxdepth 3 2>/dev/null
-    } | sort
+# shellcheck source-path=SCRIPTDIR source=leftovers.sh
+. "$root/tests/leftovers.sh"
+
+# The processes of the suite still running, a line each: the number and the
+# name. Everything the suite starts carries REN_SUITE_RUN in its
+# environment. Only the shell's own reading, no other program.
+suite_processes() {
+    local environ pid var name
+    local -a vars
+    for environ in /proc/[0-9]*/environ; do
+        pid=${environ#/proc/}
+        pid=${pid%/environ}
+        if [ "$pid" = $$ ] || [ "$pid" = "$BASHPID" ]; then
+            continue
+        fi
+        mapfile -d '' vars 2>/dev/null < "$environ" || continue
+        for var in "${vars[@]}"; do
+            if [ "$var" = "REN_SUITE_RUN=$scratch" ]; then
+                name='?'
+                read -r name 2>/dev/null < "/proc/$pid/comm" || true
+                echo "$pid $name"
+                break
+            fi
+        done
+    done
 }
-before=$(snapshot)
+before=$(snapshot "${TMPDIR:-/tmp}" "$real_home" "$root")
 scratch=$(mktemp -d "${TMPDIR:-/tmp}/ren-suite-XXXXXX")
 chmod 755 "$scratch"
 mkdir -p "$scratch/tmp" "$scratch/home"
 chmod 1777 "$scratch/tmp"
 cleanup() {
     status=$?
+    # Nothing the suite started may outlive it (a wine server, a process of
+    # a wine prefix removed already): ended here, and in CI a failure.
+    lingering=$(suite_processes)
+    if [ -n "$lingering" ]; then
+        echo "the suite left running:" >&2
+        echo "$lingering" >&2
+        # shellcheck disable=SC2046
+        kill -KILL $(echo "$lingering" | cut -d ' ' -f 1) 2>/dev/null || true
+        if $in_ci && [ $status = 0 ]; then
+            status=1
+        fi
+    fi
     rm -rf "$scratch"
     if $in_ci && [ $status = 0 ]; then
-        left=$(comm -13 <(echo "$before") <(TMPDIR=${outer_tmp:-/tmp} snapshot))
+        left=$(comm -13 <(echo "$before") <(snapshot "$outer_tmp" "$real_home" "$root"))
         if [ -n "$left" ]; then
             echo "CI: the suite left behind:" >&2
             echo "$left" >&2
@@ -107,6 +157,7 @@ cleanup() {
 }
 outer_tmp=${TMPDIR:-/tmp}
 trap cleanup EXIT
+export REN_SUITE_RUN="$scratch"
 export TMPDIR="$scratch/tmp" HOME="$scratch/home"
 export XDG_CONFIG_HOME="$HOME/.config" XDG_CACHE_HOME="$HOME/.cache" XDG_DATA_HOME="$HOME/.local/share"
 # wine's menus and file associations are of no use to the cases.
@@ -139,7 +190,7 @@ if command -v clang++ >/dev/null; then
         -DCMAKE_BUILD_TYPE=RelWithDebInfo -DREN_SANITIZE=ON -DREN_FUZZ=ON \
         -DREN_FUZZ_SECONDS="${REN_FUZZ_SECONDS:-30}" -DREN_WARNINGS_AS_ERRORS=$werror >/dev/null
     cmake --build "$root/build-sanitize" -j "$jobs"
-    ctest --test-dir "$root/build-sanitize" --output-on-failure -j "$jobs" -E '^clang_tidy'
+    run_ctest "$root/build-sanitize" -E '^clang_tidy'
 else
     skip "the sanitizer and fuzz runs" "clang and libclang-rt-14-dev"
 fi
@@ -170,7 +221,16 @@ cmake -S "$root" -B "$root/build" -DREN_WARNINGS_AS_ERRORS=$werror -DREN_BUILD_T
     -DREN_STATIC=ON -DREN_WINDOWS_EXE= -DREN_WINDOWS_BUILD= \
     "${windows_args[@]}" >/dev/null
 cmake --build "$root/build" -j "$jobs"
-ctest --test-dir "$root/build" --output-on-failure -j "$jobs"
+# Every case's name is the same from build to build, so that it can be
+# given to ctest -R: no row named by the bytes of its parameter.
+if ctest --test-dir "$root/build" -N | grep 'byte object <'; then
+    echo "these cases are named by bytes of memory: give their table a PrintTo" >&2
+    exit 1
+fi
+run_ctest "$root/build"
 
 step "Packages and a build without GoogleTest"
 bash "$root/tests/packages.sh" deb "$root"
+
+step "Done"
+echo "$(skipped_cases) cases were skipped here; ctest --test-dir build -V -R NAME shows why"

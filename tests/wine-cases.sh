@@ -76,6 +76,7 @@ cleanup)
         stop_wine_prefix
         if [ -n "${as_user:-}" ]; then
             eval "$as_user" wineserver -k >/dev/null 2>&1 || true
+            end_prefix_processes "$state/user/prefix"
         fi
     fi
     rm -rf "$state"

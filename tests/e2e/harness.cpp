@@ -329,3 +329,21 @@ TerminalRun run_at_terminal(const fs::path& folder, const std::string& command,
     run.status = WIFEXITED(raw) ? WEXITSTATUS(raw) : -1;
     return run;
 }
+
+void PrintTo(Reports reports, std::ostream* os)
+{
+    switch (reports) {
+    case Reports::to_file:
+        *os << "to a file";
+        break;
+    case Reports::closed:
+        *os << "standard error closed";
+        break;
+    case Reports::first_line_only:
+        *os << "a reader that takes one line";
+        break;
+    case Reports::size_limited:
+        *os << "no file may grow";
+        break;
+    }
+}

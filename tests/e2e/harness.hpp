@@ -10,6 +10,7 @@
 
 #include <gtest/gtest.h>
 
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -50,6 +51,9 @@ enum class Reports {
     first_line_only, // a pipe whose reader takes one line and goes away
     size_limited,    // a pipe, while no file may grow past 0 bytes
 };
+
+// The way's name, as a table's row shows it.
+void PrintTo(Reports reports, std::ostream* os);
 
 struct RunOptions {
     Reports reports = Reports::to_file;

@@ -18,6 +18,8 @@ struct WholeFolderCase {
     int count;
 };
 
+void PrintTo(const WholeFolderCase& c, std::ostream* os) { *os << c.title; }
+
 class WholeFolders : public RenRun, public testing::WithParamInterface<WholeFolderCase> {};
 
 TEST_P(WholeFolders, AreRenamedAndTheInfoFileWritten)
