@@ -6,9 +6,10 @@
 //   harness REN FLOOR WORK_DIR [SCALE [ROW]]
 // SCALE multiplies the number of runs of every row (default 1); ROW, when
 // given, keeps only the rows whose title contains it. Every run's
-// outcome is checked: all renamed with exit status 0; where every new name is
-// taken, every file reported with exit status 1 and the same lines from both
-// programs; and in a folder renamed already, nothing changed, exit status 0.
+// outcome is checked: all renamed with exit status 0; where every new name
+// but the sample's is taken, every other file reported with exit status 1
+// and the same lines from both programs; and in a folder renamed already, nothing changed, exit
+// status 0.
 
 #include "files.hpp"
 
@@ -36,7 +37,8 @@ namespace {
 // The folder a row starts from.
 enum class Start {
     old_names,   // every pair under its old names
-    names_taken, // every old name, and every new name taken: every rename fails
+    names_taken, // every old name, and every new name but the sample pair's taken: every
+                 // rename but two fails (with none to succeed, the run is refused)
     renamed,     // every pair under its new names, and ".info": a finished folder
 };
 
@@ -74,7 +76,7 @@ void prepare(const fs::path& folder, const Row& row)
         }
     }
     if (row.start != Start::old_names) {
-        for (int k = 1; k <= row.pairs; ++k) {
+        for (int k = row.start == Start::names_taken ? 2 : 1; k <= row.pairs; ++k) {
             touch(folder / ("." + std::to_string(k) + ".in"));
             touch(folder / ("." + std::to_string(k) + ".out"));
         }
@@ -192,7 +194,8 @@ void check(const fs::path& folder, const Row& row, int status, const std::string
         ++entries;
     }
     const bool failing = row.start == Start::names_taken;
-    const std::size_t wanted = (failing ? 4 : 2) * static_cast<std::size_t>(row.pairs) + 1;
+    const std::size_t wanted = failing ? 4 * static_cast<std::size_t>(row.pairs) - 1
+                                       : 2 * static_cast<std::size_t>(row.pairs) + 1;
     if (entries != wanted || status != (failing ? 1 : 0)) {
         fail(who + ": " + std::to_string(entries) + " entries, exit status " +
              std::to_string(status) + " in " + row.title);
@@ -271,7 +274,7 @@ int main(int argc, char** argv)
         {"50 pairs", 50, Start::old_names, 300},
         {"1,000 pairs", 1000, Start::old_names, 40},
         {"10,000 pairs", 10000, Start::old_names, 11},
-        {"10,000 pairs, every new name taken", 10000, Start::names_taken, 11},
+        {"10,000 pairs, every new name but the sample's taken", 10000, Start::names_taken, 11},
         {"10,000 pairs renamed already", 10000, Start::renamed, 40},
         {"100,000 pairs", 100000, Start::old_names, 5},
         {"100,000 pairs renamed already", 100000, Start::renamed, 11},
