@@ -5,76 +5,60 @@
 #include <algorithm>
 #include <cerrno>
 
-namespace {
-
-// The table by pair number grows to hold a pair of at most this number, for
-// a folder in which names names of the run have been found so far. A few
-// huge pair numbers then cost no more than small ones.
-std::uint64_t table_room(std::uint64_t names) { return 2 * names + 64; }
-
-// Sets bit of pair in the table, which has room for it.
-void set_in_table(std::vector<std::uint8_t>& dense, std::uint64_t pair, std::uint8_t bit)
-{
-    if (pair >= dense.size()) {
-        dense.resize(static_cast<std::size_t>(pair) + 1 > 2 * dense.size()
-                         ? static_cast<std::size_t>(pair) + 1
-                         : 2 * dense.size(),
-                     0);
-    }
-    dense[static_cast<std::size_t>(pair)] |= bit;
-}
-
-} // namespace
-
 FolderListing read_listing(const Interpreter& interpreter)
 {
     FolderListing listing;
-    // Each name goes into the table by pair number as it comes, where the
-    // table has room for it; a name of a pair beyond that room is kept aside
-    // as its pair number and bit in one word, and placed once all are read:
-    // in the table where it has room by then, otherwise in a sorted list.
+    // The names first, as they come, each as its pair number and bit in one
+    // word; then those of the pairs up to about twice their number go into a
+    // table by pair number, the rest into a sorted list. A folder of many
+    // files is read without a table lookup per name, and a few huge pair
+    // numbers cost no more than small ones.
     constexpr unsigned bit_width = 4;
-    std::vector<std::uint64_t> aside;
-    std::uint64_t names = 0;
+    std::vector<std::uint64_t> found_names;
+    found_names.reserve(1 << 15);
     const bool ignore_case = interpreter.names_ignore_case;
-    listing.error = interpreter.list_folder([&](std::string_view name) {
-        ++listing.entries;
-        RunName found;
-        if (!read_exact_run_name(name, found) && !parse_run_name(name, ignore_case, found)) {
-            return;
+    std::uint64_t highest_pair = 0;
+    listing.error = interpreter.list_folder(
+        [&listing, &found_names, &highest_pair, ignore_case](std::string_view name) {
+            ++listing.entries;
+            RunName found;
+            if (!read_exact_run_name(name, found) && !parse_run_name(name, ignore_case, found)) {
+                return;
+            }
+            if (found.spelling == Spelling::exact) {
+                highest_pair = std::max(highest_pair, found.file.pair);
+                found_names.push_back(found.file.pair << bit_width |
+                                      names_bit(found.file.side, found.kind));
+            } else {
+                listing.near_misses.emplace(std::make_pair(found.file.pair, found.file.side),
+                                            NearMiss{std::string(name), found.spelling});
+            }
+        });
+    const std::uint64_t dense_size = 2 * static_cast<std::uint64_t>(found_names.size()) + 2;
+    // Where every pair fits the table, as in most folders, its size is the
+    // highest pair's; otherwise the highest of those that fit.
+    std::uint64_t highest = highest_pair;
+    if (highest >= dense_size) {
+        highest = 0;
+        for (const std::uint64_t word : found_names) {
+            const std::uint64_t pair = word >> bit_width;
+            if (pair < dense_size && pair > highest) {
+                highest = pair;
+            }
         }
-        if (found.spelling != Spelling::exact) {
-            listing.near_misses.emplace(std::make_pair(found.file.pair, found.file.side),
-                                        NearMiss{std::string(name), found.spelling});
-            return;
-        }
-        ++names;
-        const std::uint64_t pair = found.file.pair;
-        const std::uint8_t bit = names_bit(found.file.side, found.kind);
-        if (pair < listing.dense.size()) {
-            listing.dense[static_cast<std::size_t>(pair)] |= bit;
-        } else if (pair <= table_room(names)) {
-            set_in_table(listing.dense, pair, bit);
-        } else {
-            aside.push_back(pair << bit_width | bit);
-        }
-    });
-    const std::uint64_t room = table_room(names);
-    for (const std::uint64_t word : aside) {
+    }
+    listing.dense.assign(found_names.empty() ? 0 : static_cast<std::size_t>(highest) + 1, 0);
+    for (const std::uint64_t word : found_names) {
         const std::uint64_t pair = word >> bit_width;
         const auto bit = static_cast<std::uint8_t>(word & ((1u << bit_width) - 1));
-        if (pair <= room) {
-            set_in_table(listing.dense, pair, bit);
+        if (pair < dense_size) {
+            listing.dense[static_cast<std::size_t>(pair)] |= bit;
+        } else if (!listing.sparse.empty() && listing.sparse.back().first == pair) {
+            listing.sparse.back().second |= bit;
         } else {
             listing.sparse.emplace_back(pair, bit);
         }
     }
-    // The table ends at its highest pair; every pair beyond is in the list.
-    std::size_t size = listing.dense.size();
-    while (size > 0 && listing.dense[size - 1] == 0) {
-        --size;
-    }
-    listing.dense.resize(size);
     // One entry a pair, in rising order.
     std::sort(listing.sparse.begin(), listing.sparse.end());
     auto kept = listing.sparse.begin();
