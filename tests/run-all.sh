@@ -15,7 +15,8 @@
 #   - the packages and a build without GoogleTest (tests/packages.sh).
 # Everything it starts keeps its temporary files, its home and its caches
 # in one scratch folder of its own, removed at the end: the machine is left
-# as it was found (in CI, checked).
+# as it was found, wherever the checkout lies, and no process of the suite
+# runs on (in CI, both checked).
 # With CI=true, warnings are errors and nothing may be skipped.
 set -euo pipefail
 
