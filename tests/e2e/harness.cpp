@@ -287,6 +287,12 @@ TerminalRun run_at_terminal(const fs::path& folder, const std::string& command,
     }
     std::size_t step = 0;
     std::size_t seen = 0; // where the next step's text is looked for
+    // The step typed last, while it is to be typed again, and when.
+    const Keystrokes* again = nullptr;
+    auto again_at = std::chrono::steady_clock::now();
+    const auto type = [&terminal](const std::string& typed) {
+        EXPECT_EQ(write(terminal, typed.data(), typed.size()), static_cast<ssize_t>(typed.size()));
+    };
     const auto type_due = [&] {
         while (step < steps.size()) {
             const std::size_t at = run.screen.find(steps[step].once_shown, seen);
@@ -294,22 +300,27 @@ TerminalRun run_at_terminal(const fs::path& folder, const std::string& command,
                 return;
             }
             seen = at + steps[step].once_shown.size();
-            if (steps[step].after_ms > 0) {
-                usleep(static_cast<useconds_t>(steps[step].after_ms) * 1000);
+            type(steps[step].typed);
+            again = steps[step].again_ms > 0 ? &steps[step] : nullptr;
+            if (again != nullptr) {
+                again_at =
+                    std::chrono::steady_clock::now() + std::chrono::milliseconds(again->again_ms);
             }
-            const std::string& typed = steps[step].typed;
-            EXPECT_EQ(write(terminal, typed.data(), typed.size()),
-                      static_cast<ssize_t>(typed.size()));
             ++step;
         }
     };
     type_due();
     const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(30);
     for (;;) {
-        if (std::chrono::steady_clock::now() > deadline) {
+        const auto now = std::chrono::steady_clock::now();
+        if (now > deadline) {
             kill(child, SIGKILL);
             ADD_FAILURE() << "the run did not end: " << run.screen;
             break;
+        }
+        if (again != nullptr && now >= again_at) {
+            type(again->typed);
+            again_at = now + std::chrono::milliseconds(again->again_ms);
         }
         pollfd ready{terminal, POLLIN, 0};
         if (poll(&ready, 1, 100) <= 0) {

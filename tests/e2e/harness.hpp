@@ -154,12 +154,14 @@ struct TerminalRun {
 };
 
 // What is typed at a terminal once the screen shows a text (at once, for an
-// empty one), and how long after. Wine's console takes Enter only once it
-// reads: a key typed before reaches it as a line end, which it passes over.
+// empty one). With again_ms, it is typed again that often until the next
+// step's text shows or the run ends: wine's console takes Enter only once it
+// reads, and a key typed before reaches it as a line end, which it passes
+// over.
 struct Keystrokes {
     std::string once_shown;
     std::string typed;
-    int after_ms = 0;
+    int again_ms = 0;
 };
 
 // Runs command with sh in folder, with a pseudo-terminal of its own as its

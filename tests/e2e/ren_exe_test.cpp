@@ -502,7 +502,7 @@ TEST_F(WindowsRun, ARefusalAloneOnItsConsoleWaitsForEnter)
     const Folder before = folder();
     const TerminalRun watched =
         run_at_terminal(folder_, setting("REN_PROGRAM"),
-                        {Keystrokes{"Press Enter to close this window.", "\r", 1500}});
+                        {Keystrokes{"Press Enter to close this window.", "\r", 500}});
     EXPECT_EQ(watched.status, 2) << watched.screen;
     EXPECT_NE(watched.screen.find("ren: this folder holds no test files"), std::string::npos)
         << watched.screen;
@@ -520,8 +520,8 @@ TEST_F(WindowsRun, AtAConsoleTheInterpretersOwnWordsAreShown)
     write("sample.out", "output of 1");
     const TerminalRun watched =
         run_at_terminal(folder_, setting("REN_PROGRAM"),
-                        {Keystrokes{"Test count [1]:", "\r", 1500},
-                         Keystrokes{"Press Enter to close this window.", "\r", 1500}});
+                        {Keystrokes{"Test count [1]:", "\r", 500},
+                         Keystrokes{"Press Enter to close this window.", "\r", 500}});
     EXPECT_EQ(watched.status, 1) << watched.screen;
     const std::size_t own = watched.screen.find("File already exists");
     EXPECT_NE(own, std::string::npos) << watched.screen;
