@@ -493,10 +493,13 @@ TEST_F(WindowsRun, ANetworkFolderWithAPercentIsRefusedAsTheArgument)
     EXPECT_EQ(folder(), before);
 }
 
+// The cases at a console of their own, a pseudo-terminal: each runs alone.
+class WindowsConsoleRun : public WindowsRun {};
+
 // Alone on its console (double-clicked; under wine, started at a terminal),
 // the program that has something to say waits for Enter before its window
 // closes: a refusal, made before the prompt, is something to say.
-TEST_F(WindowsRun, ARefusalAloneOnItsConsoleWaitsForEnter)
+TEST_F(WindowsConsoleRun, ARefusalAloneOnItsConsoleWaitsForEnter)
 {
     write("notes.txt", "notes");
     const Folder before = folder();
@@ -513,7 +516,7 @@ TEST_F(WindowsRun, ARefusalAloneOnItsConsoleWaitsForEnter)
 
 // At a console, what cmd itself says of a line reaches the screen, before
 // the program's own line for the file: sample.in's new name is taken.
-TEST_F(WindowsRun, AtAConsoleTheInterpretersOwnWordsAreShown)
+TEST_F(WindowsConsoleRun, AtAConsoleTheInterpretersOwnWordsAreShown)
 {
     write("sample.in", "input of 1");
     write(".1.in", "someone else's file");
