@@ -14,6 +14,12 @@ namespace {
 // {usage} the first line of the usage.
 enum class Where { both, native, windows };
 
+// True when a case of where is not for the platform under test.
+bool for_the_other_platform(Where where)
+{
+    return (where == Where::native && on_windows()) || (where == Where::windows && !on_windows());
+}
+
 struct ArgumentCase {
     const char* title;
     const char* arguments;
@@ -44,8 +50,7 @@ std::string filled_in(std::string text)
 TEST_P(Arguments, AreAnsweredOrRefusedAndNeverActedOn)
 {
     const ArgumentCase& c = GetParam();
-    if ((c.where == Where::native && on_windows()) ||
-        (c.where == Where::windows && !on_windows())) {
+    if (for_the_other_platform(c.where)) {
         GTEST_SKIP() << "a case of the other platform";
     }
     write_pairs(2);
@@ -143,8 +148,7 @@ class UnusableStreams : public RenRun, public testing::WithParamInterface<Unusab
 TEST_P(UnusableStreams, AreSaidSoAndChangeNothing)
 {
     const UnusableCase& c = GetParam();
-    if ((c.where == Where::native && on_windows()) ||
-        (c.where == Where::windows && !on_windows())) {
+    if (for_the_other_platform(c.where)) {
         GTEST_SKIP() << "a case of the other platform";
     }
     write_pairs(2);
