@@ -103,29 +103,8 @@ real_home=${HOME:-/root}
 # shellcheck source-path=SCRIPTDIR source=leftovers.sh
 . "$root/tests/leftovers.sh"
 
-# The processes of the suite still running, a line each: the number and the
-# name. Everything the suite starts carries REN_SUITE_RUN in its
-# environment. Only the shell's own reading, no other program.
-suite_processes() {
-    local environ pid var name
-    local -a vars
-    for environ in /proc/[0-9]*/environ; do
-        pid=${environ#/proc/}
-        pid=${pid%/environ}
-        if [ "$pid" = $$ ] || [ "$pid" = "$BASHPID" ]; then
-            continue
-        fi
-        mapfile -d '' vars 2>/dev/null < "$environ" || continue
-        for var in "${vars[@]}"; do
-            if [ "$var" = "REN_SUITE_RUN=$scratch" ]; then
-                name='?'
-                read -r name 2>/dev/null < "/proc/$pid/comm" || true
-                echo "$pid $name"
-                break
-            fi
-        done
-    done
-}
+# shellcheck source-path=SCRIPTDIR source=processes.sh
+. "$root/tests/processes.sh"
 before=$(snapshot "${TMPDIR:-/tmp}" "$real_home" "$root")
 scratch=$(mktemp -d "${TMPDIR:-/tmp}/ren-suite-XXXXXX")
 chmod 755 "$scratch"
@@ -135,7 +114,8 @@ cleanup() {
     status=$?
     # Nothing the suite started may outlive it (a wine server, a process of
     # a wine prefix removed already): ended here, and in CI a failure.
-    lingering=$(suite_processes)
+    # Everything the suite starts carries REN_SUITE_RUN in its environment.
+    lingering=$(processes_carrying "REN_SUITE_RUN=$scratch")
     if [ -n "$lingering" ]; then
         echo "the suite left running:" >&2
         echo "$lingering" >&2

@@ -9,6 +9,9 @@
 #   stop_wine_prefix        ends that server and every process of the prefix,
 #                           and waits until they are gone: the prefix can then
 #                           be removed, and nothing of it runs on.
+# shellcheck source-path=SCRIPTDIR source=processes.sh
+. "$(dirname "${BASH_SOURCE[0]}")/processes.sh"
+
 start_wine_prefix() {
     export WINEPREFIX=$1 WINEDEBUG=-all WINEDLLOVERRIDES="mscoree,mshtml,winemenubuilder.exe=d"
     mkdir -p "$WINEPREFIX"
@@ -25,42 +28,18 @@ stop_wine_prefix() {
 # own winedevice.exe and services.exe may outlive their server for a
 # moment), until none is left: five seconds at most.
 end_prefix_processes() {
-    local tries pids
+    local tries pid name
+    local -a pids
     for ((tries = 0; tries < 50; ++tries)); do
-        pids=$(prefix_processes "$1")
-        [ -z "$pids" ] && return 0
-        # shellcheck disable=SC2086
-        kill -KILL $pids 2>/dev/null || true
+        # Read by the shell itself: a program in a pipe would carry the
+        # prefix too, and be found.
+        pids=()
+        while read -r pid name; do
+            pids+=("$pid")
+        done < <(processes_carrying "WINEPREFIX=$1")
+        [ ${#pids[@]} = 0 ] && return 0
+        kill -KILL "${pids[@]}" 2>/dev/null || true
         sleep 0.1
     done
-    echo "wine-prefix.sh: processes of $1 still run: $pids" >&2
-}
-
-# The processes whose environment names the wine prefix PREFIX, by number,
-# but for this shell and those it runs in. Only the shell's own reading, no
-# other program.
-prefix_processes() {
-    local environ pid var stat ours=" "
-    local -a vars fields
-    # This shell and its ancestors, which may carry the prefix themselves.
-    pid=$BASHPID
-    while [ -n "$pid" ] && [ "$pid" != 0 ]; do
-        ours+="$pid "
-        read -r stat 2>/dev/null < "/proc/$pid/stat" || break
-        # The parent's number follows the name, which ends with ")".
-        read -r -a fields <<< "${stat##*) }"
-        pid=${fields[1]:-}
-    done
-    for environ in /proc/[0-9]*/environ; do
-        pid=${environ#/proc/}
-        pid=${pid%/environ}
-        [[ $ours == *" $pid "* ]] && continue
-        mapfile -d '' vars 2>/dev/null < "$environ" || continue
-        for var in "${vars[@]}"; do
-            if [ "$var" = "WINEPREFIX=$1" ]; then
-                echo "$pid"
-                break
-            fi
-        done
-    done
+    echo "wine-prefix.sh: processes of $1 still run: ${pids[*]}" >&2
 }
