@@ -193,13 +193,15 @@ struct World {
         Interpreter in;
         in.run = [this](const char* line) { return run_line(line); };
         in.list_folder = [this](const NameVisitor& visit) {
+            std::vector<std::string_view> names;
             for (const auto& [name, content] : entries) {
-                visit(name);
+                names.push_back(name);
             }
             // Names no command of the run can touch, shown but not kept.
-            for (int other = 0; crowded && other < 5000; ++other) {
-                visit("other.txt");
+            if (crowded) {
+                names.insert(names.end(), 5000, "other.txt");
             }
+            visit(NameBatch{names.data(), names.size()});
             return 0;
         };
         in.look_up = [this](const char* name) { return has(name) ? 0 : ENOENT; };

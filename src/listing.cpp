@@ -4,57 +4,128 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <deque>
+#include <iterator>
+
+namespace {
+
+constexpr unsigned bit_width = 4;
+
+// The names of the run read from a folder, as they come: each as its pair
+// number and bit in one word. A pair below twice the names read so far is
+// sure to fit the listing's table, whatever comes after; others wait until
+// the reading ends.
+struct Gathered {
+    std::uint64_t names = 0; // exact names read so far
+    // The latest, not yet placed: a few thousand, so that they stay in the
+    // processor's nearest caches.
+    std::uint64_t batch[4096];
+    std::size_t batched = 0;
+    std::deque<std::uint64_t> waiting; // too high to place yet
+};
+
+void place(std::vector<std::uint8_t>& dense, std::uint64_t pair, std::uint8_t bit)
+{
+    const auto at = static_cast<std::size_t>(pair / 2);
+    if (at >= dense.size()) {
+        dense.resize(at + 1);
+    }
+    dense[at] |= static_cast<std::uint8_t>(bit << (pair % 2 * 4));
+}
+
+// Places the latest names: each pair below twice the names read in the
+// table, the others to wait.
+void place_batch(Gathered& gathered, std::vector<std::uint8_t>& dense)
+{
+    const std::uint64_t fits = 2 * gathered.names + 2;
+    std::uint8_t* table = dense.data();
+    std::size_t size = dense.size();
+    // The table's memory is asked for a few names ahead, so that it is on
+    // its way while the names before are placed; a pair beyond the table
+    // asks for its last byte, which costs less than a branch that the
+    // folder's order would make a guess.
+    constexpr std::size_t ahead = 12;
+    for (std::size_t at = 0; at < gathered.batched; ++at) {
+        if (at + ahead < gathered.batched && size != 0) {
+            const std::uint64_t later = gathered.batch[at + ahead] >> (bit_width + 1);
+            __builtin_prefetch(table + std::min<std::uint64_t>(later, size - 1), 1);
+        }
+        const std::uint64_t word = gathered.batch[at];
+        const std::uint64_t pair = word >> bit_width;
+        const auto bits =
+            static_cast<std::uint8_t>((word & ((1u << bit_width) - 1)) << (pair % 2 * 4));
+        if (pair >= fits) {
+            gathered.waiting.push_back(word);
+        } else if (pair / 2 < size) {
+            table[pair / 2] |= bits;
+        } else {
+            place(dense, pair, static_cast<std::uint8_t>(word & ((1u << bit_width) - 1)));
+            table = dense.data();
+            size = dense.size();
+        }
+    }
+    gathered.batched = 0;
+}
+
+void gather(Gathered& gathered, std::vector<std::uint8_t>& dense, const RunName& found)
+{
+    ++gathered.names;
+    gathered.batch[gathered.batched++] =
+        found.file.pair << bit_width | names_bit(found.file.side, found.kind);
+    if (gathered.batched == std::size(gathered.batch)) {
+        place_batch(gathered, dense);
+    }
+}
+
+// Reads a name that is not one of the run's as the run writes it: a near
+// miss is kept, a name of the run (in another case, where case does not
+// matter) gathered, any other name passed over.
+void read_other_name(FolderListing& listing, Gathered& gathered, std::string_view name,
+                     bool ignore_case)
+{
+    RunName found;
+    if (!parse_run_name(name, ignore_case, found)) {
+        return;
+    }
+    if (found.spelling == Spelling::exact) {
+        gather(gathered, listing.dense, found);
+    } else {
+        listing.near_misses.emplace(std::make_pair(found.file.pair, found.file.side),
+                                    NearMiss{std::string(name), found.spelling});
+    }
+}
+
+} // namespace
 
 FolderListing read_listing(const Interpreter& interpreter)
 {
     FolderListing listing;
-    // The names first, as they come, each as its pair number and bit in one
-    // word; then those of the pairs up to about twice their number go into a
-    // table by pair number, the rest into a sorted list. A folder of many
-    // files is read without a table lookup per name, and a few huge pair
-    // numbers cost no more than small ones.
-    constexpr unsigned bit_width = 4;
-    std::vector<std::uint64_t> found_names;
-    found_names.reserve(1 << 15);
+    // The pairs up to about twice as many as the folder has names of the run
+    // go into a table by pair number, the rest into a sorted list, so that a
+    // few huge pair numbers cost no more than small ones. The names are
+    // gathered a few thousand at a time and then placed, in a pass of their
+    // own: a folder of many files costs little memory beyond the table, and
+    // its reading does not wait on the table's memory name by name.
+    Gathered gathered;
     const bool ignore_case = interpreter.names_ignore_case;
-    std::uint64_t highest_pair = 0;
-    listing.error = interpreter.list_folder(
-        [&listing, &found_names, &highest_pair, ignore_case](std::string_view name) {
-            ++listing.entries;
+    listing.error = interpreter.list_folder([&listing, &gathered, ignore_case](NameBatch names) {
+        listing.entries += names.count;
+        for (const std::string_view name : names) {
             RunName found;
-            if (!read_exact_run_name(name, found) && !parse_run_name(name, ignore_case, found)) {
-                return;
-            }
-            if (found.spelling == Spelling::exact) {
-                highest_pair = std::max(highest_pair, found.file.pair);
-                found_names.push_back(found.file.pair << bit_width |
-                                      names_bit(found.file.side, found.kind));
+            if (read_exact_run_name(name, found)) {
+                gather(gathered, listing.dense, found);
             } else {
-                listing.near_misses.emplace(std::make_pair(found.file.pair, found.file.side),
-                                            NearMiss{std::string(name), found.spelling});
-            }
-        });
-    const std::uint64_t dense_size = 2 * static_cast<std::uint64_t>(found_names.size()) + 2;
-    // Where every pair fits the table, as in most folders, its size is the
-    // highest pair's; otherwise the highest of those that fit.
-    std::uint64_t highest = highest_pair;
-    if (highest >= dense_size) {
-        highest = 0;
-        for (const std::uint64_t word : found_names) {
-            const std::uint64_t pair = word >> bit_width;
-            if (pair < dense_size && pair > highest) {
-                highest = pair;
+                read_other_name(listing, gathered, name, ignore_case);
             }
         }
-    }
-    listing.dense.assign(found_names.empty() ? 0 : static_cast<std::size_t>(highest) + 1, 0);
-    for (const std::uint64_t word : found_names) {
+    });
+    place_batch(gathered, listing.dense);
+    const std::uint64_t dense_size = 2 * gathered.names + 2;
+    for (const std::uint64_t word : gathered.waiting) {
         const std::uint64_t pair = word >> bit_width;
         const auto bit = static_cast<std::uint8_t>(word & ((1u << bit_width) - 1));
         if (pair < dense_size) {
-            listing.dense[static_cast<std::size_t>(pair)] |= bit;
-        } else if (!listing.sparse.empty() && listing.sparse.back().first == pair) {
-            listing.sparse.back().second |= bit;
+            place(listing.dense, pair, bit);
         } else {
             listing.sparse.emplace_back(pair, bit);
         }
@@ -76,8 +147,9 @@ FolderListing read_listing(const Interpreter& interpreter)
 NamesThere names_there(const FolderListing& listing, RunFile file)
 {
     std::uint8_t bits = 0;
-    if (file.pair < listing.dense.size()) {
-        bits = listing.dense[static_cast<std::size_t>(file.pair)];
+    if (file.pair / 2 < listing.dense.size()) {
+        bits = static_cast<std::uint8_t>(
+            listing.dense[static_cast<std::size_t>(file.pair / 2)] >> (file.pair % 2 * 4) & 0x0F);
     } else {
         const auto entry = std::lower_bound(
             listing.sparse.begin(), listing.sparse.end(), file.pair,

@@ -24,8 +24,10 @@ struct NearMiss {
 struct FolderListing {
     int error = 0;           // 0 when the folder was read to its end, otherwise an errno value
     std::size_t entries = 0; // the entries read, the run's names and all others
-    // By pair number, for the pairs below its size: at most about twice as
-    // many as the folder has names of the run.
+    // By pair number, for the pairs below twice its size, two pairs a byte
+    // (an even pair in the low four bits, the odd one after it in the high
+    // four): at most about twice as many pairs as the folder has names of the
+    // run. Half a byte a pair keeps a folder of many pairs in little memory.
     std::vector<std::uint8_t> dense;
     // The pairs above those, in rising order.
     std::vector<std::pair<PairNumber, std::uint8_t>> sparse;
@@ -38,9 +40,17 @@ struct FolderListing {
 template <typename Visit>
 void for_each_pair(const FolderListing& listing, Visit visit)
 {
-    for (std::size_t pair = 1; pair < listing.dense.size(); ++pair) {
-        if (listing.dense[pair] != 0) {
-            visit(static_cast<PairNumber>(pair), listing.dense[pair]);
+    for (std::size_t at = 0; at < listing.dense.size(); ++at) {
+        const std::uint8_t two = listing.dense[at];
+        if (two == 0) {
+            continue;
+        }
+        // Pair 0 is no pair, and has no names.
+        if ((two & 0x0F) != 0) {
+            visit(static_cast<PairNumber>(2 * at), static_cast<std::uint8_t>(two & 0x0F));
+        }
+        if ((two >> 4) != 0) {
+            visit(static_cast<PairNumber>(2 * at + 1), static_cast<std::uint8_t>(two >> 4));
         }
     }
     for (const auto& [pair, names] : listing.sparse) {

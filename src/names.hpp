@@ -112,7 +112,7 @@ inline bool read_digits(const char* digits, std::size_t count, PairNumber& numbe
     // The digits to the top bytes, the bytes below them '0': eight digits.
     const unsigned shift = static_cast<unsigned>(8 - count) * 8;
     const std::uint64_t zeros = 0x3030303030303030;
-    word = shift == 0 ? word : word << shift | zeros >> (64 - shift);
+    word = word << shift | (zeros & ~(~std::uint64_t{0} << shift));
     // Every byte from '0' to '9': its high half 3, and still 3 once 6 is added.
     constexpr std::uint64_t high_halves = 0xF0F0F0F0F0F0F0F0;
     if (((word & high_halves) | ((word + 0x0606060606060606) & high_halves) >> 4) !=
@@ -130,6 +130,14 @@ inline bool read_digits(const char* digits, std::size_t count, PairNumber& numbe
     return true;
 }
 
+// The four bytes at text as one word, in the machine's order.
+inline std::uint32_t word_at(const char* text)
+{
+    std::uint32_t word = 0;
+    std::memcpy(&word, text, sizeof word);
+    return word;
+}
+
 // Returns true when name is one of the run's names written exactly as the
 // run writes it (sample.in, test12.out, .12.in), and says which; false says
 // nothing of other names, which parse_run_name reads. It is inline, and
@@ -142,36 +150,38 @@ inline bool read_exact_run_name(std::string_view name, RunName& found)
     if (size < 5 || size > 26) {
         return false;
     }
-    Side side = Side::input;
-    std::size_t end = size - 3; // where the extension's dot is
-    if (name[size - 3] == '.' && name[size - 2] == 'i' && name[size - 1] == 'n') {
-        side = Side::input;
-    } else if (name[size - 4] == '.' && name[size - 3] == 'o' && name[size - 2] == 'u' &&
-               name[size - 1] == 't') {
-        side = Side::output;
-        end = size - 4;
-    } else {
+    const char* text = name.data();
+    // Both extensions are looked at in the name's last four bytes, as one
+    // word, without a branch between them: in a folder's order .in and .out
+    // come as if at random, and a guess at which comes next would be wrong
+    // half the time.
+    const std::uint32_t last = word_at(text + size - 4);
+    const unsigned input = (last & word_at("\0\xff\xff\xff")) == word_at("\0.in");
+    const unsigned output = last == word_at(".out");
+    if ((input | output) == 0) {
         return false;
     }
+    const Side side = output != 0 ? Side::output : Side::input;
+    const std::size_t end = size - 3 - output; // where the extension's dot is
     std::size_t at = 0;
     NameKind kind = NameKind::old_name;
-    if (name[0] == '.') {
+    if (text[0] == '.') {
         kind = NameKind::new_name;
         at = 1;
-    } else if (name[0] == 't' && name[1] == 'e' && name[2] == 's' && name[3] == 't') {
+    } else if (std::memcmp(text, "test", 4) == 0) {
         at = 4;
-    } else if (name.substr(0, end) == "sample") {
+    } else if (end == 6 && std::memcmp(text, "sample", 6) == 0) {
         found = RunName{RunFile{1, side}, NameKind::old_name, Spelling::exact};
         return true;
     } else {
         return false;
     }
     // At least one digit without a leading zero and at most most_digits.
-    if (end <= at || end - at > most_digits || name[at] == '0') {
+    if (end <= at || end - at > most_digits || text[at] == '0') {
         return false;
     }
     PairNumber number = 0;
-    if (!read_digits(name.data() + at, end - at, number)) {
+    if (!read_digits(text + at, end - at, number)) {
         return false;
     }
     if (kind == NameKind::old_name && number < 2) {

@@ -32,8 +32,19 @@ struct LineOutcome {
 // no identity.
 using FileIdentity = std::uint64_t;
 
-// Called with the name of each entry of a folder.
-using NameVisitor = std::function<void(std::string_view name)>;
+// Some names of a folder's entries, handed on together: a folder of many
+// files is read a few hundred names at a time, with no call a name.
+struct NameBatch {
+    const std::string_view* names = nullptr;
+    std::size_t count = 0;
+
+    const std::string_view* begin() const { return names; }
+    const std::string_view* end() const { return names + count; }
+};
+
+// Called with the names of a folder's entries, a batch at a time, until it
+// has had every one.
+using NameVisitor = std::function<void(NameBatch batch)>;
 
 // How an interpreter whose status cannot tell whether a file was renamed is
 // used: some return 0 for a file that is not there, and a line of several
@@ -72,8 +83,8 @@ struct Interpreter {
     // Hands one command line to the interpreter and waits for it to end.
     std::function<LineOutcome(const char* line)> run;
 
-    // Returns 0 once it has called visit with the name of every entry of the
-    // current folder, as the folder shows it, or an errno value when the
+    // Returns 0 once it has handed visit the name of every entry of the
+    // current folder, as the folder shows it, in batches, or an errno value when the
     // folder could not be read to its end. Names that cannot be any of the
     // run's may be passed over.
     std::function<int(const NameVisitor& visit)> list_folder;

@@ -10,6 +10,11 @@
 #include "standin.hpp"
 
 #include <cerrno>
+#include <cstddef>
+#include <cstdint>
+#include <cstring>
+#include <iterator>
+#include <string_view>
 
 #include <dirent.h>
 #include <fcntl.h>
@@ -20,9 +25,32 @@ namespace {
 
 #if defined(__linux__)
 
+// The length of an entry's name. The kernel makes each record the name's
+// offset, the name and its NUL rounded up to eight bytes, and leaves the
+// bytes after the NUL as they were; so the NUL is the first zero byte of the
+// record's last eight, where those lie wholly in the name. A short record, or
+// a word that shows no zero, is measured as any string is.
+std::size_t entry_name_length(const dirent64* entry)
+{
+    constexpr std::size_t name_at = offsetof(dirent64, d_name);
+    const std::size_t size = entry->d_reclen;
+#if defined(__BYTE_ORDER__) && __BYTE_ORDER__ == __ORDER_LITTLE_ENDIAN__
+    if (size >= name_at + 8) {
+        std::uint64_t last{};
+        std::memcpy(&last, reinterpret_cast<const char*>(entry) + size - 8, sizeof last);
+        // The lowest byte flagged is the first zero one.
+        const std::uint64_t zeros = (last - 0x0101010101010101) & ~last & 0x8080808080808080;
+        if (zeros != 0) {
+            return size - 8 - name_at + static_cast<std::size_t>(__builtin_ctzll(zeros)) / 8;
+        }
+    }
+#endif
+    return std::strlen(entry->d_name);
+}
+
 // Hands every entry's name to visit; returns 0, or the errno value that
-// stopped the reading. The entries are read from the kernel in large pieces
-// and handed on where they lie, with no copy and no call a name.
+// stopped the reading. The entries are read from the kernel in large pieces,
+// and the names of each piece handed on together, where they lie.
 int list_current_folder(const NameVisitor& visit)
 {
     const int folder = open(".", O_RDONLY | O_DIRECTORY | O_CLOEXEC);
@@ -30,6 +58,8 @@ int list_current_folder(const NameVisitor& visit)
         return errno;
     }
     alignas(alignof(dirent64)) char entries[1 << 15];
+    // Room for a piece's names: a record takes at least 24 bytes.
+    std::string_view names[sizeof entries / 24];
     int error = 0;
     for (;;) {
         const ssize_t got = getdents64(folder, entries, sizeof entries);
@@ -37,11 +67,17 @@ int list_current_folder(const NameVisitor& visit)
             error = got < 0 ? errno : 0;
             break;
         }
+        std::size_t count = 0;
         for (ssize_t at = 0; at < got;) {
             const auto* entry = reinterpret_cast<const dirent64*>(entries + at);
-            visit(entry->d_name);
+            if (count == std::size(names)) {
+                visit(NameBatch{names, count});
+                count = 0;
+            }
+            names[count++] = std::string_view(entry->d_name, entry_name_length(entry));
             at += entry->d_reclen;
         }
+        visit(NameBatch{names, count});
     }
     close(folder);
     return error;
@@ -65,7 +101,8 @@ int list_current_folder(const NameVisitor& visit)
             error = errno;
             break;
         }
-        visit(entry->d_name);
+        const std::string_view name = entry->d_name;
+        visit(NameBatch{&name, 1});
     }
     closedir(folder);
     return error;

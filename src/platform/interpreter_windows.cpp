@@ -19,6 +19,8 @@
 #include <cstdio>
 #include <functional>
 #include <string>
+#include <string_view>
+#include <vector>
 
 #include <windows.h>
 #include <winternl.h>
@@ -178,14 +180,25 @@ bool as_ascii(const wchar_t* text, std::string& ascii)
 int visit_search_results(const NameVisitor& visit, const wchar_t* first_name,
                          const std::function<const wchar_t*()>& next_name)
 {
-    std::string name;
+    // The names are handed on a few hundred at a time.
+    constexpr std::size_t batch_size = 256;
+    std::vector<std::string> names(batch_size);
+    std::string_view views[batch_size];
+    std::size_t count = 0;
     for (const wchar_t* found = first_name; found != nullptr; found = next_name()) {
-        if (as_ascii(found, name)) {
-            visit(name);
+        if (as_ascii(found, names[count])) {
+            views[count] = names[count];
+            if (++count == batch_size) {
+                visit(NameBatch{views, count});
+                count = 0;
+            }
         }
     }
     // Only "no more files" ends a search that was read to its end.
     const DWORD error = GetLastError();
+    if (count != 0) {
+        visit(NameBatch{views, count});
+    }
     return error == ERROR_NO_MORE_FILES ? 0 : errno_for_windows_error(error);
 }
 

@@ -58,9 +58,7 @@ FolderListing listing_of(const std::set<std::string>& names)
 {
     Interpreter interpreter;
     interpreter.list_folder = [&names](const NameVisitor& visit) {
-        for (const std::string& name : names) {
-            visit(name);
-        }
+        hand_names_to(visit, names);
         return 0;
     };
     return read_listing(interpreter);

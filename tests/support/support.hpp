@@ -32,3 +32,12 @@ std::vector<std::string> commands_in(const std::vector<std::string>& lines);
 
 // The run's reading of a folder that holds names (case matters).
 FolderListing listing_of(const std::set<std::string>& names);
+
+// Hands visit every name of names (strings) as one batch, as an in-memory
+// folder's reading.
+template <typename Names>
+void hand_names_to(const NameVisitor& visit, const Names& names)
+{
+    const std::vector<std::string_view> views(names.begin(), names.end());
+    visit(NameBatch{views.data(), views.size()});
+}

@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 
 #include <cerrno>
+#include <fstream>
 #include <set>
 #include <string>
 
@@ -38,9 +39,7 @@ TEST(FolderListings, KeepNearMissesAndTheReadingsError)
 {
     Interpreter interpreter;
     interpreter.list_folder = [](const NameVisitor& visit) {
-        visit("test03.in");
-        visit("Test4.out");
-        visit("test5.in");
+        hand_names_to(visit, std::vector<std::string_view>{"test03.in", "Test4.out", "test5.in"});
         return EIO;
     };
     const FolderListing listing = read_listing(interpreter);
@@ -52,6 +51,37 @@ TEST(FolderListings, KeepNearMissesAndTheReadingsError)
     EXPECT_EQ(listing.near_misses.at({4, Side::output}).spelling, Spelling::other_case);
     EXPECT_TRUE(names_there(listing, RunFile{5, Side::input}).old_name);
     EXPECT_FALSE(names_there(listing, RunFile{3, Side::input}).old_name);
+}
+
+// The platform's reading of a real folder gives every name whole, of every
+// length a name may have, over several pieces of the reading, where what
+// follows each name in its piece is left from the piece before.
+TEST(FolderReadings, GiveEveryNameWholeWhateverItsLength)
+{
+    const TempFolder folder("ren-reading", true);
+    std::multiset<std::string> made;
+    for (std::size_t length = 1; length <= 255; ++length) {
+        std::string name(length, static_cast<char>('a' + length % 26));
+        name[0] = 'n';
+        made.insert(name);
+    }
+    for (int k = 0; k < 4000; ++k) {
+        made.insert("test" + std::to_string(k) + (k % 2 == 0 ? ".in" : ".out"));
+    }
+    for (const std::string& name : made) {
+        std::ofstream(name).close();
+    }
+    made.insert(".");
+    made.insert("..");
+    std::multiset<std::string> read;
+    std::size_t batches = 0;
+    const int error = platform_interpreter().list_folder([&read, &batches](NameBatch batch) {
+        ++batches;
+        read.insert(batch.begin(), batch.end());
+    });
+    EXPECT_EQ(error, 0);
+    EXPECT_GT(batches, 1u);
+    EXPECT_EQ(read, made);
 }
 
 } // namespace

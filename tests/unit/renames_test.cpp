@@ -230,9 +230,7 @@ struct FolderInterpreter {
         };
         in_memory.list_folder = [this](const NameVisitor& visit) {
             ++listings;
-            for (const std::string& name : names) {
-                visit(name);
-            }
+            hand_names_to(visit, names);
             return 0;
         };
         in_memory.look_up = [this](const char* name) {

@@ -125,29 +125,40 @@ TEST(NewFile, IsWrittenWithWindowsLineEnds)
 }
 
 // A search that ends with an error other than "no more files" did not read
-// the whole folder, and says so; names beyond ASCII are passed over.
+// the whole folder, and says so; names beyond ASCII are passed over; a long
+// search is handed on in batches, every name once and in order.
 TEST(FolderSearch, CutShortIsNotTakenForTheWholeFolder)
 {
     const struct {
         DWORD last_error;
         int expected;
-    } cases[] = {
-        {ERROR_NO_MORE_FILES, 0}, {ERROR_NETNAME_DELETED, EIO}, {ERROR_ACCESS_DENIED, EACCES}};
+        int names; // beyond the three of every case
+    } cases[] = {{ERROR_NO_MORE_FILES, 0, 0},
+                 {ERROR_NETNAME_DELETED, EIO, 0},
+                 {ERROR_ACCESS_DENIED, EACCES, 0},
+                 {ERROR_NO_MORE_FILES, 0, 700},
+                 {ERROR_NETNAME_DELETED, EIO, 511}};
     for (const auto& c : cases) {
-        const wchar_t* names[] = {L"test2.in", L"\xff11.in", L"sample.in"};
+        std::vector<std::wstring> names = {L"test2.in", L"\xff11.in", L"sample.in"};
+        std::vector<std::string> expected = {"test2.in", "sample.in"};
+        for (int k = 0; k < c.names; ++k) {
+            names.push_back(L"other" + std::to_wstring(k) + L".txt");
+            expected.push_back("other" + std::to_string(k) + ".txt");
+        }
         std::size_t given = 1;
         std::vector<std::string> seen;
         const int error = visit_search_results(
-            [&seen](std::string_view name) { seen.emplace_back(name); }, names[0],
+            [&seen](NameBatch batch) { seen.insert(seen.end(), batch.begin(), batch.end()); },
+            names[0].c_str(),
             [&]() -> const wchar_t* {
-                if (given < 3) {
-                    return names[given++];
+                if (given < names.size()) {
+                    return names[given++].c_str();
                 }
                 SetLastError(c.last_error);
                 return nullptr;
             });
         EXPECT_EQ(error, c.expected) << c.last_error;
-        EXPECT_EQ(seen, (std::vector<std::string>{"test2.in", "sample.in"})) << c.last_error;
+        EXPECT_EQ(seen, expected) << c.last_error << " " << c.names;
     }
 }
 
