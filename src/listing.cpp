@@ -11,10 +11,17 @@ namespace {
 
 constexpr unsigned bit_width = 4;
 
+// The table has room for the pairs below this many for each name of the run
+// in the folder: two bytes a name at most.
+constexpr std::uint64_t pairs_a_name = 4;
+
+// The pairs the table has room for, with names of the run read.
+constexpr std::uint64_t table_pairs(std::uint64_t names) { return pairs_a_name * (names + 1); }
+
 // The names of the run read from a folder, as they come: each as its pair
-// number and bit in one word. A pair below twice the names read so far is
-// sure to fit the listing's table, whatever comes after; others wait until
-// the reading ends.
+// number and bit in one word. A pair below the table's room for the names
+// read so far is sure to fit it, whatever comes after; others wait until the
+// reading ends.
 struct Gathered {
     std::uint64_t names = 0; // exact names read so far
     // The latest, not yet placed: a few thousand, so that they stay in the
@@ -33,11 +40,11 @@ void place(std::vector<std::uint8_t>& dense, std::uint64_t pair, std::uint8_t bi
     dense[at] |= static_cast<std::uint8_t>(bit << (pair % 2 * 4));
 }
 
-// Places the latest names: each pair below twice the names read in the
-// table, the others to wait.
+// Places the latest names: each pair that is sure to fit in the table, the
+// others to wait.
 void place_batch(Gathered& gathered, std::vector<std::uint8_t>& dense)
 {
-    const std::uint64_t fits = 2 * gathered.names + 2;
+    const std::uint64_t fits = table_pairs(gathered.names);
     std::uint8_t* table = dense.data();
     std::size_t size = dense.size();
     // The table's memory is asked for a few names ahead, so that it is on
@@ -100,7 +107,7 @@ void read_other_name(FolderListing& listing, Gathered& gathered, std::string_vie
 FolderListing read_listing(const Interpreter& interpreter)
 {
     FolderListing listing;
-    // The pairs up to about twice as many as the folder has names of the run
+    // The pairs up to four times as many as the folder has names of the run
     // go into a table by pair number, the rest into a sorted list, so that a
     // few huge pair numbers cost no more than small ones. The names are
     // gathered a few thousand at a time and then placed, in a pass of their
@@ -120,7 +127,7 @@ FolderListing read_listing(const Interpreter& interpreter)
         }
     });
     place_batch(gathered, listing.dense);
-    const std::uint64_t dense_size = 2 * gathered.names + 2;
+    const std::uint64_t dense_size = table_pairs(gathered.names);
     for (const std::uint64_t word : gathered.waiting) {
         const std::uint64_t pair = word >> bit_width;
         const auto bit = static_cast<std::uint8_t>(word & ((1u << bit_width) - 1));

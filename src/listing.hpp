@@ -26,7 +26,7 @@ struct FolderListing {
     std::size_t entries = 0; // the entries read, the run's names and all others
     // By pair number, for the pairs below twice its size, two pairs a byte
     // (an even pair in the low four bits, the odd one after it in the high
-    // four): at most about twice as many pairs as the folder has names of the
+    // four): at most four times as many pairs as the folder has names of the
     // run. Half a byte a pair keeps a folder of many pairs in little memory.
     std::vector<std::uint8_t> dense;
     // The pairs above those, in rising order.

@@ -58,8 +58,9 @@ int list_current_folder(const NameVisitor& visit)
         return errno;
     }
     alignas(alignof(dirent64)) char entries[1 << 15];
-    // Room for a piece's names: a record takes at least 24 bytes.
-    std::string_view names[sizeof entries / 24];
+    // The names are handed on a few hundred at a time: enough that the call
+    // costs nothing a name, few enough to take little memory.
+    std::string_view names[256];
     int error = 0;
     for (;;) {
         const ssize_t got = getdents64(folder, entries, sizeof entries);

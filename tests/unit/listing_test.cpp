@@ -14,23 +14,26 @@
 namespace {
 
 // Every pair is found where the listing keeps it, in its table by pair
-// number or in the sorted list above it, and no other pair is: three names
-// put pair 8 just past the table, four put it and pair 9 inside it.
+// number (two pairs a byte) or in the sorted list above it, and no other
+// pair is: the table has room for four pairs a name, so three names put
+// pair 16 just past it, and four put it and pair 17, which shares its byte,
+// inside it.
 TEST(FolderListings, FindEveryPairOnEitherSideOfTheTablesEdge)
 {
     for (const bool four : {false, true}) {
-        std::set<std::string> names{"sample.in", "sample.out", ".8.in"};
+        std::set<std::string> names{"sample.in", "sample.out", ".16.in"};
         if (four) {
-            names.insert(".9.out");
+            names.insert(".17.out");
         }
         const FolderListing listing = listing_of(names);
-        for (PairNumber pair = 1; pair <= 10; ++pair) {
+        EXPECT_EQ(listing.sparse.size(), four ? 0u : 1u);
+        for (PairNumber pair = 1; pair <= 20; ++pair) {
             const NamesThere input = names_there(listing, RunFile{pair, Side::input});
             const NamesThere output = names_there(listing, RunFile{pair, Side::output});
             EXPECT_EQ(input.old_name, pair == 1) << pair;
             EXPECT_EQ(output.old_name, pair == 1) << pair;
-            EXPECT_EQ(input.new_name, pair == 8) << pair;
-            EXPECT_EQ(output.new_name, four && pair == 9) << pair;
+            EXPECT_EQ(input.new_name, pair == 16) << pair;
+            EXPECT_EQ(output.new_name, four && pair == 17) << pair;
         }
     }
 }
