@@ -47,13 +47,14 @@ void place_batch(Gathered& gathered, std::vector<std::uint8_t>& dense)
     const std::uint64_t fits = table_pairs(gathered.names);
     std::uint8_t* table = dense.data();
     std::size_t size = dense.size();
-    // The table's memory is asked for a few names ahead, so that it is on
-    // its way while the names before are placed; a pair beyond the table
-    // asks for its last byte, which costs less than a branch that the
-    // folder's order would make a guess.
+    // A table larger than the processor's nearer caches is asked for a few
+    // names ahead, so that its memory is on its way while the names before
+    // are placed; a pair beyond the table asks for its last byte, which
+    // costs less than a branch that the folder's order would make a guess.
     constexpr std::size_t ahead = 12;
+    constexpr std::size_t cached = 1 << 18;
     for (std::size_t at = 0; at < gathered.batched; ++at) {
-        if (at + ahead < gathered.batched && size != 0) {
+        if (at + ahead < gathered.batched && size > cached) {
             const std::uint64_t later = gathered.batch[at + ahead] >> (bit_width + 1);
             __builtin_prefetch(table + std::min<std::uint64_t>(later, size - 1), 1);
         }
