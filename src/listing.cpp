@@ -64,13 +64,14 @@ void place_batch(Gathered& gathered, std::vector<std::uint8_t>& dense)
             static_cast<std::uint8_t>((word & ((1u << bit_width) - 1)) << (pair % 2 * 4));
         if (pair >= fits) {
             gathered.waiting.push_back(word);
-        } else if (pair / 2 < size) {
-            table[pair / 2] |= bits;
-        } else {
-            place(dense, pair, static_cast<std::uint8_t>(word & ((1u << bit_width) - 1)));
+            continue;
+        }
+        if (pair / 2 >= size) {
+            dense.resize(static_cast<std::size_t>(pair / 2) + 1);
             table = dense.data();
             size = dense.size();
         }
+        table[pair / 2] |= bits;
     }
     gathered.batched = 0;
 }

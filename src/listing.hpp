@@ -45,7 +45,7 @@ void for_each_pair(const FolderListing& listing, Visit visit)
         if (two == 0) {
             continue;
         }
-        // Pair 0 is no pair, and has no names.
+        // Pair 0, in the first byte's low bits, is never set: no name has it.
         if ((two & 0x0F) != 0) {
             visit(static_cast<PairNumber>(2 * at), static_cast<std::uint8_t>(two & 0x0F));
         }
