@@ -78,6 +78,14 @@ struct RunName {
 // name, and says which.
 bool parse_run_name(std::string_view name, bool ignore_case, RunName& found);
 
+// The four bytes at text as one word, in the machine's order.
+inline std::uint32_t word_at(const char* text)
+{
+    std::uint32_t word = 0;
+    std::memcpy(&word, text, sizeof word);
+    return word;
+}
+
 // Reads count digits (1 to most_digits) at digits into number; false where
 // any is not a digit. Up to eight are read at once, as one word, which the
 // name has room for: the digits are followed by ".in" or ".out".
@@ -99,9 +107,7 @@ inline bool read_digits(const char* digits, std::size_t count, PairNumber& numbe
     // four digits (and three more bytes after them), otherwise eight.
     std::uint64_t word = 0;
     if (count <= 4) {
-        std::uint32_t four = 0;
-        std::memcpy(&four, digits, sizeof four);
-        word = four;
+        word = word_at(digits);
     } else {
         std::memcpy(&word, digits, sizeof word);
     }
@@ -128,14 +134,6 @@ inline bool read_digits(const char* digits, std::size_t count, PairNumber& numbe
            32;
     number = word;
     return true;
-}
-
-// The four bytes at text as one word, in the machine's order.
-inline std::uint32_t word_at(const char* text)
-{
-    std::uint32_t word = 0;
-    std::memcpy(&word, text, sizeof word);
-    return word;
 }
 
 // Returns true when name is one of the run's names written exactly as the
