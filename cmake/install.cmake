@@ -78,4 +78,26 @@ was renamed.")
   set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
 endif()
 
+# cpack installs into a staging folder of its own, and every install writes
+# the list of what it put where, install_manifest.txt, anew: after cpack it
+# would name the staged files at their installed paths (/usr/bin/ren), and
+# `xargs rm < build/install_manifest.txt` would remove another copy's files.
+# The list of a real `cmake --install` is put aside before cpack installs
+# and back after; without one, cpack leaves none.
+set(REN_INSTALL_MANIFEST ${PROJECT_BINARY_DIR}/install_manifest.txt)
+file(CONFIGURE OUTPUT ${PROJECT_BINARY_DIR}/cpack-manifest-aside.cmake CONTENT [[
+file(REMOVE "@REN_INSTALL_MANIFEST@.aside")
+if(EXISTS "@REN_INSTALL_MANIFEST@")
+  file(RENAME "@REN_INSTALL_MANIFEST@" "@REN_INSTALL_MANIFEST@.aside")
+endif()
+]] @ONLY)
+file(CONFIGURE OUTPUT ${PROJECT_BINARY_DIR}/cpack-manifest-back.cmake CONTENT [[
+file(REMOVE "@REN_INSTALL_MANIFEST@")
+if(EXISTS "@REN_INSTALL_MANIFEST@.aside")
+  file(RENAME "@REN_INSTALL_MANIFEST@.aside" "@REN_INSTALL_MANIFEST@")
+endif()
+]] @ONLY)
+set(CPACK_PROJECT_CONFIG_FILE ${PROJECT_BINARY_DIR}/cpack-manifest-aside.cmake)
+set(CPACK_PRE_BUILD_SCRIPTS ${PROJECT_BINARY_DIR}/cpack-manifest-back.cmake)
+
 include(CPack)

@@ -12,11 +12,14 @@
 #                              library) holds what it should, with
 #                              its Depends and changelog, and lintian --pedantic
 #                              finds no error, warning or note on hardening;
-#                              build.sh then `cmake --install` works; on a throwaway machine
-#                              (CI=true, as root) it is installed, the installed
-#                              ren renames a folder of three pairs, `man -w ren`
-#                              finds its manual page, and removing it leaves
-#                              nothing behind.
+#                              build.sh then `cmake --install` works, and
+#                              removing what install_manifest.txt lists, even
+#                              after cpack, takes it back; on a throwaway machine
+#                              (CI=true, as root) it is installed, dpkg lists
+#                              its files, its /usr/bin/ren renames a folder of
+#                              three pairs, man finds its manual page among the
+#                              system's, and removing it, which happens on a
+#                              failure too, leaves nothing behind.
 set -euo pipefail
 
 fail() { echo "packages: $*" >&2; exit 1; }
@@ -81,6 +84,16 @@ cmake --install "$work/build-sh" --prefix "$work/prefix-sh" >"$log" 2>&1 ||
 [ -x "$work/prefix-sh/bin/ren" ] || fail "cmake --install after build.sh put no bin/ren"
 ls "$work/prefix-sh/share/man/man1/ren.1"* >/dev/null ||
     fail "cmake --install after build.sh put no manual page"
+# The README's way back, even after cpack has run in the same build: the
+# list names the installed files alone, and removing them leaves none.
+(cd "$work/build-sh" && cpack -G DEB >/dev/null) || fail "cpack after cmake --install failed"
+manifest="$work/build-sh/install_manifest.txt"
+[ -f "$manifest" ] || fail "cpack left no install_manifest.txt"
+outside=$(grep -v "^$work/prefix-sh/" "$manifest" || true)
+[ -z "$outside" ] || fail "after cpack, install_manifest.txt names files outside the install: $outside"
+xargs -d '\n' rm -f < "$manifest"
+left=$(find "$work/prefix-sh" -type f)
+[ -z "$left" ] || fail "removing what install_manifest.txt lists leaves: $left"
 if CI=true cmake -S "$root" -B "$work/build-ci" -DCMAKE_DISABLE_FIND_PACKAGE_GTest=ON >"$log" 2>&1; then
     fail "with CI=true, a missing GoogleTest did not stop the configure"
 fi
@@ -124,22 +137,35 @@ else
     echo "== Skipping lintian: install lintian to run it"
 fi
 
+# Whether dpkg holds the package ren as installed.
+ren_installed() { [ "$(dpkg-query -W -f='${db:Status-Status}' ren 2>/dev/null)" = installed ]; }
+
 if [ "${CI:-}" = true ] && [ "$(id -u)" = 0 ]; then
     echo "== Installing, using and removing the package"
+    # The checks look at the package's own files, never at whichever ren
+    # comes first on PATH: a copy from `cmake --install` in /usr/local may
+    # stand beside it. A package installed before is not this check's to
+    # replace or remove.
+    ren_installed && fail "a ren package is installed here already; remove it (dpkg -r ren) first"
+    # Removed again however the checks end.
+    trap 'ren_installed && dpkg -r ren >/dev/null; rm -rf "$work"' EXIT
     # Some images leave manual pages out of every package; not this one's.
     dpkg --path-include='/usr/share/man/man1/ren.1.gz' --path-include='/usr/share/doc/ren/*' -i "$deb"
-    [ "$(command -v ren)" = /usr/bin/ren ] || fail "ren is not /usr/bin/ren after installing"
-    check_renames ren "$work/package-run"
-    page=$(man -w ren) || fail "man -w ren finds no manual page"
+    listed=$(dpkg -L ren | sort)
+    for file in $contents; do
+        grep -qxF "${file#.}" <<< "$listed" || fail "dpkg -L ren does not list ${file#.}"
+        [ -f "${file#.}" ] || fail "${file#.} is not there after installing"
+    done
+    check_renames /usr/bin/ren "$work/package-run"
+    # man's search of the system's own pages, as after `apt install`.
+    page=$(MANPATH=/usr/share/man man -w ren) || fail "man -w ren finds no manual page in /usr/share/man"
     [ "$page" = /usr/share/man/man1/ren.1.gz ] || fail "man -w ren finds $page"
     dpkg -r ren
     for file in $contents; do
         [ ! -e "${file#.}" ] || fail "${file#.} is left after dpkg -r"
     done
     [ ! -e /usr/share/doc/ren ] || fail "/usr/share/doc/ren is left after dpkg -r"
-    if dpkg-query -W -f='${Status}' ren 2>/dev/null | grep -q installed; then
-        fail "dpkg still lists ren as installed"
-    fi
+    ren_installed && fail "dpkg still lists ren as installed"
 else
     echo "== Skipping the install of the package: it runs only with CI=true as root (a throwaway machine)"
 fi

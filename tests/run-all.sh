@@ -69,18 +69,31 @@ else
     fi
 fi
 
-# Runs the cases of a build, keeping CTest's summary to count the skipped.
-ctest_runs=0
+# Runs the cases of a build, keeping CTest's summary, under the build
+# folder's name, to say at the end what was skipped where.
 run_ctest() {
     local dir=$1
     shift
-    ctest_runs=$((ctest_runs + 1))
-    ctest --test-dir "$dir" --output-on-failure -j "$jobs" "$@" | tee "$scratch/ctest-$ctest_runs.log"
+    mkdir -p "$scratch/ctest-logs"
+    ctest --test-dir "$dir" --output-on-failure -j "$jobs" "$@" |
+        tee "$scratch/ctest-logs/$(basename "$dir").log"
 }
 
-# How many cases CTest skipped in all the runs.
-skipped_cases() {
-    cat "$scratch"/ctest-*.log 2>/dev/null | grep -c '(Skipped)$' || true
+# Says how many cases CTest skipped, and for each build folder that skipped
+# any, which and how to see why; whatever the outcome of the runs.
+say_skipped() {
+    local log dir total=0
+    local -a names
+    for log in "$scratch"/ctest-logs/*.log; do
+        [ -f "$log" ] || continue
+        mapfile -t names < <(sed -n 's/^[[:space:]]*[0-9]* - \(.*\) (Skipped)$/\1/p' "$log")
+        [ ${#names[@]} = 0 ] && continue
+        total=$((total + ${#names[@]}))
+        dir=$(basename "$log" .log)
+        echo "${#names[@]} skipped in $dir: ${names[*]}"
+        echo "  ctest --test-dir $dir -V -R NAME shows why"
+    done
+    echo "$total cases were skipped here"
 }
 
 if [ "$(id -u)" != 0 ]; then
@@ -112,6 +125,7 @@ mkdir -p "$scratch/tmp" "$scratch/home"
 chmod 1777 "$scratch/tmp"
 cleanup() {
     status=$?
+    [ -d "$scratch/ctest-logs" ] && step "Skipped" && say_skipped
     # Nothing the suite started may outlive it (a wine server, a process of
     # a wine prefix removed already): ended here, and in CI a failure.
     # Everything the suite starts carries REN_SUITE_RUN in its environment.
@@ -202,16 +216,24 @@ cmake -S "$root" -B "$root/build" -DREN_WARNINGS_AS_ERRORS=$werror -DREN_BUILD_T
     -DREN_STATIC=ON -DREN_WINDOWS_EXE= -DREN_WINDOWS_BUILD= \
     "${windows_args[@]}" >/dev/null
 cmake --build "$root/build" -j "$jobs"
-# Every case's name is the same from build to build, so that it can be
-# given to ctest -R: no row named by the bytes of its parameter.
-if ctest --test-dir "$root/build" -N | grep 'byte object <'; then
-    echo "these cases are named by bytes of memory: give their table a PrintTo" >&2
+# Every case runs alone by the name ctest -N shows: given to ctest -R as it
+# stands, it selects that case and no other (the set-up and clean-up cases
+# of a fixture aside, which CTest adds to any case that needs them).
+ctest --test-dir "$root/build" -N | sed -n 's/^ *Test *#[0-9]*: //p' > "$scratch/names"
+[ -s "$scratch/names" ] || { echo "ctest lists no case" >&2; exit 1; }
+# shellcheck disable=SC2016 # expanded by the shell xargs starts
+unselectable=$(xargs -d '\n' -P "$jobs" -n 1 sh -c \
+    'n=$(ctest --test-dir "$0" -N -FA ".*" -R "$1" | grep -c "^ *Test *#"); [ "$n" = 1 ] || echo "  $1 selects $n"' \
+    "$root/build" < "$scratch/names")
+if [ -n "$unselectable" ]; then
+    echo "these case names, given to ctest -R, do not select their case alone:" >&2
+    echo "$unselectable" >&2
     exit 1
 fi
+echo "each of the $(wc -l < "$scratch/names") cases runs alone by its name (ctest -R NAME)"
 run_ctest "$root/build"
 
 step "Packages and a build without GoogleTest"
 bash "$root/tests/packages.sh" deb "$root"
 
 step "Done"
-echo "$(skipped_cases) cases were skipped here; ctest --test-dir build -V -R NAME shows why"

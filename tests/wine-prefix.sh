@@ -1,5 +1,6 @@
 # shellcheck shell=bash
-# Sourced by the scripts that run ren.exe under wine.
+# Sourced by the scripts that run ren.exe under wine, which then run in the
+# C.UTF-8 locale.
 #   start_wine_prefix DIR   makes DIR a fresh wine prefix and exports it, with
 #                           wine's debug output off and a server that stays up
 #                           between runs, which makes each start far quicker.
@@ -9,6 +10,12 @@
 #   stop_wine_prefix        ends that server and every process of the prefix,
 #                           and waits until they are gone: the prefix can then
 #                           be removed, and nothing of it runs on.
+# Wine turns the Unix file names and arguments it is handed into Windows'
+# UTF-16 by the locale's character set: in the C locale, or with no locale
+# set at all (a new minimal Debian), a UTF-8 name comes out as other letters.
+# The cases' names are UTF-8 whatever locale the caller has, and C.UTF-8 is
+# built into Debian's C library.
+export LC_ALL=C.UTF-8
 # shellcheck source-path=SCRIPTDIR source=processes.sh
 . "$(dirname "${BASH_SOURCE[0]}")/processes.sh"
 

@@ -75,7 +75,7 @@ TEST_P(Arguments, AreAnsweredOrRefusedAndNeverActedOn)
 INSTANTIATE_TEST_SUITE_P(
     CommandLines, Arguments,
     testing::Values(
-        ArgumentCase{"help", "--help", Where::both, 0, "{usage}", ""},
+        ArgumentCase{"long help", "--help", Where::both, 0, "{usage}", ""},
         ArgumentCase{"short help", "-h", Where::both, 0, "{usage}", ""},
         ArgumentCase{"version", "--version", Where::both, 0, "ren ", ""},
         ArgumentCase{"a count as the argument", "5", Where::both, 2, "",

@@ -122,23 +122,6 @@ void RenRun::write(const std::string& name, const std::string& content) const
     write_file(folder_ / name, content);
 }
 
-std::string case_name(const std::string& title)
-{
-    std::string name;
-    bool word_start = true;
-    for (const char c : title) {
-        const bool letter = (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z');
-        const bool digit = c >= '0' && c <= '9';
-        if (!letter && !digit) {
-            word_start = true;
-            continue;
-        }
-        name += word_start && c >= 'a' && c <= 'z' ? static_cast<char>(c - 'a' + 'A') : c;
-        word_start = false;
-    }
-    return name;
-}
-
 void RenRun::write_pairs(int count, int first) const
 {
     if (first <= 1) {

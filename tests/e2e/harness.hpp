@@ -85,19 +85,6 @@ std::string under_strace(const std::string& options);
 // caller returns.
 bool fault_injection_ready();
 
-// A test name made of a case's title: "a link to a file" is
-// ALinkToAFile.
-std::string case_name(const std::string& title);
-
-// Names each case of a table by its title.
-struct ByTitle {
-    template <typename Case>
-    std::string operator()(const testing::TestParamInfo<Case>& param_info) const
-    {
-        return case_name(param_info.param.title);
-    }
-};
-
 // Every case runs in a fresh test folder of its own. The helpers are public,
 // so that the set-up of a table's rows can use them.
 class RenRun : public testing::Test {

@@ -144,7 +144,7 @@ TEST_P(NativeNewInfoFile, GetsTheModeOfANewFile)
 INSTANTIATE_TEST_SUITE_P(
     Umasks, NativeNewInfoFile,
     testing::Values(ModeCase{"no .info, umask 022", "022", false, fs::perms(0644)},
-                    ModeCase{"no .info, umask 0", "0", false, fs::perms(0666)},
+                    ModeCase{"no .info, umask 000", "0", false, fs::perms(0666)},
                     ModeCase{"no .info, umask 077", "077", false, fs::perms(0600)},
                     ModeCase{"a link at .info, umask 022", "022", true, fs::perms(0644)}),
     ByTitle());
@@ -246,7 +246,7 @@ INSTANTIATE_TEST_SUITE_P(
             "remove it",
             "ren: could not create the info file .info: it is read-only; make it writable, or "
             "remove it"},
-        UnwritableCase{"a read-only folder",
+        UnwritableCase{"a read-only folder with an info file",
                        [](RenRun& test) {
                            test.give_folder_to_ordinary_user();
                            fs::permissions(test.folder_, read_only_folder);

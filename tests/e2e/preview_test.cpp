@@ -97,7 +97,10 @@ TEST_P(PreviewOptions, ChangeNothingAndShowWhatTheRunWouldDo)
 INSTANTIATE_TEST_SUITE_P(Spellings, PreviewOptions,
                          testing::Values("-n", "--dry-run", "-nv", "-vn"),
                          [](const testing::TestParamInfo<const char*>& param_info) {
-                             return case_name(param_info.param);
+                             // -n alone would name a case that -nv's name begins with.
+                             const std::string option = param_info.param;
+                             return option == "-n" ? std::string("ShortDryRun")
+                                                   : case_name(option);
                          });
 
 // The commands the preview shows are exactly those the run then hands the

@@ -47,24 +47,41 @@ TEST(InfoText, EndsItsLinesAsThePlatformWritesText)
 }
 
 // A count that cannot be used changes nothing, not even an old ".info".
-class RefusedCounts : public RenRun, public testing::WithParamInterface<const char*> {};
+struct RefusedCountCase {
+    const char* title;
+    const char* input;
+};
+
+void PrintTo(const RefusedCountCase& c, std::ostream* os)
+{
+    *os << testing::PrintToString(c.input);
+}
+
+class RefusedCounts : public RenRun, public testing::WithParamInterface<RefusedCountCase> {};
 
 TEST_P(RefusedCounts, ChangeNothing)
 {
     write_pairs(2);
     write(".info", "old info");
     const Folder before = folder();
-    const RunResult outcome = run(GetParam());
+    const RunResult outcome = run(GetParam().input);
     EXPECT_EQ(outcome.status, 2);
     EXPECT_TRUE(says(outcome, "a whole number from 1 to 2147483647")) << outcome.errors;
     EXPECT_TRUE(says(outcome, "nothing was changed")) << outcome.errors;
     EXPECT_EQ(folder(), before);
 }
 
-INSTANTIATE_TEST_SUITE_P(Inputs, RefusedCounts,
-                         testing::Values("", " \n\n", "abc", "-", "0", "-5", "99999999999",
-                                         "2147483648", "18446744073709551617",
-                                         "123456789012345678901234567890"));
+INSTANTIATE_TEST_SUITE_P(
+    Inputs, RefusedCounts,
+    testing::Values(RefusedCountCase{"empty input", ""},
+                    RefusedCountCase{"blank lines alone", " \n\n"},
+                    RefusedCountCase{"a word", "abc"}, RefusedCountCase{"a minus sign alone", "-"},
+                    RefusedCountCase{"zero", "0"}, RefusedCountCase{"a negative number", "-5"},
+                    RefusedCountCase{"far past the largest count", "99999999999"},
+                    RefusedCountCase{"one past the largest count", "2147483648"},
+                    RefusedCountCase{"two to the 64 plus one", "18446744073709551617"},
+                    RefusedCountCase{"thirty digits", "123456789012345678901234567890"}),
+    ByTitle());
 
 TEST_F(RenRun, AMissingMiddleFileIsReportedAndTheRestRenamed)
 {

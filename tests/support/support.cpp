@@ -63,3 +63,20 @@ FolderListing listing_of(const std::set<std::string>& names)
     };
     return read_listing(interpreter);
 }
+
+std::string case_name(const std::string& title)
+{
+    std::string name;
+    bool word_start = true;
+    for (const char c : title) {
+        const bool letter = (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z');
+        const bool digit = c >= '0' && c <= '9';
+        if (!letter && !digit) {
+            word_start = true;
+            continue;
+        }
+        name += word_start && c >= 'a' && c <= 'z' ? static_cast<char>(c - 'a' + 'A') : c;
+        word_start = false;
+    }
+    return name;
+}

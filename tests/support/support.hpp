@@ -7,6 +7,8 @@
 
 #include "listing.hpp"
 
+#include <gtest/gtest.h>
+
 #include <set>
 #include <string>
 #include <string_view>
@@ -41,3 +43,16 @@ void hand_names_to(const NameVisitor& visit, const Names& names)
     const std::vector<std::string_view> views(names.begin(), names.end());
     visit(NameBatch{views.data(), views.size()});
 }
+
+// A test name made of a case's title: "a link to a file" is
+// ALinkToAFile.
+std::string case_name(const std::string& title);
+
+// Names each case of a table by its title.
+struct ByTitle {
+    template <typename Case>
+    std::string operator()(const testing::TestParamInfo<Case>& param_info) const
+    {
+        return case_name(param_info.param.title);
+    }
+};

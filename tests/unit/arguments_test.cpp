@@ -2,6 +2,8 @@
 
 #include "arguments.hpp"
 
+#include "support.hpp"
+
 #include <gtest/gtest.h>
 
 #include <ostream>
@@ -10,6 +12,7 @@
 namespace {
 
 struct ArgumentCase {
+    const char* title;
     std::vector<const char*> arguments; // after the program's name
     bool windows;
     Request request;
@@ -44,50 +47,53 @@ TEST_P(CommandLines, AskForOneThingOrAreRefused)
     EXPECT_EQ(read.folder_index, c.folder_index);
 }
 
+// clang-format off
 INSTANTIATE_TEST_SUITE_P(
     Arguments, CommandLines,
     testing::Values(
-        ArgumentCase{{}, false, Request::rename, ""},
-        ArgumentCase{{"--help"}, false, Request::help, ""},
-        ArgumentCase{{"-h"}, false, Request::help, ""},
-        ArgumentCase{{"--version"}, false, Request::version, ""},
-        ArgumentCase{{"/?"}, true, Request::help, ""},
+        ArgumentCase{"no arguments", {}, false, Request::rename, ""},
+        ArgumentCase{"long help", {"--help"}, false, Request::help, ""},
+        ArgumentCase{"short help", {"-h"}, false, Request::help, ""},
+        ArgumentCase{"the version", {"--version"}, false, Request::version, ""},
+        ArgumentCase{"slash question mark on Windows", {"/?"}, true, Request::help, ""},
         // Elsewhere /? is a path like any other: a folder to work in.
-        ArgumentCase{{"/?"}, false, Request::rename, "", false, false, "/?", 1},
-        ArgumentCase{{"--help", "5"}, false, Request::refused, "5"},
-        ArgumentCase{{"5", "--help"}, false, Request::refused, "--help"},
-        ArgumentCase{{"--version", "--help"}, false, Request::refused, "--help"},
+        ArgumentCase{"slash question mark elsewhere is a folder", {"/?"}, false, Request::rename, "", false, false, "/?", 1},
+        ArgumentCase{"help then a count", {"--help", "5"}, false, Request::refused, "5"},
+        ArgumentCase{"a count then help", {"5", "--help"}, false, Request::refused, "--help"},
+        ArgumentCase{"version then help", {"--version", "--help"}, false, Request::refused, "--help"},
         // "--" ends the options: what follows is a folder, whatever its name.
-        ArgumentCase{{"--"}, false, Request::rename, ""},
-        ArgumentCase{{"--", "-n"}, false, Request::rename, "", false, false, "-n", 2},
-        ArgumentCase{{"--", "--"}, false, Request::rename, "", false, false, "--", 2},
-        ArgumentCase{{"--", "--help"}, false, Request::rename, "", false, false, "--help", 2},
-        ArgumentCase{{"-n", "--", "-v"}, false, Request::rename, "", true, false, "-v", 3},
-        ArgumentCase{{"--", "a", "-v"}, false, Request::refused, "-v"},
-        ArgumentCase{{"a", "--", "b"}, false, Request::refused, "b"},
-        ArgumentCase{{"--HELP"}, true, Request::refused, "--HELP"},
-        ArgumentCase{{""}, false, Request::refused, ""},
-        ArgumentCase{{"-n"}, false, Request::rename, "", true, false},
-        ArgumentCase{{"--dry-run"}, false, Request::rename, "", true, false},
-        ArgumentCase{{"-v"}, false, Request::rename, "", false, true},
-        ArgumentCase{{"--verbose"}, false, Request::rename, "", false, true},
-        ArgumentCase{{"-nv"}, false, Request::rename, "", true, true},
-        ArgumentCase{{"-vn"}, false, Request::rename, "", true, true},
-        ArgumentCase{{"-v", "-n"}, false, Request::rename, "", true, true},
-        ArgumentCase{{"-nvx"}, false, Request::refused, "-nvx"},
-        ArgumentCase{{"-"}, false, Request::refused, "-"},
-        ArgumentCase{{"--dry-run=yes"}, false, Request::refused, "--dry-run=yes"},
-        ArgumentCase{{"-n", "--help"}, false, Request::refused, "--help"},
-        ArgumentCase{{"--version", "-n"}, false, Request::refused, "-n"},
+        ArgumentCase{"the end of options alone", {"--"}, false, Request::rename, ""},
+        ArgumentCase{"a dash folder after the end of options", {"--", "-n"}, false, Request::rename, "", false, false, "-n", 2},
+        ArgumentCase{"a double dash folder after the end of options", {"--", "--"}, false, Request::rename, "", false, false, "--", 2},
+        ArgumentCase{"a help folder after the end of options", {"--", "--help"}, false, Request::rename, "", false, false, "--help", 2},
+        ArgumentCase{"an option before the end of options and a folder after", {"-n", "--", "-v"}, false, Request::rename, "", true, false, "-v", 3},
+        ArgumentCase{"an option after a folder after the end of options", {"--", "a", "-v"}, false, Request::refused, "-v"},
+        ArgumentCase{"a second folder after the end of options", {"a", "--", "b"}, false, Request::refused, "b"},
+        ArgumentCase{"help in capitals on Windows", {"--HELP"}, true, Request::refused, "--HELP"},
+        ArgumentCase{"an empty argument", {""}, false, Request::refused, ""},
+        ArgumentCase{"short dry run", {"-n"}, false, Request::rename, "", true, false},
+        ArgumentCase{"long dry run", {"--dry-run"}, false, Request::rename, "", true, false},
+        ArgumentCase{"short verbose", {"-v"}, false, Request::rename, "", false, true},
+        ArgumentCase{"long verbose", {"--verbose"}, false, Request::rename, "", false, true},
+        ArgumentCase{"both short options joined as nv", {"-nv"}, false, Request::rename, "", true, true},
+        ArgumentCase{"both short options joined as vn", {"-vn"}, false, Request::rename, "", true, true},
+        ArgumentCase{"both short options apart", {"-v", "-n"}, false, Request::rename, "", true, true},
+        ArgumentCase{"an unknown letter among the short options", {"-nvx"}, false, Request::refused, "-nvx"},
+        ArgumentCase{"a dash alone", {"-"}, false, Request::refused, "-"},
+        ArgumentCase{"a long option with a value", {"--dry-run=yes"}, false, Request::refused, "--dry-run=yes"},
+        ArgumentCase{"an option and help", {"-n", "--help"}, false, Request::refused, "--help"},
+        ArgumentCase{"version and an option", {"--version", "-n"}, false, Request::refused, "-n"},
         // One folder to work in, before or after the options.
-        ArgumentCase{{"tests"}, false, Request::rename, "", false, false, "tests", 1},
-        ArgumentCase{{"5"}, false, Request::rename, "", false, false, "5", 1},
-        ArgumentCase{{"-n", "C:\\task 1"}, true, Request::rename, "", true, false, "C:\\task 1", 2},
-        ArgumentCase{{"a", "-v"}, false, Request::rename, "", false, true, "a", 1},
-        ArgumentCase{{"a", "b"}, false, Request::refused, "b"},
-        ArgumentCase{{"a", "-x"}, false, Request::refused, "-x"},
-        ArgumentCase{{"a", "--help"}, false, Request::refused, "--help"},
-        ArgumentCase{{"/?", "a"}, true, Request::refused, "a"}));
+        ArgumentCase{"one folder", {"tests"}, false, Request::rename, "", false, false, "tests", 1},
+        ArgumentCase{"a folder named like a count", {"5"}, false, Request::rename, "", false, false, "5", 1},
+        ArgumentCase{"a dry run of a Windows folder with a space", {"-n", "C:\\task 1"}, true, Request::rename, "", true, false, "C:\\task 1", 2},
+        ArgumentCase{"a folder before an option", {"a", "-v"}, false, Request::rename, "", false, true, "a", 1},
+        ArgumentCase{"two folders", {"a", "b"}, false, Request::refused, "b"},
+        ArgumentCase{"a folder and an unknown option", {"a", "-x"}, false, Request::refused, "-x"},
+        ArgumentCase{"a folder and help", {"a", "--help"}, false, Request::refused, "--help"},
+        ArgumentCase{"slash question mark and a folder on Windows", {"/?", "a"}, true, Request::refused, "a"}),
+    ByTitle());
+// clang-format on
 
 // The usage shows the program as it must be typed: on Windows .\ and its
 // own file name, since a bare "ren" in cmd is cmd's own command.

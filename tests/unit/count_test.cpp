@@ -3,6 +3,8 @@
 
 #include "count.hpp"
 
+#include "support.hpp"
+
 #include <gtest/gtest.h>
 
 #include <cstdio>
@@ -36,6 +38,7 @@ struct Input {
 };
 
 struct Accepted {
+    const char* title;
     const char* input;
     int count;
     const char* left_unread; // what the next read from the stream gets
@@ -59,23 +62,32 @@ TEST_P(AcceptedCount, ReadsTheNumberAndLeavesTheRest)
 
 INSTANTIATE_TEST_SUITE_P(
     Spellings, AcceptedCount,
-    testing::Values(Accepted{"3", 3, ""}, Accepted{"3\n", 3, "\n"},
-                    // With a count offered, an empty first line takes it;
-                    // anything else is read as ever.
-                    Accepted{"\n", 7, "", 7}, Accepted{" \t\r\n5\n", 7, "5\n", 7},
-                    Accepted{"5\n", 5, "\n", 7}, Accepted{"  5\n", 5, "\n", 7},
-                    Accepted{"\n\n  \t 12\n", 12, "\n"}, Accepted{"\r\n\v\f12", 12, ""},
-                    Accepted{"12abc", 12, "abc"}, Accepted{"007", 7, ""}, Accepted{"3.9", 3, ".9"},
-                    Accepted{"+5", 5, ""}, Accepted{"1", 1, ""},
-                    Accepted{"2147483647", 2147483647, ""},
-                    Accepted{"0002147483647 4", 2147483647, " 4"}, Accepted{"4 5", 4, " 5"},
-                    // Count files as Windows editors and shells save them.
-                    Accepted{"\xef\xbb\xbf"
-                             "12\r\n",
-                             12, "\r\n"},
-                    Accepted{"\xef\xbb\xbf"
-                             " \r\n7",
-                             7, ""}));
+    testing::Values(
+        Accepted{"a digit alone", "3", 3, ""}, Accepted{"a digit and its line end", "3\n", 3, "\n"},
+        // With a count offered, an empty first line takes it; anything else
+        // is read as ever.
+        Accepted{"an empty line taking the offer", "\n", 7, "", 7},
+        Accepted{"a blank first line taking the offer", " \t\r\n5\n", 7, "5\n", 7},
+        Accepted{"a number typed over the offer", "5\n", 5, "\n", 7},
+        Accepted{"blanks before a number typed over the offer", "  5\n", 5, "\n", 7},
+        Accepted{"blank lines before the number", "\n\n  \t 12\n", 12, "\n"},
+        Accepted{"every kind of white space before the number", "\r\n\v\f12", 12, ""},
+        Accepted{"letters after the number", "12abc", 12, "abc"},
+        Accepted{"leading zeros", "007", 7, ""}, Accepted{"a decimal point", "3.9", 3, ".9"},
+        Accepted{"a plus sign", "+5", 5, ""}, Accepted{"the smallest count", "1", 1, ""},
+        Accepted{"the largest count alone", "2147483647", 2147483647, ""},
+        Accepted{"the largest count with leading zeros", "0002147483647 4", 2147483647, " 4"},
+        Accepted{"two numbers", "4 5", 4, " 5"},
+        // Count files as Windows editors and shells save them.
+        Accepted{"a UTF 8 byte order mark before the number",
+                 "\xef\xbb\xbf"
+                 "12\r\n",
+                 12, "\r\n"},
+        Accepted{"a UTF 8 byte order mark and a blank line",
+                 "\xef\xbb\xbf"
+                 " \r\n7",
+                 7, ""}),
+    ByTitle());
 
 // text as Windows PowerShell's > saves it: a byte-order mark, then each
 // character in two bytes, the low one first.
@@ -92,6 +104,7 @@ std::string utf16_little_endian(const std::string& ascii)
 // UTF-16 is read a code unit at a time; the character after the number is
 // taken with it, so what is left is not compared.
 struct Wide {
+    const char* title;
     std::string bytes;
     int count;        // 0: refused
     const char* says; // part of the message when refused
@@ -118,67 +131,81 @@ TEST_P(WideCount, IsReadAfterItsByteOrderMark)
 INSTANTIATE_TEST_SUITE_P(
     Encodings, WideCount,
     testing::Values(
-        Wide{std::string("\xff\xfe"
+        Wide{"little endian with its mark",
+             std::string("\xff\xfe"
                          "1\0"
                          "2\0\r\0\n\0",
                          10),
              12, ""},
-        Wide{std::string("\xfe\xff\0"
+        Wide{"big endian with its mark",
+             std::string("\xfe\xff\0"
                          "1\0"
                          "2\0\r\0\n",
                          10),
              12, ""},
-        Wide{std::string("\xff\xfe \0\t\0"
+        Wide{"blanks before the number",
+             std::string("\xff\xfe \0\t\0"
                          "3\0",
                          8),
              3, ""},
-        Wide{utf16_little_endian("2147483648"), 0, "read \"2147483648\", which is too large"},
-        Wide{utf16_little_endian("2147483647 "), 2147483647, ""},
-        Wide{std::string("\xff\xfe"
+        Wide{"one past the largest count", utf16_little_endian("2147483648"), 0,
+             "read \"2147483648\", which is too large"},
+        Wide{"the largest count and a blank", utf16_little_endian("2147483647 "), 2147483647, ""},
+        Wide{"a digit and no line end",
+             std::string("\xff\xfe"
                          "3\0",
                          4),
              3, ""},
-        Wide{std::string("\xff\xfe", 2), 0, "holds no number"},
-        Wide{std::string("\xff\xfe"
+        Wide{"a mark and nothing else", std::string("\xff\xfe", 2), 0, "holds no number"},
+        Wide{"half a code unit",
+             std::string("\xff\xfe"
                          "3",
                          3),
              0, "read \"\\x33\", which is not a number"},
-        Wide{std::string("\xff\xfe\xe9\0", 4), 0,
+        Wide{"a letter beyond ASCII", std::string("\xff\xfe\xe9\0", 4), 0,
              "read \"\\u00e9\", which is not a number (it holds characters beyond ASCII)"},
-        Wide{std::string("\xff\xfe\0\0"
+        Wide{"a UTF 32 little endian mark",
+             std::string("\xff\xfe\0\0"
                          "3\0\0\0",
                          8),
              0, "which is not a number (it begins with a UTF-32 byte-order mark"},
-        Wide{std::string("\0\0\xfe\xff\0\0\0"
+        Wide{"a UTF 32 big endian mark",
+             std::string("\0\0\xfe\xff\0\0\0"
                          "3",
                          8),
              0, "a UTF-32 byte-order mark"},
         // UTF-16 saved without its byte-order mark, in either byte order.
-        Wide{std::string("\0"
+        Wide{"little endian without its mark",
+             std::string("\0"
                          "3",
                          2),
              0,
              "read \"\\x003\", which is not a number (it looks like UTF-16 text saved without a "
              "byte-order mark; save the count as ASCII or UTF-8 text, or as UTF-16 with its "
              "byte-order mark, as PowerShell's > does)"},
-        Wide{std::string("1\0"
+        Wide{"big endian without its mark",
+             std::string("1\0"
                          "2\0\r\0\n\0",
                          8),
              0,
              "read \"1\\x002\\x00\", which is not a number (it looks like UTF-16 text saved "
              "without a byte-order mark"},
-        Wide{std::string("\0"
+        Wide{"two NUL bytes and a digit",
+             std::string("\0"
                          "\0"
                          "3",
                          3),
              0, "(it holds a NUL byte)"},
-        Wide{"\xef\xbb"
+        Wide{"half a UTF 8 byte order mark",
+             "\xef\xbb"
              "3",
              0,
              "read \"\\xef\\xbb3\", which is not a number (it holds characters "
-             "beyond ASCII)"}));
+             "beyond ASCII)"}),
+    ByTitle());
 
 struct Refused {
+    const char* title;
     const char* input;
     const char* read; // what the message says after "but"
 };
@@ -201,28 +228,29 @@ TEST_P(RefusedCount, SaysWhatWasExpectedAndWhatWasRead)
 
 // clang-format off
 INSTANTIATE_TEST_SUITE_P(Inputs, RefusedCount, testing::Values(
-    Refused{"", "standard input holds no number"},
-    Refused{" \n\t\n", "standard input holds no number"},
-    Refused{"abc", "read \"abc\", which is not a number"},
-    Refused{"abc def", "read \"abc\", which is not a number"},
-    Refused{"-", "read \"-\", which is not a number"},
-    Refused{"+x", "read \"+x\", which is not a number"},
-    Refused{"--5", "read \"--5\", which is not a number"},
-    Refused{".5", "read \".5\", which is not a number"},
-    Refused{"0", "read \"0\", which is zero"},
-    Refused{"-0", "read \"-0\", which is zero"},
-    Refused{"-5", "read \"-5\", which is negative"},
-    Refused{"-2147483648", "read \"-2147483648\", which is negative"},
-    Refused{"2147483648", "read \"2147483648\", which is too large"},
-    Refused{"99999999999", "read \"99999999999\", which is too large"},
-    Refused{"000000000000000000000000000000000000099999999999", "read \"000000000000000000000000...\", which is too large"},
+    Refused{"empty input", "", "standard input holds no number"},
+    Refused{"blank lines alone", " \n\t\n", "standard input holds no number"},
+    Refused{"a word", "abc", "read \"abc\", which is not a number"},
+    Refused{"two words", "abc def", "read \"abc\", which is not a number"},
+    Refused{"a minus sign alone", "-", "read \"-\", which is not a number"},
+    Refused{"a plus sign before a letter", "+x", "read \"+x\", which is not a number"},
+    Refused{"two minus signs", "--5", "read \"--5\", which is not a number"},
+    Refused{"a decimal point first", ".5", "read \".5\", which is not a number"},
+    Refused{"zero", "0", "read \"0\", which is zero"},
+    Refused{"minus zero", "-0", "read \"-0\", which is zero"},
+    Refused{"a negative number", "-5", "read \"-5\", which is negative"},
+    Refused{"the smallest int", "-2147483648", "read \"-2147483648\", which is negative"},
+    Refused{"one past the largest count", "2147483648", "read \"2147483648\", which is too large"},
+    Refused{"far past the largest count", "99999999999", "read \"99999999999\", which is too large"},
+    Refused{"past the largest count after many zeros", "000000000000000000000000000000000000099999999999", "read \"000000000000000000000000...\", which is too large"},
     // Past 64 bits: a count that wrapped around would come out small and valid.
-    Refused{"18446744073709551617", "read \"18446744073709551617\", which is too large"},
-    Refused{"18446744073709551616", "read \"18446744073709551616\", which is too large"},
-    Refused{"36893488147419103233", "read \"36893488147419103233\", which is too large"},
-    Refused{"123456789012345678901234567890", "read \"123456789012345678901234...\", which is too large"},
-    Refused{"-99999999999", "read \"-99999999999\", which is negative"},
-    Refused{"\x7f", "read \"\\x7f\", which is not a number"}));
+    Refused{"two to the 64 plus one", "18446744073709551617", "read \"18446744073709551617\", which is too large"},
+    Refused{"exactly two to the 64", "18446744073709551616", "read \"18446744073709551616\", which is too large"},
+    Refused{"two to the 65 plus one", "36893488147419103233", "read \"36893488147419103233\", which is too large"},
+    Refused{"thirty digits", "123456789012345678901234567890", "read \"123456789012345678901234...\", which is too large"},
+    Refused{"a large negative number", "-99999999999", "read \"-99999999999\", which is negative"},
+    Refused{"a control character", "\x7f", "read \"\\x7f\", which is not a number"}),
+    ByTitle());
 // clang-format on
 
 // NUL bytes with no digit among them are no UTF-16 text saved without its

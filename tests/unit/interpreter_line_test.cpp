@@ -3,6 +3,8 @@
 
 #include "platform/interpreter_line.hpp"
 
+#include "support.hpp"
+
 #include <gtest/gtest.h>
 
 #include <ostream>
@@ -10,6 +12,7 @@
 namespace {
 
 struct FolderCase {
+    const char* title;
     const char* folder;
     FolderProblem problem; // none: reachable
     const char* start_folder;
@@ -35,27 +38,36 @@ TEST_P(InterpreterFolders, RunTheCommandsInTheProgramsOwnFolder)
 INSTANTIATE_TEST_SUITE_P(
     Forms, InterpreterFolders,
     testing::Values(
-        FolderCase{"C:\\tests\\task1", FolderProblem::none, "", "", ""},
-        FolderCase{"d:\\", FolderProblem::none, "", "", ""},
+        FolderCase{"a plain drive folder", "C:\\tests\\task1", FolderProblem::none, "", "", ""},
+        FolderCase{"the root of a drive", "d:\\", FolderProblem::none, "", "", ""},
         // Handed to cmd as the folder it is.
-        FolderCase{"\\\\?\\C:\\tests\\task1", FolderProblem::none, "C:\\tests\\task1", "", ""},
+        FolderCase{"a plain long drive path", "\\\\?\\C:\\tests\\task1", FolderProblem::none,
+                   "C:\\tests\\task1", "", ""},
         // A network folder: the line goes there itself, and runs nowhere else.
-        FolderCase{"\\\\server\\share\\tests", FolderProblem::none, "C:\\Windows\\system32",
-                   "pushd \"\\\\server\\share\\tests\" && ( ", " & popd ) || exit 222"},
-        FolderCase{"\\\\?\\UNC\\server\\share\\tests", FolderProblem::none, "C:\\Windows\\system32",
-                   "pushd \"\\\\server\\share\\tests\" && ( ", " & popd ) || exit 222"},
-        FolderCase{"\\\\server\\share\\a b&c", FolderProblem::none, "C:\\Windows\\system32",
+        FolderCase{"a plain network folder", "\\\\server\\share\\tests", FolderProblem::none,
+                   "C:\\Windows\\system32", "pushd \"\\\\server\\share\\tests\" && ( ",
+                   " & popd ) || exit 222"},
+        FolderCase{"a long network path", "\\\\?\\UNC\\server\\share\\tests", FolderProblem::none,
+                   "C:\\Windows\\system32", "pushd \"\\\\server\\share\\tests\" && ( ",
+                   " & popd ) || exit 222"},
+        FolderCase{"a network folder with a space and an ampersand", "\\\\server\\share\\a b&c",
+                   FolderProblem::none, "C:\\Windows\\system32",
                    "pushd \"\\\\server\\share\\a b&c\" && ( ", " & popd ) || exit 222"},
         // Never reached: no command runs there.
-        FolderCase{"\\\\server\\share\\%PATH%", FolderProblem::percent_in_path, "", "", ""},
+        FolderCase{"a network folder with a variable", "\\\\server\\share\\%PATH%",
+                   FolderProblem::percent_in_path, "", "", ""},
         // A drive folder is never named on the line: any name is safe there.
-        FolderCase{"C:\\100% done\\tests", FolderProblem::none, "", "", ""},
-        FolderCase{"\\\\?\\C:\\100% done", FolderProblem::none, "C:\\100% done", "", ""},
-        FolderCase{"\\\\server\\share\\100% done", FolderProblem::percent_in_path, "", "", ""},
-        FolderCase{"\\\\?\\Volume{0b7f1a2e-0000-0000-0000-100000000000}\\tests",
+        FolderCase{"a drive folder with a percent sign", "C:\\100% done\\tests",
+                   FolderProblem::none, "", "", ""},
+        FolderCase{"a long drive path with a percent sign", "\\\\?\\C:\\100% done",
+                   FolderProblem::none, "C:\\100% done", "", ""},
+        FolderCase{"a network folder with a percent sign", "\\\\server\\share\\100% done",
+                   FolderProblem::percent_in_path, "", "", ""},
+        FolderCase{"a volume path", "\\\\?\\Volume{0b7f1a2e-0000-0000-0000-100000000000}\\tests",
                    FolderProblem::unknown_form, "", "", ""},
-        FolderCase{"\\\\.\\C:\\tests", FolderProblem::unknown_form, "", "", ""},
-        FolderCase{"", FolderProblem::unknown_form, "", "", ""}));
+        FolderCase{"a device path", "\\\\.\\C:\\tests", FolderProblem::unknown_form, "", "", ""},
+        FolderCase{"an empty path", "", FolderProblem::unknown_form, "", "", ""}),
+    ByTitle());
 
 // How long a file's name may be in a folder, for its path to stay within
 // what cmd's REN can name: the folder's path as the interpreter works in it,

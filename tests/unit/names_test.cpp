@@ -3,6 +3,8 @@
 
 #include "names.hpp"
 
+#include "support.hpp"
+
 #include <gtest/gtest.h>
 
 #include <climits>
@@ -18,6 +20,7 @@ namespace {
 enum class Case { matters, ignored };
 
 struct NameCase {
+    const char* title;
     const char* name;
     Case rule;
     std::optional<RunName> read_as; // empty: no name of the run
@@ -55,40 +58,60 @@ constexpr std::optional<RunName> not_ours;
 INSTANTIATE_TEST_SUITE_P(
     Names, RunNames,
     testing::Values(
-        NameCase{"sample.in", Case::matters, RunName{{1, in}, old_kind, exact}},
-        NameCase{"sample.out", Case::matters, RunName{{1, out}, old_kind, exact}},
-        NameCase{"test2.in", Case::matters, RunName{{2, in}, old_kind, exact}},
-        NameCase{"test2147483647.out", Case::matters, RunName{{2147483647, out}, old_kind, exact}},
-        NameCase{".1.in", Case::matters, RunName{{1, in}, new_kind, exact}},
-        NameCase{".12.out", Case::matters, RunName{{12, out}, new_kind, exact}},
+        NameCase{"the sample input", "sample.in", Case::matters, RunName{{1, in}, old_kind, exact}},
+        NameCase{"the sample output", "sample.out", Case::matters,
+                 RunName{{1, out}, old_kind, exact}},
+        NameCase{"a test input", "test2.in", Case::matters, RunName{{2, in}, old_kind, exact}},
+        NameCase{"the largest pair output", "test2147483647.out", Case::matters,
+                 RunName{{2147483647, out}, old_kind, exact}},
+        NameCase{"the first new input name", ".1.in", Case::matters,
+                 RunName{{1, in}, new_kind, exact}},
+        NameCase{"a new output name", ".12.out", Case::matters,
+                 RunName{{12, out}, new_kind, exact}},
         // Near misses of an old name: shown to the user, never taken for it.
-        NameCase{"test03.in", Case::matters, RunName{{3, in}, old_kind, zeros}},
-        NameCase{"Test2.in", Case::matters, RunName{{2, in}, old_kind, other_case}},
-        NameCase{"SAMPLE.OUT", Case::matters, RunName{{1, out}, old_kind, other_case}},
-        NameCase{"test03.in", Case::ignored, RunName{{3, in}, old_kind, zeros}},
+        NameCase{"an old name with a leading zero", "test03.in", Case::matters,
+                 RunName{{3, in}, old_kind, zeros}},
+        NameCase{"an old name in other case where case matters", "Test2.in", Case::matters,
+                 RunName{{2, in}, old_kind, other_case}},
+        NameCase{"the sample in capitals", "SAMPLE.OUT", Case::matters,
+                 RunName{{1, out}, old_kind, other_case}},
+        NameCase{"a leading zero where case is ignored", "test03.in", Case::ignored,
+                 RunName{{3, in}, old_kind, zeros}},
         // Where case does not matter, the same name.
-        NameCase{"Test2.IN", Case::ignored, RunName{{2, in}, old_kind, exact}},
-        NameCase{"Sample.In", Case::ignored, RunName{{1, in}, old_kind, exact}},
-        NameCase{".3.IN", Case::ignored, RunName{{3, in}, new_kind, exact}},
-        NameCase{"test3.ans", Case::matters, not_ours},
-        NameCase{"test1.in", Case::matters, not_ours},
-        NameCase{"test0.in", Case::matters, not_ours}, NameCase{"test.in", Case::matters, not_ours},
-        NameCase{"test2.in.bak", Case::matters, not_ours},
-        NameCase{"test2x.in", Case::matters, not_ours},
-        NameCase{"test1234567890123456789.in", Case::matters, not_ours},
+        NameCase{"an old name in other case where case is ignored", "Test2.IN", Case::ignored,
+                 RunName{{2, in}, old_kind, exact}},
+        NameCase{"the sample in other case where case is ignored", "Sample.In", Case::ignored,
+                 RunName{{1, in}, old_kind, exact}},
+        NameCase{"a new name in capitals where case is ignored", ".3.IN", Case::ignored,
+                 RunName{{3, in}, new_kind, exact}},
+        NameCase{"another extension", "test3.ans", Case::matters, not_ours},
+        NameCase{"a test named one", "test1.in", Case::matters, not_ours},
+        NameCase{"a test named zero", "test0.in", Case::matters, not_ours},
+        NameCase{"a test with no number", "test.in", Case::matters, not_ours},
+        NameCase{"a backup of a test", "test2.in.bak", Case::matters, not_ours},
+        NameCase{"a letter after the number", "test2x.in", Case::matters, not_ours},
+        NameCase{"a test number of nineteen digits", "test1234567890123456789.in", Case::matters,
+                 not_ours},
         // Eighteen digits are still a number of the run; nineteen are not.
-        NameCase{"test000000000000000002.in", Case::matters, RunName{{2, in}, old_kind, zeros}},
-        NameCase{"test100000000000000000.in", Case::matters,
+        NameCase{"eighteen digits with leading zeros", "test000000000000000002.in", Case::matters,
+                 RunName{{2, in}, old_kind, zeros}},
+        NameCase{"eighteen digits and no zeros", "test100000000000000000.in", Case::matters,
                  RunName{{100000000000000000, in}, old_kind, exact}},
-        NameCase{"test1000000000000000000.in", Case::matters, not_ours},
-        NameCase{".100000000000000000.in", Case::matters,
+        NameCase{"ten to the eighteen", "test1000000000000000000.in", Case::matters, not_ours},
+        NameCase{"a new name of eighteen digits", ".100000000000000000.in", Case::matters,
                  RunName{{100000000000000000, in}, new_kind, exact}},
-        NameCase{".1000000000000000000.in", Case::matters, not_ours},
-        NameCase{".12345", Case::matters, not_ours}, NameCase{".12.i", Case::matters, not_ours},
-        NameCase{".12.inn", Case::matters, not_ours}, NameCase{".0.in", Case::matters, not_ours},
-        NameCase{".03.in", Case::matters, not_ours}, NameCase{".3.IN", Case::matters, not_ours},
-        NameCase{".info", Case::matters, not_ours}, NameCase{"samples.in", Case::matters, not_ours},
-        NameCase{"", Case::matters, not_ours}));
+        NameCase{"a new name of nineteen digits", ".1000000000000000000.in", Case::matters,
+                 not_ours},
+        NameCase{"a number without an extension", ".12345", Case::matters, not_ours},
+        NameCase{"a cut off extension", ".12.i", Case::matters, not_ours},
+        NameCase{"a longer extension", ".12.inn", Case::matters, not_ours},
+        NameCase{"a new name of pair zero", ".0.in", Case::matters, not_ours},
+        NameCase{"a new name with a leading zero", ".03.in", Case::matters, not_ours},
+        NameCase{"a new name in capitals where case matters", ".3.IN", Case::matters, not_ours},
+        NameCase{"the info file", ".info", Case::matters, not_ours},
+        NameCase{"samples", "samples.in", Case::matters, not_ours},
+        NameCase{"an empty name", "", Case::matters, not_ours}),
+    ByTitle());
 
 // Every name the run writes is read back as the pair and side it was
 // written for, and the command holds exactly the two names.

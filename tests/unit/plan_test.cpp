@@ -104,7 +104,7 @@ INSTANTIATE_TEST_SUITE_P(
             .under_both_names(1)
             .last_pair(1),
         // No file could be renamed: nothing is to be changed.
-        PlanCase("EveryNewNameTaken", {"sample.in", ".1.in", "sample.out", ".1.out"}, 1,
+        PlanCase("EveryFileUnderBothNames", {"sample.in", ".1.in", "sample.out", ".1.out"}, 1,
                  Decision::nothing_renamable)
             .under_both_names(2)
             .last_pair(1),

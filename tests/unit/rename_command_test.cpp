@@ -2,6 +2,8 @@
 
 #include "platform/rename_command.hpp"
 
+#include "support.hpp"
+
 #include <gtest/gtest.h>
 
 #include <ostream>
@@ -9,6 +11,7 @@
 namespace {
 
 struct ParseCase {
+    const char* title;
     const char* command;
     bool understood;
     const char* old_name;
@@ -32,14 +35,21 @@ TEST_P(ParseRenameCommand, AcceptsExactlyRenWithTwoNames)
 
 INSTANTIATE_TEST_SUITE_P(
     Commands, ParseRenameCommand,
-    testing::Values(ParseCase{"ren sample.in .1.in", true, "sample.in", ".1.in"},
-                    ParseCase{"ren test2147483647.out .2147483647.out", true, "test2147483647.out",
-                              ".2147483647.out"},
-                    ParseCase{"ren a", false, "", ""}, ParseCase{"ren a b c", false, "", ""},
-                    ParseCase{"ren  a b", false, "", ""}, ParseCase{"ren  a", false, "", ""},
-                    ParseCase{"ren a  b", false, "", ""}, ParseCase{"ren a ", false, "", ""},
-                    ParseCase{"ren", false, "", ""}, ParseCase{"", false, "", ""},
-                    ParseCase{"rename a b", false, "", ""}, ParseCase{"del a b", false, "", ""},
-                    ParseCase{"REN a b", false, "", ""}));
+    testing::Values(ParseCase{"the sample input", "ren sample.in .1.in", true, "sample.in",
+                              ".1.in"},
+                    ParseCase{"the largest pair output", "ren test2147483647.out .2147483647.out",
+                              true, "test2147483647.out", ".2147483647.out"},
+                    ParseCase{"one name", "ren a", false, "", ""},
+                    ParseCase{"three names", "ren a b c", false, "", ""},
+                    ParseCase{"two spaces before the names", "ren  a b", false, "", ""},
+                    ParseCase{"two spaces before one name", "ren  a", false, "", ""},
+                    ParseCase{"two spaces between the names", "ren a  b", false, "", ""},
+                    ParseCase{"a space after one name", "ren a ", false, "", ""},
+                    ParseCase{"the command alone", "ren", false, "", ""},
+                    ParseCase{"an empty line", "", false, "", ""},
+                    ParseCase{"another command", "rename a b", false, "", ""},
+                    ParseCase{"a command that deletes", "del a b", false, "", ""},
+                    ParseCase{"the command in capitals", "REN a b", false, "", ""}),
+    ByTitle());
 
 } // namespace

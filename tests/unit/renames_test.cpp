@@ -391,8 +391,8 @@ INSTANTIATE_TEST_SUITE_P(
     Ways, BothWays,
     testing::Values(RunWay{"Exact", Status::exact, 0},
                     RunWay{"JoinedOneALine", Status::judged_by_names, 1},
-                    RunWay{"Joined", Status::judged_by_names, 100},
-                    RunWay{"JoinedAmongOthers", Status::judged_by_names, 100, true},
+                    RunWay{"JoinedHundredsALine", Status::judged_by_names, 100},
+                    RunWay{"JoinedAmongOthersIdentitiesKept", Status::judged_by_names, 100, true},
                     RunWay{"JoinedAmongOthersRenamesChangeIdentities", Status::judged_by_names, 100,
                            true, true}),
     [](const testing::TestParamInfo<RunWay>& param_info) { return param_info.param.title; });
@@ -615,7 +615,7 @@ INSTANTIATE_TEST_SUITE_P(
     Lines, JudgingCosts,
     testing::Values(
         // Each old name identified before the line, each new name after it.
-        JudgingCost{"AmongOthers", 3, 20000, true, false, 0, 12, false},
+        JudgingCost{"AmongOthersIdentitiesKept", 3, 20000, true, false, 0, 12, false},
         // The new names hold other identities: each file's two names after.
         JudgingCost{"AmongOthersRenamesChangeIdentities", 3, 20000, true, true, 12, 12, false},
         // No identities: each file's two names before the line and after it.
