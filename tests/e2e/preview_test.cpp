@@ -99,8 +99,7 @@ INSTANTIATE_TEST_SUITE_P(Spellings, PreviewOptions,
                          [](const testing::TestParamInfo<const char*>& param_info) {
                              // -n alone would name a case that -nv's name begins with.
                              const std::string option = param_info.param;
-                             return option == "-n" ? std::string("ShortDryRun")
-                                                   : case_name(option);
+                             return option == "-n" ? std::string("ShortDryRun") : case_name(option);
                          });
 
 // The commands the preview shows are exactly those the run then hands the
