@@ -18,66 +18,85 @@ struct NearMiss {
     Spelling spelling = Spelling::leading_zeros;
 };
 
-// The names of the run that a folder holds, from one reading of it: for each
-// pair with any of its names there, which, as the bits of names_bit. Its size
-// is bounded by the folder's, whatever the pair numbers.
-struct FolderListing {
-    int error = 0;           // 0 when the folder was read to its end, otherwise an errno value
-    std::size_t entries = 0; // the entries read, the run's names and all others
-    // By pair number, for the pairs below twice its size, two pairs a byte
-    // (an even pair in the low four bits, the odd one after it in the high
-    // four): at most four times as many pairs as the folder has names of the
-    // run. Half a byte a pair keeps a folder of many pairs in little memory.
-    std::vector<std::uint8_t> dense;
-    // The pairs above those, in rising order.
-    std::vector<std::pair<PairNumber, std::uint8_t>> sparse;
-    // For an old name, a near miss of it that is there, by pair and side.
-    std::map<std::pair<PairNumber, Side>, NearMiss> near_misses;
-};
-
-// Calls visit(pair, names) for every pair the listing holds any name of, in
-// rising order of pair.
-template <typename Visit>
-void for_each_pair(const FolderListing& listing, Visit visit)
-{
-    for (std::size_t at = 0; at < listing.dense.size(); ++at) {
-        const std::uint8_t two = listing.dense[at];
-        if (two == 0) {
-            continue;
-        }
-        // Pair 0, in the first byte's low bits, is never set: no name has it.
-        if ((two & 0x0F) != 0) {
-            visit(static_cast<PairNumber>(2 * at), static_cast<std::uint8_t>(two & 0x0F));
-        }
-        if ((two >> 4) != 0) {
-            visit(static_cast<PairNumber>(2 * at + 1), static_cast<std::uint8_t>(two >> 4));
-        }
-    }
-    for (const auto& [pair, names] : listing.sparse) {
-        visit(pair, names);
-    }
-}
-
 // Which of a file's names a folder holds.
 struct NamesThere {
     bool old_name = false;
     bool new_name = false;
+
+    bool operator==(const NamesThere& other) const
+    {
+        return old_name == other.old_name && new_name == other.new_name;
+    }
 };
 
-// The bit of a pair's entry in FolderListing::dense or sparse for one of its
-// names.
-constexpr std::uint8_t names_bit(Side side, NameKind kind)
-{
-    return static_cast<std::uint8_t>(
-        1u << ((side == Side::output ? 2 : 0) + (kind == NameKind::new_name ? 1 : 0)));
-}
+// Which of a pair's four names a folder holds.
+struct PairNames {
+    NamesThere input;
+    NamesThere output;
 
-// Returns which of file's names a pair's bits hold.
-constexpr NamesThere names_in(std::uint8_t bits, Side side)
-{
-    return NamesThere{(bits & names_bit(side, NameKind::old_name)) != 0,
-                      (bits & names_bit(side, NameKind::new_name)) != 0};
-}
+    NamesThere of(Side side) const { return side == Side::input ? input : output; }
+};
+
+// The run's names that a folder holds, by pair, from one reading of it.
+// Its size is bounded by the number of names added, whatever their pair
+// numbers: the pairs below four for each name added are kept in a table by
+// pair number, half a byte a pair, and the few above it in a sorted list, so
+// that a huge pair number costs no more than a small one.
+class PairTable {
+public:
+    // Adds one name of a pair; names are added in any order, each any times.
+    void add(RunFile file, NameKind kind);
+    // Once every name is added: the table is then read, never added to.
+    void finish();
+
+    PairNames names_of(PairNumber pair) const;
+
+    // Calls visit(pair, names) for every pair with any of its names here, in
+    // rising order of pair.
+    template <typename Visit>
+    void for_each(Visit visit) const
+    {
+        for (std::size_t at = 0; at < table_.size(); ++at) {
+            for (const PairNumber pair : {PairNumber{2 * at}, PairNumber{2 * at + 1}}) {
+                const std::uint8_t bits = bits_in_table(pair);
+                if (bits != 0) {
+                    visit(pair, decoded(bits));
+                }
+            }
+        }
+        for (const auto& [pair, bits] : above_) {
+            visit(pair, decoded(bits));
+        }
+    }
+
+private:
+    // The pairs the table has room for, with names names added: four pairs
+    // a name, two bytes at most. A pair below it is sure to stay in the
+    // table, however many names come after.
+    static std::uint64_t room(std::uint64_t names) { return 4 * (names + 1); }
+    static std::uint8_t bit(Side side, NameKind kind);
+    static PairNames decoded(std::uint8_t bits);
+    std::uint8_t bits_in_table(PairNumber pair) const;
+    void put_in_table(PairNumber pair, std::uint8_t bits);
+
+    std::uint64_t names_ = 0;
+    // Two pairs a byte: an even pair in the low four bits, the odd one after
+    // it in the high four.
+    std::vector<std::uint8_t> table_;
+    // Before finish(), the names read too early to know whether their pair
+    // will fit the table; after it, the pairs above the table, one entry a
+    // pair, in rising order.
+    std::vector<std::pair<PairNumber, std::uint8_t>> above_;
+};
+
+// The names of the run that a folder holds, from one reading of it.
+struct FolderListing {
+    int error = 0;           // 0 when the folder was read to its end, otherwise an errno value
+    std::size_t entries = 0; // the entries read, the run's names and all others
+    PairTable pairs;
+    // For an old name, a near miss of it that is there, by pair and side.
+    std::map<std::pair<PairNumber, Side>, NearMiss> near_misses;
+};
 
 // Reads the current folder through the interpreter, once.
 FolderListing read_listing(const Interpreter& interpreter);

@@ -25,17 +25,16 @@ Plan plan_run(int count, FolderListing listing, const FolderLimits& limits)
     std::optional<RunFile> longest_test;
     // A pair both of whose files have their new names alone, as every pair
     // of a finished folder has, is taken in one step.
-    constexpr std::uint8_t renamed_pair =
-        names_bit(Side::input, NameKind::new_name) | names_bit(Side::output, NameKind::new_name);
-    for_each_pair(listing, [&](PairNumber pair, std::uint8_t bits) {
-        if (bits == renamed_pair && pair <= last) {
+    constexpr NamesThere renamed{false, true};
+    listing.pairs.for_each([&](PairNumber pair, const PairNames& pair_names) {
+        if (pair_names.input == renamed && pair_names.output == renamed && pair <= last) {
             plan.has_new_name += 2;
             seen += 2;
             plan.last_pair_here = pair;
             return;
         }
         for (const Side side : {Side::input, Side::output}) {
-            const NamesThere names = names_in(bits, side);
+            const NamesThere names = pair_names.of(side);
             if (pair > last) {
                 if (names.old_name) {
                     // Pairs come in rising order and the input side first,

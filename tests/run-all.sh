@@ -90,8 +90,8 @@ say_skipped() {
         [ ${#names[@]} = 0 ] && continue
         total=$((total + ${#names[@]}))
         dir=$(basename "$log" .log)
-        echo "${#names[@]} skipped in $dir: ${names[*]}"
-        echo "  ctest --test-dir $dir -V -R NAME shows why"
+        echo "${#names[@]} skipped in $dir (ctest --test-dir $dir -V -R NAME shows why):"
+        printf '  %s\n' "${names[@]}"
     done
     echo "$total cases were skipped here"
 }

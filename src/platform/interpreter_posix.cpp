@@ -11,7 +11,6 @@
 
 #include <cerrno>
 #include <cstddef>
-#include <cstdint>
 #include <cstring>
 #include <iterator>
 #include <string_view>
@@ -25,27 +24,11 @@ namespace {
 
 #if defined(__linux__)
 
-// The length of an entry's name. The kernel makes each record the name's
-// offset, the name and its NUL rounded up to eight bytes, and leaves the
-// bytes after the NUL as they were; so the NUL is the first zero byte of the
-// record's last eight, where those lie wholly in the name. A short record, or
-// a word that shows no zero, is measured as any string is.
+// The length of an entry's name: up to its NUL, which lies within the
+// record.
 std::size_t entry_name_length(const dirent64* entry)
 {
-    constexpr std::size_t name_at = offsetof(dirent64, d_name);
-    const std::size_t size = entry->d_reclen;
-#if defined(__BYTE_ORDER__) && __BYTE_ORDER__ == __ORDER_LITTLE_ENDIAN__
-    if (size >= name_at + 8) {
-        std::uint64_t last{};
-        std::memcpy(&last, reinterpret_cast<const char*>(entry) + size - 8, sizeof last);
-        // The lowest byte flagged is the first zero one.
-        const std::uint64_t zeros = (last - 0x0101010101010101) & ~last & 0x8080808080808080;
-        if (zeros != 0) {
-            return size - 8 - name_at + static_cast<std::size_t>(__builtin_ctzll(zeros)) / 8;
-        }
-    }
-#endif
-    return std::strlen(entry->d_name);
+    return strnlen(entry->d_name, entry->d_reclen - offsetof(dirent64, d_name));
 }
 
 // Hands every entry's name to visit; returns 0, or the errno value that

@@ -6,15 +6,18 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cerrno>
+#include <cstdint>
 #include <fstream>
+#include <map>
+#include <random>
 #include <set>
 #include <string>
 
 namespace {
 
-// Every pair is found where the listing keeps it, in its table by pair
-// number (two pairs a byte) or in the sorted list above it, and no other
+// Every pair is found on either side of the table's edge, and no other
 // pair is: the table has room for four pairs a name, so three names put
 // pair 16 just past it, and four put it and pair 17, which shares its byte,
 // inside it.
@@ -26,7 +29,6 @@ TEST(FolderListings, FindEveryPairOnEitherSideOfTheTablesEdge)
             names.insert(".17.out");
         }
         const FolderListing listing = listing_of(names);
-        EXPECT_EQ(listing.sparse.size(), four ? 0u : 1u);
         for (PairNumber pair = 1; pair <= 20; ++pair) {
             const NamesThere input = names_there(listing, RunFile{pair, Side::input});
             const NamesThere output = names_there(listing, RunFile{pair, Side::output});
@@ -36,6 +38,133 @@ TEST(FolderListings, FindEveryPairOnEitherSideOfTheTablesEdge)
             EXPECT_EQ(output.new_name, four && pair == 17) << pair;
         }
     }
+}
+
+// The names of a pair as a plain map keeps them: the bits of the four
+// names, old input, new input, old output, new output.
+using PlainPairs = std::map<PairNumber, unsigned>;
+
+unsigned name_bit(RunFile file, NameKind kind)
+{
+    return 1u << ((file.side == Side::output ? 2 : 0) + (kind == NameKind::new_name ? 1 : 0));
+}
+
+unsigned bits_of(const PairNames& names)
+{
+    unsigned bits = 0;
+    for (const Side side : {Side::input, Side::output}) {
+        const NamesThere there = names.of(side);
+        bits |= there.old_name ? name_bit(RunFile{1, side}, NameKind::old_name) : 0;
+        bits |= there.new_name ? name_bit(RunFile{1, side}, NameKind::new_name) : 0;
+    }
+    return bits;
+}
+
+// A folder of a random shape: a run's names written exactly, of pairs in
+// a dense stretch, near the table's edge, far above it and huge, some with
+// several names, among other names, in a shuffled order.
+std::vector<std::string> random_folder(std::mt19937_64& random, PlainPairs& expected)
+{
+    std::vector<std::string> names;
+    const auto add = [&](RunFile file, NameKind kind) {
+        names.push_back(kind == NameKind::new_name ? new_name(file) : old_name(file));
+        expected[file.pair] |= name_bit(file, kind);
+    };
+    const auto below = [&random](std::uint64_t bound) {
+        return std::uniform_int_distribution<std::uint64_t>(0, bound - 1)(random);
+    };
+    const std::uint64_t stretch = 1 + below(3000);
+    const std::uint64_t start = 1 + (below(2) == 0 ? 0 : below(40000));
+    const std::uint64_t each = 1 + below(4);
+    for (std::uint64_t pair = start; pair < start + stretch; ++pair) {
+        for (std::uint64_t k = 0; k < each; ++k) {
+            const RunFile file{pair, below(2) == 0 ? Side::input : Side::output};
+            add(file, pair == 1 || below(2) == 0 ? NameKind::new_name : NameKind::old_name);
+        }
+    }
+    // A few pairs anywhere, up to the largest pair a name can have, each
+    // with one to four names, some of them twice.
+    for (std::uint64_t k = below(20); k > 0; --k) {
+        const std::uint64_t limits[] = {8 * names.size() + 16, 100000, 99999999999999999ull};
+        const PairNumber pair = 2 + below(limits[below(3)]);
+        for (std::uint64_t n = 1 + below(4); n > 0; --n) {
+            add(RunFile{pair, below(2) == 0 ? Side::input : Side::output},
+                below(2) == 0 ? NameKind::new_name : NameKind::old_name);
+        }
+    }
+    for (std::uint64_t k = below(50); k > 0; --k) {
+        names.push_back(below(2) == 0 ? "notes.txt" : "test0" + std::to_string(k) + ".in");
+    }
+    std::shuffle(names.begin(), names.end(), random);
+    return names;
+}
+
+// Over many random folders, handed on in batches of random sizes, the
+// table holds exactly the pairs a plain map of the same names holds, each
+// with the same names, visited in rising order, and looked up one by one.
+TEST(FolderListings, HoldWhatAPlainMapOfTheSameNamesHolds)
+{
+    std::mt19937_64 random(20261221);
+    for (int round = 0; round < 300; ++round) {
+        PlainPairs expected;
+        const std::vector<std::string> names = random_folder(random, expected);
+        const std::size_t batch = 1 + random() % 700;
+        Interpreter interpreter;
+        interpreter.list_folder = [&names, batch](const NameVisitor& visit) {
+            const std::vector<std::string_view> views(names.begin(), names.end());
+            for (std::size_t at = 0; at < views.size(); at += batch) {
+                visit(NameBatch{views.data() + at, std::min(batch, views.size() - at)});
+            }
+            return 0;
+        };
+        const FolderListing listing = read_listing(interpreter);
+        EXPECT_EQ(listing.entries, names.size());
+        PlainPairs visited;
+        PairNumber previous = 0;
+        listing.pairs.for_each([&](PairNumber pair, const PairNames& pair_names) {
+            EXPECT_GT(pair, previous) << "round " << round;
+            previous = pair;
+            visited[pair] = bits_of(pair_names);
+        });
+        ASSERT_EQ(visited, expected) << "round " << round;
+        for (const auto& [pair, bits] : expected) {
+            for (const PairNumber near : {pair - 1, pair, pair + 1}) {
+                const auto there = expected.find(near);
+                EXPECT_EQ(bits_of(listing.pairs.names_of(near)),
+                          there == expected.end() ? 0u : there->second)
+                    << "round " << round << ", pair " << near;
+            }
+        }
+    }
+}
+
+// Pairs far above the table read first, and two names of one pair above
+// it, which must be kept together; and pairs read too early to know that
+// they fit, which then do.
+TEST(FolderListings, KeepEveryNameOfPairsReadBeforeTheTableReachesThem)
+{
+    PairTable pairs;
+    pairs.add(RunFile{100, Side::input}, NameKind::old_name);
+    pairs.add(RunFile{1000000, Side::output}, NameKind::new_name);
+    pairs.add(RunFile{100, Side::output}, NameKind::old_name);
+    pairs.add(RunFile{1000000, Side::input}, NameKind::old_name);
+    pairs.add(RunFile{60, Side::input}, NameKind::new_name);
+    // The table then reaches past pair 60.
+    for (PairNumber pair = 1; pair <= 70; ++pair) {
+        pairs.add(RunFile{pair, Side::input}, NameKind::old_name);
+    }
+    pairs.finish();
+    const PairNames hundred = pairs.names_of(100);
+    EXPECT_TRUE(hundred.input.old_name);
+    EXPECT_TRUE(hundred.output.old_name);
+    const PairNames million = pairs.names_of(1000000);
+    EXPECT_TRUE(million.input.old_name);
+    EXPECT_TRUE(million.output.new_name);
+    EXPECT_FALSE(million.output.old_name);
+    EXPECT_TRUE(pairs.names_of(60).input.new_name);
+    EXPECT_TRUE(pairs.names_of(70).input.old_name);
+    EXPECT_EQ(bits_of(pairs.names_of(71)), 0u);
+    EXPECT_EQ(bits_of(pairs.names_of(999999)), 0u);
 }
 
 TEST(FolderListings, KeepNearMissesAndTheReadingsError)

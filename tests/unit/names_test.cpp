@@ -145,8 +145,24 @@ TEST(WrittenNames, AreReadBackAsThePairAndSideTheyWereWrittenFor)
 // names as exact ones of the run, up to the same number of digits.
 TEST(ExactNames, AreReadAsTheFullReaderReadsThem)
 {
+    // Among them every name that starts like one of the run's and is not.
     std::vector<std::string> names{"sample.in",
                                    "sample.out",
+                                   "sample1.in",
+                                   "sample2.out",
+                                   "samples.in",
+                                   "sample.in.out",
+                                   "sampl.in",
+                                   "test2.inx",
+                                   "test2.outs",
+                                   ".1.inn",
+                                   ".1.outt",
+                                   "..1.in",
+                                   "x.1.in",
+                                   "Xtest2.in",
+                                   "test+2.in",
+                                   "test-2.in",
+                                   "test 2.in",
                                    "sample.ou",
                                    "sample.inn",
                                    "Sample.in",
