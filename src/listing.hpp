@@ -78,8 +78,12 @@ private:
     static PairNames decoded(std::uint8_t bits);
     std::uint8_t bits_in_table(PairNumber pair) const;
     void put_in_table(PairNumber pair, std::uint8_t bits);
+    void place_latest();
 
     std::uint64_t names_ = 0;
+    // The names added latest, not yet placed, each as its pair and bit in
+    // one word: they are placed a few thousand at a time.
+    std::vector<std::uint64_t> latest_;
     // Two pairs a byte: an even pair in the low four bits, the odd one after
     // it in the high four.
     std::vector<std::uint8_t> table_;

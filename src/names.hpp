@@ -87,17 +87,52 @@ inline std::uint32_t word_at(const char* text)
 }
 
 // Reads count digits (1 to most_digits) at digits into number; false where
-// any is not a digit.
+// any is not a digit. Up to eight are read at once, as one word, which the
+// name has room for: the digits are followed by ".in" or ".out".
 inline bool read_digits(const char* digits, std::size_t count, PairNumber& number)
 {
-    number = 0;
-    for (std::size_t at = 0; at < count; ++at) {
-        const unsigned digit = static_cast<unsigned char>(digits[at]) - static_cast<unsigned>('0');
-        if (digit > 9) {
-            return false;
+    if (count > 8) {
+        number = 0;
+        for (std::size_t at = 0; at < count; ++at) {
+            const unsigned digit =
+                static_cast<unsigned char>(digits[at]) - static_cast<unsigned>('0');
+            if (digit > 9) {
+                return false;
+            }
+            number = number * 10 + digit;
         }
-        number = number * 10 + digit;
+        return true;
     }
+    // The first digit in the lowest byte: four bytes where there are up to
+    // four digits (and three more bytes after them), otherwise eight.
+    std::uint64_t word = 0;
+    if (count <= 4) {
+        word = word_at(digits);
+    } else {
+        std::memcpy(&word, digits, sizeof word);
+    }
+#if defined(__BYTE_ORDER__) && __BYTE_ORDER__ == __ORDER_BIG_ENDIAN__
+    word = count <= 4 ? std::uint64_t{__builtin_bswap32(static_cast<std::uint32_t>(word))}
+                      : __builtin_bswap64(word);
+#endif
+    // The digits to the top bytes, the bytes below them '0': eight digits.
+    const unsigned shift = static_cast<unsigned>(8 - count) * 8;
+    const std::uint64_t zeros = 0x3030303030303030;
+    word = word << shift | (zeros & ~(~std::uint64_t{0} << shift));
+    // Every byte from '0' to '9': its high half 3, and still 3 once 6 is added.
+    constexpr std::uint64_t high_halves = 0xF0F0F0F0F0F0F0F0;
+    if (((word & high_halves) | ((word + 0x0606060606060606) & high_halves) >> 4) !=
+        0x3333333333333333) {
+        return false;
+    }
+    // Pairs of digits, then fours, then the eight, by multiplying.
+    word -= zeros;
+    word = word * 10 + (word >> 8);
+    constexpr std::uint64_t low_bytes = 0x000000FF000000FF;
+    word = ((word & low_bytes) * (100 + (std::uint64_t{1000000} << 32)) +
+            ((word >> 16) & low_bytes) * (1 + (std::uint64_t{10000} << 32))) >>
+           32;
+    number = word;
     return true;
 }
 

@@ -167,6 +167,38 @@ TEST(FolderListings, KeepEveryNameOfPairsReadBeforeTheTableReachesThem)
     EXPECT_EQ(bits_of(pairs.names_of(999999)), 0u);
 }
 
+// A table larger than the processor's nearer caches, filled in a shuffled
+// order over many batches (where it is fetched ahead of its use), holds
+// every pair with its names and no other.
+TEST(FolderListings, HoldEveryPairOfATableLargerThanTheNearerCaches)
+{
+    constexpr PairNumber pairs_made = 600000;
+    std::vector<std::uint64_t> order;
+    for (PairNumber pair = 1; pair <= pairs_made; ++pair) {
+        order.push_back(pair << 1);
+        order.push_back(pair << 1 | 1);
+    }
+    std::shuffle(order.begin(), order.end(), std::mt19937_64(7));
+    PairTable pairs;
+    for (const std::uint64_t entry : order) {
+        // Inputs keep their old names, outputs have their new ones.
+        const bool output = (entry & 1) != 0;
+        pairs.add(RunFile{entry >> 1, output ? Side::output : Side::input},
+                  output ? NameKind::new_name : NameKind::old_name);
+    }
+    pairs.finish();
+    PairNumber visited = 0;
+    bool all_as_made = true;
+    pairs.for_each([&](PairNumber pair, const PairNames& names) {
+        ++visited;
+        all_as_made = all_as_made && pair == visited && names.input == NamesThere{true, false} &&
+                      names.output == NamesThere{false, true};
+    });
+    EXPECT_EQ(visited, pairs_made);
+    EXPECT_TRUE(all_as_made);
+    EXPECT_EQ(bits_of(pairs.names_of(pairs_made + 1)), 0u);
+}
+
 TEST(FolderListings, KeepNearMissesAndTheReadingsError)
 {
     Interpreter interpreter;
