@@ -402,13 +402,17 @@ TEST_P(WindowsInfoFileHeldOpen, IsWaitedForAMoment)
                                             "is in use by another program; no file was "
                                             "renamed"}));
     }
-    for (int i = 0; i < 400 && fs::exists(marker); ++i) {
+    // The holder is waited for, so that nothing of the case runs on.
+    for (int i = 0; i < 1600 && fs::exists(marker); ++i) {
         usleep(25000);
     }
     EXPECT_EQ(folder(), status == 0 ? converted_folder(2) : before);
 }
 
-INSTANTIATE_TEST_SUITE_P(Holds, WindowsInfoFileHeldOpen, testing::Values(300, 4000),
+// Held longer: long enough that the run, started under wine on a machine
+// busy with many other cases (seen to take over four seconds), still finds
+// the file held.
+INSTANTIATE_TEST_SUITE_P(Holds, WindowsInfoFileHeldOpen, testing::Values(300, 20000),
                          [](const testing::TestParamInfo<int>& param_info) {
                              return param_info.param < 1000 ? "ForAMoment" : "ForLonger";
                          });
