@@ -84,19 +84,21 @@ endif()
 # `xargs rm < build/install_manifest.txt` would remove another copy's files.
 # The list of a real `cmake --install` is put aside before cpack installs
 # and back after; without one, cpack leaves none.
+# Writes a script that moves the file from to to, or, where there is no
+# from, removes to.
+function(ren_write_move_script script from to)
+  file(CONFIGURE OUTPUT ${script} CONTENT [[
+file(REMOVE "@to@")
+if(EXISTS "@from@")
+  file(RENAME "@from@" "@to@")
+endif()
+]] @ONLY)
+endfunction()
 set(REN_INSTALL_MANIFEST ${PROJECT_BINARY_DIR}/install_manifest.txt)
-file(CONFIGURE OUTPUT ${PROJECT_BINARY_DIR}/cpack-manifest-aside.cmake CONTENT [[
-file(REMOVE "@REN_INSTALL_MANIFEST@.aside")
-if(EXISTS "@REN_INSTALL_MANIFEST@")
-  file(RENAME "@REN_INSTALL_MANIFEST@" "@REN_INSTALL_MANIFEST@.aside")
-endif()
-]] @ONLY)
-file(CONFIGURE OUTPUT ${PROJECT_BINARY_DIR}/cpack-manifest-back.cmake CONTENT [[
-file(REMOVE "@REN_INSTALL_MANIFEST@")
-if(EXISTS "@REN_INSTALL_MANIFEST@.aside")
-  file(RENAME "@REN_INSTALL_MANIFEST@.aside" "@REN_INSTALL_MANIFEST@")
-endif()
-]] @ONLY)
+ren_write_move_script(${PROJECT_BINARY_DIR}/cpack-manifest-aside.cmake ${REN_INSTALL_MANIFEST}
+                      ${REN_INSTALL_MANIFEST}.aside)
+ren_write_move_script(${PROJECT_BINARY_DIR}/cpack-manifest-back.cmake
+                      ${REN_INSTALL_MANIFEST}.aside ${REN_INSTALL_MANIFEST})
 set(CPACK_PROJECT_CONFIG_FILE ${PROJECT_BINARY_DIR}/cpack-manifest-aside.cmake)
 set(CPACK_PRE_BUILD_SCRIPTS ${PROJECT_BINARY_DIR}/cpack-manifest-back.cmake)
 

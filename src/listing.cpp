@@ -46,12 +46,20 @@ constexpr std::size_t names_a_batch = 4096;
 void PairTable::add(RunFile file, NameKind kind)
 {
     ++names_;
-    if (latest_.empty()) {
-        latest_.reserve(names_a_batch);
-    }
     latest_.push_back(file.pair << 4 | bit(file.side, kind));
     if (latest_.size() == names_a_batch) {
         place_latest();
+    }
+}
+
+// Puts a pair in the table where it is below fits, the table's room for
+// the names known so far, and otherwise above it.
+void PairTable::place(PairNumber pair, std::uint8_t bits, std::uint64_t fits)
+{
+    if (pair < fits) {
+        put_in_table(pair, bits);
+    } else {
+        above_.emplace_back(pair, bits);
     }
 }
 
@@ -71,13 +79,7 @@ void PairTable::place_latest()
             __builtin_prefetch(table_.data() + std::min<std::uint64_t>(later, table_.size() - 1),
                                1);
         }
-        const PairNumber pair = latest_[at] >> 4;
-        const auto bits = static_cast<std::uint8_t>(latest_[at] & 0x0F);
-        if (pair < fits) {
-            put_in_table(pair, bits);
-        } else {
-            above_.emplace_back(pair, bits);
-        }
+        place(latest_[at] >> 4, static_cast<std::uint8_t>(latest_[at] & 0x0F), fits);
     }
     latest_.clear();
 }
@@ -89,11 +91,7 @@ void PairTable::finish()
     std::vector<std::pair<PairNumber, std::uint8_t>> waiting;
     waiting.swap(above_);
     for (const auto& [pair, bits] : waiting) {
-        if (pair < fits) {
-            put_in_table(pair, bits);
-        } else {
-            above_.emplace_back(pair, bits);
-        }
+        place(pair, bits, fits);
     }
     // One entry a pair, in rising order.
     std::sort(above_.begin(), above_.end());

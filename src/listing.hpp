@@ -78,6 +78,7 @@ private:
     static PairNames decoded(std::uint8_t bits);
     std::uint8_t bits_in_table(PairNumber pair) const;
     void put_in_table(PairNumber pair, std::uint8_t bits);
+    void place(PairNumber pair, std::uint8_t bits, std::uint64_t fits);
     void place_latest();
 
     std::uint64_t names_ = 0;

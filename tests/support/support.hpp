@@ -9,6 +9,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cstddef>
 #include <set>
 #include <string>
 #include <string_view>
@@ -35,13 +37,20 @@ std::vector<std::string> commands_in(const std::vector<std::string>& lines);
 // The run's reading of a folder that holds names (case matters).
 FolderListing listing_of(const std::set<std::string>& names);
 
-// Hands visit every name of names (strings) as one batch, as an in-memory
+// Hands visit every name of names (strings) in batches of at most batch
+// names (one batch by default, an empty one for no names), as an in-memory
 // folder's reading.
 template <typename Names>
-void hand_names_to(const NameVisitor& visit, const Names& names)
+void hand_names_to(const NameVisitor& visit, const Names& names,
+                   std::size_t batch = static_cast<std::size_t>(-1))
 {
     const std::vector<std::string_view> views(names.begin(), names.end());
-    visit(NameBatch{views.data(), views.size()});
+    std::size_t at = 0;
+    do {
+        const std::size_t count = std::min(batch, views.size() - at);
+        visit(NameBatch{views.data() + at, count});
+        at += count;
+    } while (at < views.size());
 }
 
 // A test name made of a case's title: "a link to a file" is

@@ -44,9 +44,9 @@ TEST(FolderListings, FindEveryPairOnEitherSideOfTheTablesEdge)
 // names, old input, new input, old output, new output.
 using PlainPairs = std::map<PairNumber, unsigned>;
 
-unsigned name_bit(RunFile file, NameKind kind)
+unsigned name_bit(Side side, NameKind kind)
 {
-    return 1u << ((file.side == Side::output ? 2 : 0) + (kind == NameKind::new_name ? 1 : 0));
+    return 1u << ((side == Side::output ? 2 : 0) + (kind == NameKind::new_name ? 1 : 0));
 }
 
 unsigned bits_of(const PairNames& names)
@@ -54,8 +54,8 @@ unsigned bits_of(const PairNames& names)
     unsigned bits = 0;
     for (const Side side : {Side::input, Side::output}) {
         const NamesThere there = names.of(side);
-        bits |= there.old_name ? name_bit(RunFile{1, side}, NameKind::old_name) : 0;
-        bits |= there.new_name ? name_bit(RunFile{1, side}, NameKind::new_name) : 0;
+        bits |= there.old_name ? name_bit(side, NameKind::old_name) : 0;
+        bits |= there.new_name ? name_bit(side, NameKind::new_name) : 0;
     }
     return bits;
 }
@@ -68,7 +68,7 @@ std::vector<std::string> random_folder(std::mt19937_64& random, PlainPairs& expe
     std::vector<std::string> names;
     const auto add = [&](RunFile file, NameKind kind) {
         names.push_back(kind == NameKind::new_name ? new_name(file) : old_name(file));
-        expected[file.pair] |= name_bit(file, kind);
+        expected[file.pair] |= name_bit(file.side, kind);
     };
     const auto below = [&random](std::uint64_t bound) {
         return std::uniform_int_distribution<std::uint64_t>(0, bound - 1)(random);
@@ -111,10 +111,7 @@ TEST(FolderListings, HoldWhatAPlainMapOfTheSameNamesHolds)
         const std::size_t batch = 1 + random() % 700;
         Interpreter interpreter;
         interpreter.list_folder = [&names, batch](const NameVisitor& visit) {
-            const std::vector<std::string_view> views(names.begin(), names.end());
-            for (std::size_t at = 0; at < views.size(); at += batch) {
-                visit(NameBatch{views.data() + at, std::min(batch, views.size() - at)});
-            }
+            hand_names_to(visit, names, batch);
             return 0;
         };
         const FolderListing listing = read_listing(interpreter);
