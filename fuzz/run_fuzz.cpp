@@ -111,7 +111,7 @@ struct World {
     {
         for (const Change& change : changes) {
             if (change.before_line != line || place(change.file) < place(first) ||
-                (plan != nullptr && before_run(*plan, change.file) == Before::has_new_name)) {
+                (plan != nullptr && before_run(*plan, change.file) == Before::already_renamed)) {
                 continue;
             }
             const std::string old_name_of = old_name(change.file);
@@ -158,7 +158,7 @@ struct World {
         return 0;
     }
 
-    LineOutcome run_line(const char* text)
+    LineResult run_line(const char* text)
     {
         const std::size_t line = lines++;
         const std::string_view whole(text);
@@ -170,12 +170,12 @@ struct World {
         }
         act(line, first.file);
         if (kind == Kind::joined_not_started && line < 8 && (not_started >> line & 1) != 0) {
-            return LineOutcome{false, 0, Failure::interpreter_not_started, 0, "X", "no"};
+            return LineResult{false, 0, Failure::interpreter_not_started, 0, "X", "no"};
         }
         if (kind == Kind::exact) {
             Failure failure = Failure::none;
             const int status = rename(whole, failure);
-            return LineOutcome{true, status, failure, 0, {}, {}};
+            return LineResult{true, status, failure, 0, {}, {}};
         }
         int status = 0;
         for (std::size_t at = 0; at <= whole.size();) {
@@ -184,7 +184,7 @@ struct World {
             status = rename(whole.substr(at, end - at), ignored);
             at = end + command_separator.size();
         }
-        return LineOutcome{
+        return LineResult{
             true, kind == Kind::joined_answers_zero ? 0 : status, Failure::none, 0, {}, {}};
     }
 
@@ -323,7 +323,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     const Interpreter interpreter = world.interpreter();
     const Plan plan = plan_run(count, read_listing(interpreter));
     if (plan.decision != Decision::rename) {
-        const int status = exit_status(plan, start_tally(plan));
+        const int status = exit_status(run_end(plan, start_tally(plan)));
         if (status != (plan.decision == Decision::all_renamed_already ? 0 : 2)) {
             fault("a refusal's exit status");
         }
@@ -341,7 +341,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     Captured errors;
     const Tally tally = run_renames(plan, interpreter, RunStreams{errors.file});
     report_closing(errors.file, plan, tally);
-    const int status = exit_status(plan, tally);
+    const int status = exit_status(run_end(plan, tally));
     const std::vector<std::string> reports = lines_of(errors.take());
 
     check_contents(world, before);
@@ -399,7 +399,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         if (previewed != world.commands) {
             fault("the preview's commands are not the run's");
         }
-        if (exit_status(plan, expected) != status) {
+        if (exit_status(run_end(plan, expected)) != status) {
             fault("the preview's exit status is not the run's");
         }
     }
@@ -410,7 +410,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         world.changes.clear();
         const Plan again = plan_run(count, read_listing(interpreter));
         if (again.decision != Decision::all_renamed_already ||
-            exit_status(again, start_tally(again)) != exit_all_renamed) {
+            exit_status(run_end(again, start_tally(again))) != exit_all_renamed) {
             fault("a second run of a finished folder would not change nothing");
         }
         if (world.entries != finished) {

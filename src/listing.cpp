@@ -3,7 +3,6 @@
 #include "listing.hpp"
 
 #include <algorithm>
-#include <cerrno>
 
 std::uint8_t PairTable::bit(Side side, NameKind kind)
 {
@@ -147,30 +146,8 @@ NamesThere names_there(const FolderListing& listing, RunFile file)
     return listing.pairs.names_of(file.pair).of(file.side);
 }
 
-NamesNow look_up_names(const Interpreter& interpreter, RunFile file, bool old_name_gone)
+const NearMiss* near_miss_of(const FolderListing& listing, RunFile file)
 {
-    NamesNow now;
-    char name[name_room + 1];
-    for (const NameKind kind : {NameKind::old_name, NameKind::new_name}) {
-        if (kind == NameKind::old_name && old_name_gone) {
-            continue;
-        }
-        name[write_name(name, file, kind)] = '\0';
-        const int error = interpreter.look_up(name);
-        if (error != 0 && error != ENOENT) {
-            now.error = error;
-        }
-        (kind == NameKind::old_name ? now.names.old_name : now.names.new_name) = error == 0;
-    }
-    return now;
-}
-
-FileIdentity identify_name(const Interpreter& interpreter, RunFile file, NameKind kind)
-{
-    if (!interpreter.identify) {
-        return 0;
-    }
-    char name[name_room + 1];
-    name[write_name(name, file, kind)] = '\0';
-    return interpreter.identify(name);
+    const auto near = listing.near_misses.find({file.pair, file.side});
+    return near == listing.near_misses.end() ? nullptr : &near->second;
 }

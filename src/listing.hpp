@@ -109,16 +109,5 @@ FolderListing read_listing(const Interpreter& interpreter);
 // Returns which of file's names the listing holds.
 NamesThere names_there(const FolderListing& listing, RunFile file);
 
-// Which of a file's names the folder holds now, looked up one by one.
-struct NamesNow {
-    NamesThere names;
-    int error = 0; // 0, or the errno value with which a name could not be looked up
-};
-
-// Looks up file's two names in the current folder through the interpreter;
-// with old_name_gone, its new name alone (its old one is known gone).
-NamesNow look_up_names(const Interpreter& interpreter, RunFile file, bool old_name_gone = false);
-
-// The identity of the entry under one of file's names in the current folder,
-// through the interpreter: 0 where there is none or it cannot tell.
-FileIdentity identify_name(const Interpreter& interpreter, RunFile file, NameKind kind);
+// The near miss of file's old name that the listing holds, or null.
+const NearMiss* near_miss_of(const FolderListing& listing, RunFile file);

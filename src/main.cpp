@@ -60,46 +60,50 @@ bool output_closed = false;
 
 // Writes out what was printed on standard output; where that fails for
 // any reason but a reader that has gone, or there was no standard output,
-// says so. Returns the exit status.
-int finish_output(Output what)
+// says so. Returns true when it was written.
+bool finish_output(Output what)
 {
     if (output_closed) {
         report_unwritten(stderr, what, EBADF);
-        return exit_nothing_changed;
+        return false;
     }
     if (std::fflush(stdout) == 0 && std::ferror(stdout) == 0) {
-        return exit_all_renamed;
+        return true;
     }
     const int error = errno;
     if (!reader_has_gone(error)) {
         report_unwritten(stderr, what, error);
     }
-    return exit_nothing_changed;
+    return false;
 }
 
-// Answers --help and --version, or refuses the arguments; returns the exit
-// status.
-int answer_arguments(const Arguments& arguments, const std::string& program)
+// The end of a start that stopped before anything changed, or that answered
+// where an answer was written.
+RunEnd refused() { return RunEnd{Ending::refused}; }
+RunEnd answered(bool written) { return written ? RunEnd{Ending::answered} : refused(); }
+
+// Answers --help and --version, or refuses the arguments.
+RunEnd answer_arguments(const Arguments& arguments, const std::string& program)
 {
     switch (arguments.request) {
     case Request::help:
         std::fputs(usage_text(program, windows_conventions).c_str(), stdout);
-        return finish_output(Output::help);
+        return answered(finish_output(Output::help));
     case Request::version:
         std::fputs(version_text(REN_VERSION).c_str(), stdout);
-        return finish_output(Output::version);
+        return answered(finish_output(Output::version));
     case Request::refused:
         report(stderr, {why_refused(arguments.refused, program)});
         std::fprintf(stderr, "%s\n", try_help(program).c_str());
-        return exit_nothing_changed;
+        return refused();
     case Request::rename:
         break;
     }
-    return exit_all_renamed;
+    return answered(true);
 }
 
-// The whole run; returns the exit status.
-int run(int argc, char** argv)
+// The whole run; returns how it ended.
+RunEnd run(int argc, char** argv)
 {
     const Arguments arguments = read_arguments(argc, argv, windows_conventions);
     const std::string program = program_as_typed();
@@ -113,7 +117,7 @@ int run(int argc, char** argv)
         if (error != 0) {
             report_nothing_changed(
                 stderr, why_not_a_folder(arguments.folder, describe_file_error(error), program));
-            return exit_nothing_changed;
+            return refused();
         }
     }
 
@@ -128,12 +132,12 @@ int run(int argc, char** argv)
         FolderListing first = read_listing(interpreter);
         if (first.error != 0) {
             report_unreadable_folder(stderr, first.error);
-            return exit_nothing_changed;
+            return refused();
         }
         const Plan any = plan_for_any_count(std::move(first), interpreter.limits);
         if (any.decision == Decision::no_test_files) {
             report_refusal(stderr, any);
-            return exit_nothing_changed;
+            return refused();
         }
         offered = offered_count(any.listing);
         prompt_for_count(stderr, offered);
@@ -147,7 +151,7 @@ int run(int argc, char** argv)
     }
     if (!reading.count) {
         report_nothing_changed(stderr, reading.problem);
-        return exit_nothing_changed;
+        return refused();
     }
     const int count = *reading.count;
 
@@ -155,12 +159,12 @@ int run(int argc, char** argv)
     FolderListing listing = read_listing(interpreter);
     if (listing.error != 0) {
         report_unreadable_folder(stderr, listing.error);
-        return exit_nothing_changed;
+        return refused();
     }
     const Plan plan = plan_run(count, std::move(listing), interpreter.limits);
     if (plan.decision != Decision::rename) {
         report_refusal(stderr, plan);
-        return exit_status(plan, start_tally(plan));
+        return run_end(plan, start_tally(plan));
     }
     if (arguments.dry_run) {
         // Whatever would keep the run from putting ".info" in place stops
@@ -168,16 +172,16 @@ int run(int argc, char** argv)
         const InfoProblem info_problem = check_info_file();
         if (info_problem.step != InfoProblem::Step::none) {
             report_info_problem(stderr, info_problem);
-            return exit_nothing_changed;
+            return refused();
         }
         // A line a file: the stream writes in large pieces.
         static char buffer[1 << 16];
         std::setvbuf(stdout, buffer, _IOFBF, sizeof buffer);
         const Tally expected = print_preview(stdout, plan);
-        if (finish_output(Output::preview) != exit_all_renamed) {
-            return exit_nothing_changed;
+        if (!finish_output(Output::preview)) {
+            return refused();
         }
-        return exit_status(plan, expected);
+        return run_end(plan, expected);
     }
 
     // From here on an interruption lets the command in hand end, starts no
@@ -186,7 +190,7 @@ int run(int argc, char** argv)
     const InfoProblem info_problem = write_info_file(count);
     if (info_problem.step != InfoProblem::Step::none) {
         report_info_problem(stderr, info_problem);
-        return exit_nothing_changed;
+        return refused();
     }
 
     const Tally tally = run_renames(plan, interpreter,
@@ -197,10 +201,10 @@ int run(int argc, char** argv)
     if (tally.interrupted) {
         report_interrupted(stderr, tally, program);
         std::fflush(stderr);
-        return interruption_status();
+    } else {
+        report_closing(stderr, plan, tally);
     }
-    report_closing(stderr, plan, tally);
-    return exit_status(plan, tally);
+    return run_end(plan, tally, interruption_status());
 }
 
 } // namespace
@@ -209,7 +213,7 @@ int main(int argc, char** argv)
 {
     output_closed = protect_standard_streams();
     buffer_reports();
-    const int status = run(argc, argv);
+    const int status = exit_status(run(argc, argv));
     std::fflush(stderr);
     keep_console_open_to_be_read(anything_reported());
     return status;

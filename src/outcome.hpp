@@ -6,7 +6,7 @@
 // What came of one file of the run.
 enum class Outcome {
     renamed,           // this run renamed it
-    had_new_name,      // it had its new name before the run, and was left out
+    already_renamed,   // it had its new name before the run, and was left out
     renamed_meanwhile, // its rename failed, but its old name is gone and its new name there:
                        // something else renamed it during the run
     not_renamed,
@@ -23,5 +23,5 @@ enum class Failure {
     no_sign_of_rename,       // after its line, the names do not show the rename
     command_not_understood,  // the stand-in reads "ren OLD NEW" alone
     name_outside_folder,     // the stand-in renames files of the current folder alone
-    system_error,            // the system refused the rename: LineOutcome::error says why
+    system_error,            // the system refused the rename: LineResult::error says why
 };

@@ -10,7 +10,7 @@ Before before_of(NamesThere names)
     if (names.old_name) {
         return names.new_name ? Before::both_names : Before::to_rename;
     }
-    return names.new_name ? Before::has_new_name : Before::neither_name;
+    return names.new_name ? Before::already_renamed : Before::neither_name;
 }
 
 Plan plan_run(int count, FolderListing listing, const FolderLimits& limits)
@@ -28,7 +28,7 @@ Plan plan_run(int count, FolderListing listing, const FolderLimits& limits)
     constexpr NamesThere renamed{false, true};
     listing.pairs.for_each([&](PairNumber pair, const PairNames& pair_names) {
         if (pair_names.input == renamed && pair_names.output == renamed && pair <= last) {
-            plan.has_new_name += 2;
+            plan.files_already_renamed += 2;
             seen += 2;
             plan.last_pair_here = pair;
             return;
@@ -57,15 +57,15 @@ Plan plan_run(int count, FolderListing listing, const FolderLimits& limits)
                 (pair == 1 ? longest_sample : longest_test) = RunFile{pair, side};
             }
             switch (before_of(names)) {
-            case Before::has_new_name:
-                ++plan.has_new_name;
+            case Before::already_renamed:
+                ++plan.files_already_renamed;
                 break;
             case Before::both_names:
                 // Pairs come in rising order, the input side first.
                 if (plan.both_names_first.size() < names_named) {
                     plan.both_names_first.push_back(RunFile{pair, side});
                 }
-                ++plan.both_names;
+                ++plan.files_both_names;
                 break;
             case Before::to_rename:
             case Before::neither_name:
@@ -76,7 +76,7 @@ Plan plan_run(int count, FolderListing listing, const FolderLimits& limits)
             plan.last_pair_here = pair;
         }
     });
-    plan.neither_name = plan.files - seen;
+    plan.files_neither_name = plan.files - seen;
     plan.above_count_first = std::move(above_first);
     // sample.out is longer than the first test names.
     plan.longest_old_name = longest_test;
@@ -89,9 +89,9 @@ Plan plan_run(int count, FolderListing listing, const FolderLimits& limits)
         plan.decision = Decision::no_test_files;
     } else if (plan.last_pair_here < last) {
         plan.decision = Decision::count_past_last_pair;
-    } else if (plan.has_new_name == plan.files) {
+    } else if (plan.files_already_renamed == plan.files) {
         plan.decision = Decision::all_renamed_already;
-    } else if (plan.both_names != 0 && plan.both_names + plan.neither_name == plan.files) {
+    } else if (plan.files_both_names != 0 && plan.files_both_names + plan.files_neither_name == plan.files) {
         // Every rename would fail: ".info" would be written for nothing.
         plan.decision = Decision::nothing_renamable;
     } else if (limits.problem != FolderProblem::none) {
@@ -143,7 +143,7 @@ Failure failure_before_run(Before before)
     case Before::both_names:
         return Failure::new_name_taken;
     case Before::to_rename:
-    case Before::has_new_name:
+    case Before::already_renamed:
         break;
     }
     return Failure::none;
@@ -153,7 +153,7 @@ Tally start_tally(const Plan& plan)
 {
     Tally tally;
     tally.files = plan.files;
-    tally.had_new_name = plan.has_new_name;
+    tally.already_renamed = plan.files_already_renamed;
     return tally;
 }
 
@@ -163,7 +163,7 @@ void count_outcome(Tally& tally, Outcome outcome)
     case Outcome::renamed:
         ++tally.renamed;
         break;
-    case Outcome::had_new_name:
+    case Outcome::already_renamed:
         // Counted from the plan, before the run.
         break;
     case Outcome::renamed_meanwhile:
@@ -180,8 +180,8 @@ Outcome outcome_expected(Before before)
     switch (before) {
     case Before::to_rename:
         return Outcome::renamed;
-    case Before::has_new_name:
-        return Outcome::had_new_name;
+    case Before::already_renamed:
+        return Outcome::already_renamed;
     case Before::neither_name:
     case Before::both_names:
         break;
@@ -189,11 +189,29 @@ Outcome outcome_expected(Before before)
     return Outcome::not_renamed;
 }
 
-int exit_status(const Plan& plan, const Tally& tally)
+RunEnd run_end(const Plan& plan, const Tally& tally, int interruption)
 {
-    switch (plan.decision) {
+    if (tally.interrupted) {
+        return RunEnd{Ending::interrupted, plan.decision, tally.not_renamed, interruption};
+    }
+    return RunEnd{Ending::planned, plan.decision, tally.not_renamed, 0};
+}
+
+int exit_status(const RunEnd& end)
+{
+    switch (end.ending) {
+    case Ending::answered:
+        return exit_all_renamed;
+    case Ending::refused:
+        return exit_nothing_changed;
+    case Ending::interrupted:
+        return end.interruption;
+    case Ending::planned:
+        break;
+    }
+    switch (end.decision) {
     case Decision::rename:
-        return tally.not_renamed != 0 ? exit_some_not_renamed : exit_all_renamed;
+        return end.not_renamed != 0 ? exit_some_not_renamed : exit_all_renamed;
     case Decision::all_renamed_already:
         return exit_all_renamed;
     case Decision::no_test_files:

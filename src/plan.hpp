@@ -29,7 +29,7 @@ constexpr std::size_t names_named = 3;
 // A file's names in the folder before the run.
 enum class Before {
     to_rename,    // its old name is there and its new name free
-    has_new_name, // its old name is gone and its new name there: left out of the run
+    already_renamed, // its old name is gone and its new name there: left out of the run
     neither_name, // neither is there: its rename will fail
     both_names,   // both are there: its rename will fail
 };
@@ -39,9 +39,9 @@ struct Plan {
     int count = 1;                 // the test count, at least 1
     bool any_count = false;        // made before the count is known, for any count
     std::int64_t files = 0;        // the files of the run, two a pair
-    std::int64_t has_new_name = 0; // of those, the ones left out
-    std::int64_t neither_name = 0; // the ones whose rename will fail, and why
-    std::int64_t both_names = 0;
+    std::int64_t files_already_renamed = 0; // of those, the ones left out
+    std::int64_t files_neither_name = 0; // the ones whose rename will fail, and why
+    std::int64_t files_both_names = 0;
     std::vector<RunFile> both_names_first; // the first few of those, in the run's order
     PairNumber last_pair_here = 0;         // the last pair of the run with any of its names here
     // Old names of pairs above the count that are here: how many, and the
@@ -110,7 +110,7 @@ RunFile walk_run(const Plan& plan, RunFile from, Visit visit)
 struct Tally {
     std::int64_t files = 0;
     std::int64_t renamed = 0;
-    std::int64_t had_new_name = 0;
+    std::int64_t already_renamed = 0;
     std::int64_t renamed_meanwhile = 0;
     std::int64_t not_renamed = 0;
     bool interrupted = false; // the run was interrupted before its end
@@ -125,18 +125,42 @@ void count_outcome(Tally& tally, Outcome outcome);
 // Returns how many of the run's files have their new names.
 inline std::int64_t with_new_names(const Tally& tally)
 {
-    return tally.renamed + tally.had_new_name + tally.renamed_meanwhile;
+    return tally.renamed + tally.already_renamed + tally.renamed_meanwhile;
 }
 
 // Returns the outcome a file in the state before will have, as far as the
 // folder's names tell before anything changes: the preview's tally.
 Outcome outcome_expected(Before before);
 
-// The exit statuses of a run, and of its preview.
-constexpr int exit_all_renamed = 0;      // every file of the run has its new name
+// The exit statuses.
+constexpr int exit_all_renamed = 0;      // every file of the run has its new name; or answered
 constexpr int exit_some_not_renamed = 1; // the run went through, but a file was not renamed
 constexpr int exit_nothing_changed = 2;  // refused: nothing was changed
 
-// Returns the exit status of a run of plan, or of its preview, that ended
-// with tally (an interrupted run's status is its interruption's).
-int exit_status(const Plan& plan, const Tally& tally);
+// How a start of the program ended, as far as its exit status goes.
+enum class Ending {
+    answered,    // --help or --version was written
+    refused,     // stopped before any change: an argument, the count, the folder, ".info", or an
+                 // output that could not be written
+    planned,     // the plan's decision and the tally tell: a run, its preview, a plan that refuses
+    interrupted, // a signal or a console event stopped the run between two lines
+};
+
+// What the exit status is decided from.
+struct RunEnd {
+    Ending ending = Ending::refused;
+    Decision decision = Decision::rename; // the plan's, where planned
+    std::int64_t not_renamed = 0;         // the tally's, where planned
+    int interruption = 0;                 // where interrupted: the platform's status for it
+};
+
+// Returns how a run of plan ended with tally: interrupted (with the
+// platform's status interruption) where the tally says so, otherwise as
+// planned. A preview passes the tally its names foretell.
+RunEnd run_end(const Plan& plan, const Tally& tally, int interruption = 0);
+
+// Returns the exit status of every way the program ends: 0 answered, or
+// every file of the run with its new name; 1 the run went through but a file
+// was not renamed; 2 refused, nothing changed; an interrupted run's status is
+// its interruption's (128 + the signal's number).
+int exit_status(const RunEnd& end);

@@ -5,6 +5,7 @@
 
 #include "report.hpp"
 
+#include <cerrno>
 #include <chrono>
 #include <string>
 #include <utility>
@@ -53,84 +54,140 @@ void clear_progress(Progress& progress)
     }
 }
 
+// What came of one file of the run, and why where it was not renamed.
+struct Judged {
+    Outcome outcome;
+    Failure failure = Failure::none;
+};
+
+// What the run carries from file to file: the plan, where its lines go, the
+// tally so far and the progress line.
+struct RunContext {
+    const Plan& plan;
+    const RunStreams& streams;
+    Tally tally;
+    Progress progress;
+};
+
+RunContext start_run(const Plan& plan, const RunStreams& streams)
+{
+    return RunContext{plan, streams, start_tally(plan), start_progress(streams.progress)};
+}
+
 // Takes what came of one file into the tally, and reports it; line is what
 // came of the interpreter's line, whose values a failure's words may use.
-void settle(Tally& tally, Progress& progress, const Plan& plan, const RunStreams& streams,
-            RunFile file, Outcome outcome, Failure failure = Failure::none,
-            const LineOutcome& line = {})
+void settle(RunContext& run, RunFile file, Judged judged, const LineResult& line = {})
 {
-    count_outcome(tally, outcome);
-    if (outcome == Outcome::not_renamed || streams.outcomes != nullptr) {
-        clear_progress(progress);
+    count_outcome(run.tally, judged.outcome);
+    if (judged.outcome == Outcome::not_renamed || run.streams.outcomes != nullptr) {
+        clear_progress(run.progress);
     }
-    if (outcome == Outcome::not_renamed) {
-        report_not_renamed(streams.errors, plan, file, failure, line);
+    if (judged.outcome == Outcome::not_renamed) {
+        report_not_renamed(run.streams.errors, file, judged.failure, line,
+                           near_miss_of(run.plan.listing, file));
     }
-    if (streams.outcomes != nullptr) {
-        report_outcome(streams.outcomes, file, outcome);
+    if (run.streams.outcomes != nullptr) {
+        report_outcome(run.streams.outcomes, file, judged.outcome);
     }
 }
 
-// The outcome of a file whose rename failed, by its own two names looked up
-// now: when its old name is gone and its new name there, something else
-// renamed it meanwhile.
-Outcome after_failure(const NamesNow& now)
+// Which of a file's names the folder holds at one moment.
+struct NamesNow {
+    NamesThere names;
+    int error = 0; // 0, or the errno value with which a name could not be looked up
+};
+
+// Looks up file's two names in the current folder through the interpreter;
+// with old_name_gone, its new name alone (its old one is known gone).
+NamesNow look_up_names(const Interpreter& interpreter, RunFile file, bool old_name_gone = false)
 {
-    return now.error == 0 && !now.names.old_name && now.names.new_name ? Outcome::renamed_meanwhile
-                                                                       : Outcome::not_renamed;
+    NamesNow now;
+    char name[name_room + 1];
+    for (const NameKind kind : {NameKind::old_name, NameKind::new_name}) {
+        if (kind == NameKind::old_name && old_name_gone) {
+            continue;
+        }
+        name[write_name(name, file, kind)] = '\0';
+        const int error = interpreter.look_up(name);
+        if (error != 0 && error != ENOENT) {
+            now.error = error;
+        }
+        (kind == NameKind::old_name ? now.names.old_name : now.names.new_name) = error == 0;
+    }
+    return now;
+}
+
+// The identity of the entry under one of file's names in the current folder,
+// through the interpreter: 0 where there is none or it cannot tell.
+FileIdentity identify_name(const Interpreter& interpreter, RunFile file, NameKind kind)
+{
+    if (!interpreter.identify) {
+        return 0;
+    }
+    char name[name_room + 1];
+    name[write_name(name, file, kind)] = '\0';
+    return interpreter.identify(name);
+}
+
+// What came of a file whose rename failed with the exact interpreter's
+// reason failure.
+Judged judge_failed_rename(const Interpreter& interpreter, RunFile file, Failure failure)
+{
+    // A rename refused for its taken new name found the old name there too,
+    // at that moment: the file was not renamed. After any other failure,
+    // whatever the reading showed of the file, another run in the same
+    // folder may have renamed it since: its own names tell, now (its new
+    // name alone where the old one was found missing).
+    if (failure != Failure::new_name_taken) {
+        const NamesNow now =
+            look_up_names(interpreter, file, failure == Failure::no_such_file);
+        if (now.error == 0 && !now.names.old_name && now.names.new_name) {
+            return {Outcome::renamed_meanwhile};
+        }
+    }
+    return {Outcome::not_renamed, failure};
 }
 
 // One command a line, each judged by its exact status.
 Tally run_one_at_a_time(const Plan& plan, const Interpreter& interpreter, const RunStreams& streams,
                         const InterruptCheck& interrupted)
 {
-    Tally tally = start_tally(plan);
-    Progress progress = start_progress(streams.progress);
+    RunContext run = start_run(plan, streams);
     char command[command_buffer_size];
     walk_run(plan, RunFile{}, [&](RunFile file, Before before) {
-        update_progress(progress, plan, file);
-        if (before == Before::has_new_name) {
-            settle(tally, progress, plan, streams, file, Outcome::had_new_name);
+        update_progress(run.progress, plan, file);
+        if (before == Before::already_renamed) {
+            settle(run, file, {Outcome::already_renamed});
             return true;
         }
         if (interrupted && interrupted()) {
-            tally.interrupted = true;
+            run.tally.interrupted = true;
             return false;
         }
         format_rename_command(command, file);
-        const LineOutcome outcome = interpreter.run(command);
-        if (outcome.started && outcome.status == 0) {
-            settle(tally, progress, plan, streams, file, Outcome::renamed);
-            return true;
+        const LineResult result = interpreter.run(command);
+        if (!result.started) {
+            report_not_started(streams.errors, result);
+            settle(run, file, {Outcome::not_renamed, Failure::interpreter_not_started}, result);
+        } else if (result.status == 0) {
+            settle(run, file, {Outcome::renamed});
+        } else {
+            settle(run, file, judge_failed_rename(interpreter, file, result.failure), result);
         }
-        if (!outcome.started) {
-            report_not_started(streams.errors, outcome);
-            settle(tally, progress, plan, streams, file, Outcome::not_renamed,
-                   Failure::interpreter_not_started, outcome);
-            return true;
-        }
-        // A rename refused for its taken new name found the old name there
-        // too, at that moment: the file was not renamed. After any other
-        // failure, whatever the reading showed of the file, another run in
-        // the same folder may have renamed it since: its own names tell, now
-        // (its new name alone where the old one was found missing).
-        const Outcome result =
-            outcome.failure == Failure::new_name_taken
-                ? Outcome::not_renamed
-                : after_failure(
-                      look_up_names(interpreter, file, outcome.failure == Failure::no_such_file));
-        settle(tally, progress, plan, streams, file, result, outcome.failure, outcome);
         return true;
     });
-    clear_progress(progress);
-    return tally;
+    clear_progress(run.progress);
+    return run.tally;
 }
 
-// One file a joined line covers: one it has a command for, or one left out
-// of the line because it had its new name before the run.
+// One file a joined line covers, and its names just before and just after
+// the line.
 struct LineFile {
     RunFile file;
-    bool left_out = false;
+    bool left_out = false; // it had its new name before the run: the line has no command for it
+    NamesNow before;
+    NamesNow after;
+    FileIdentity identity = 0; // of its old name just before the line, where it was looked up
 };
 
 struct Line {
@@ -149,8 +206,8 @@ void fill_line(Line& line, RunFile& file, std::size_t limit, const Plan& plan)
     line.commands = 0;
     char command[command_buffer_size];
     file = walk_run(plan, file, [&](RunFile at, Before before) {
-        if (before == Before::has_new_name) {
-            line.files.push_back(LineFile{at, true});
+        if (before == Before::already_renamed) {
+            line.files.push_back(LineFile{at, true, {}, {}, 0});
             return true;
         }
         const std::size_t length = format_rename_command(command, at);
@@ -161,24 +218,20 @@ void fill_line(Line& line, RunFile& file, std::size_t limit, const Plan& plan)
             line.text += command_separator;
         }
         line.text.append(command, length);
-        line.files.push_back(LineFile{at, false});
+        line.files.push_back(LineFile{at, false, {}, {}, 0});
         ++line.commands;
         return true;
     });
 }
 
-// What came of one file of a judged line, and why where it was not renamed.
-struct Judged {
-    Outcome outcome;
-    Failure failure = Failure::none;
-};
-
 // Judges a file of a line by its names before and after the line. It was
 // renamed when its old name was there and its new one free before the line
 // ran, and after it the old name is gone and the new one there.
-Judged judge(const LineOutcome& outcome, bool folder_read, NamesThere before, NamesThere after)
+Judged judge(const LineResult& result, const LineFile& entry)
 {
-    if (!outcome.started) {
+    const bool folder_read = entry.before.error == 0 && entry.after.error == 0;
+    const NamesThere after = entry.after.names;
+    if (!result.started) {
         // Something else may have renamed it meanwhile all the same.
         return folder_read && !after.old_name && after.new_name
                    ? Judged{Outcome::renamed_meanwhile}
@@ -187,7 +240,7 @@ Judged judge(const LineOutcome& outcome, bool folder_read, NamesThere before, Na
     if (!folder_read) {
         return {Outcome::not_renamed, Failure::folder_unreadable};
     }
-    const Before state = before_of(before);
+    const Before state = before_of(entry.before.names);
     if (!after.old_name && after.new_name) {
         return {state == Before::to_rename ? Outcome::renamed : Outcome::renamed_meanwhile};
     }
@@ -197,7 +250,7 @@ Judged judge(const LineOutcome& outcome, bool folder_read, NamesThere before, Na
     }
     // The interpreter's own reason for its line, where it has one.
     return {Outcome::not_renamed,
-            outcome.failure == Failure::none ? Failure::no_sign_of_rename : outcome.failure};
+            result.failure == Failure::none ? Failure::no_sign_of_rename : result.failure};
 }
 
 // Looking up one name is counted as reading this many entries of a folder.
@@ -214,60 +267,53 @@ bool look_ups_cost_less(std::size_t files, std::size_t entries)
     return 4 * files * entries_a_look_up < entries;
 }
 
-// Fills names with the names of line's files at one moment, one entry a file
-// it has a command for, from one reading of the folder.
-void names_of(std::vector<NamesNow>& names, const Line& line, const FolderListing& listing)
+// Takes the names of line's files (but those left out) from one reading of
+// the folder: just before the line, or with after, just after it.
+void read_names(Line& line, const FolderListing& listing, bool after)
 {
-    names.clear();
-    for (const LineFile& entry : line.files) {
+    for (LineFile& entry : line.files) {
         if (!entry.left_out) {
-            names.push_back(NamesNow{names_there(listing, entry.file), listing.error});
+            (after ? entry.after : entry.before) =
+                NamesNow{names_there(listing, entry.file), listing.error};
         }
     }
 }
 
-// Fills names with the names of line's files at their turn, just before the
-// line, one entry a file it has a command for, looked up file by file, and
-// identities with the identity of each one's old name. A file whose old name
-// holds an entry with an identity is there under its old name, and its new
-// name is taken as reading showed it: a name that is not there is the one
-// whose lookup costs most (under wine a search of the whole folder). Any
-// other file has both its names looked up.
-void names_at_turn(std::vector<NamesNow>& names, std::vector<FileIdentity>& identities,
-                   const Line& line, const FolderListing& reading, const Interpreter& interpreter)
+// Takes the names of line's files (but those left out) at their turn, just
+// before the line, looked up file by file, with the identity of each one's
+// old name. A file whose old name holds an entry with an identity is there
+// under its old name, and its new name is taken as reading showed it: a name
+// that is not there is the one whose lookup costs most (under wine a search
+// of the whole folder). Any other file has both its names looked up.
+void look_up_before(Line& line, const FolderListing& reading, const Interpreter& interpreter)
 {
-    names.clear();
-    identities.clear();
-    for (const LineFile& entry : line.files) {
+    for (LineFile& entry : line.files) {
         if (entry.left_out) {
             continue;
         }
-        const FileIdentity identity = identify_name(interpreter, entry.file, NameKind::old_name);
-        identities.push_back(identity);
-        names.push_back(
-            identity != 0 ? NamesNow{NamesThere{true, names_there(reading, entry.file).new_name}, 0}
-                          : look_up_names(interpreter, entry.file));
+        entry.identity = identify_name(interpreter, entry.file, NameKind::old_name);
+        entry.before =
+            entry.identity != 0
+                ? NamesNow{NamesThere{true, names_there(reading, entry.file).new_name}, 0}
+                : look_up_names(interpreter, entry.file);
     }
 }
 
-// Fills names with the names of line's files just after the line, looked up
-// file by file. A file whose new name now holds the entry its old name held
-// before the line (identities, from names_at_turn) was renamed, and its old
-// name is gone; any other file has both its names looked up.
-void names_after(std::vector<NamesNow>& names, const Line& line,
-                 const std::vector<FileIdentity>& identities, const Interpreter& interpreter)
+// Takes the names of line's files (but those left out) just after the line,
+// looked up file by file. A file whose new name now holds the entry its old
+// name held before the line was renamed, and its old name is gone; any other
+// file has both its names looked up.
+void look_up_after(Line& line, const Interpreter& interpreter)
 {
-    names.clear();
-    std::size_t at = 0;
-    for (const LineFile& entry : line.files) {
+    for (LineFile& entry : line.files) {
         if (entry.left_out) {
             continue;
         }
-        const FileIdentity before = identities[at++];
-        names.push_back(before != 0 &&
-                                identify_name(interpreter, entry.file, NameKind::new_name) == before
-                            ? NamesNow{NamesThere{false, true}, 0}
-                            : look_up_names(interpreter, entry.file));
+        entry.after =
+            entry.identity != 0 &&
+                    identify_name(interpreter, entry.file, NameKind::new_name) == entry.identity
+                ? NamesNow{NamesThere{false, true}, 0}
+                : look_up_names(interpreter, entry.file);
     }
 }
 
@@ -278,8 +324,7 @@ void names_after(std::vector<NamesNow>& names, const Line& line,
 Tally run_joined(const Plan& plan, const Interpreter& interpreter, std::size_t line_limit,
                  const RunStreams& streams, const InterruptCheck& interrupted)
 {
-    Tally tally = start_tally(plan);
-    Progress progress = start_progress(streams.progress);
+    RunContext run = start_run(plan, streams);
     RunFile next;
     // The folder's latest reading, and whether it was made just before the
     // next line.
@@ -287,60 +332,49 @@ Tally run_joined(const Plan& plan, const Interpreter& interpreter, std::size_t l
     bool latest_is_fresh = true;
     FolderListing held;
     Line line;
-    std::vector<NamesNow> before;
-    std::vector<NamesNow> after;
-    std::vector<FileIdentity> identities;
     for (fill_line(line, next, line_limit, plan); !line.files.empty();
          fill_line(line, next, line_limit, plan)) {
         if (line.commands == 0) {
             // Only files left out remain.
             for (const LineFile& entry : line.files) {
-                settle(tally, progress, plan, streams, entry.file, Outcome::had_new_name);
+                settle(run, entry.file, {Outcome::already_renamed});
             }
             break;
         }
         if (interrupted && interrupted()) {
-            tally.interrupted = true;
+            run.tally.interrupted = true;
             break;
         }
         const bool look_up = look_ups_cost_less(line.commands, latest->entries);
         if (look_up || !latest_is_fresh) {
-            names_at_turn(before, identities, line, *latest, interpreter);
+            look_up_before(line, *latest, interpreter);
         } else {
-            names_of(before, line, *latest);
-            identities.assign(before.size(), 0);
+            read_names(line, *latest, false);
         }
         // The interpreter may write to the screen.
-        clear_progress(progress);
-        const LineOutcome outcome = interpreter.run(line.text.c_str());
+        clear_progress(run.progress);
+        const LineResult result = interpreter.run(line.text.c_str());
         if (look_up) {
-            names_after(after, line, identities, interpreter);
+            look_up_after(line, interpreter);
             latest_is_fresh = false;
         } else {
             held = read_listing(interpreter);
             latest = &held;
             latest_is_fresh = true;
-            names_of(after, line, held);
+            read_names(line, held, true);
         }
-        if (!outcome.started) {
-            report_not_started(streams.errors, outcome);
+        if (!result.started) {
+            report_not_started(streams.errors, result);
         }
-        std::size_t at = 0;
         for (const LineFile& entry : line.files) {
-            if (entry.left_out) {
-                settle(tally, progress, plan, streams, entry.file, Outcome::had_new_name);
-                continue;
-            }
-            const bool folder_read = before[at].error == 0 && after[at].error == 0;
-            const Judged judged = judge(outcome, folder_read, before[at].names, after[at].names);
-            settle(tally, progress, plan, streams, entry.file, judged.outcome, judged.failure,
-                   outcome);
-            ++at;
+            settle(run, entry.file,
+                   entry.left_out ? Judged{Outcome::already_renamed} : judge(result, entry),
+                   result);
         }
-        update_progress(progress, plan, next);
+        update_progress(run.progress, plan, next);
     }
-    clear_progress(progress);
-    return tally;
+    clear_progress(run.progress);
+    return run.tally;
 }
 
 } // namespace

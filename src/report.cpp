@@ -47,7 +47,7 @@ void write_line(std::FILE* to, std::string_view prefix,
     std::fwrite(line, 1, length, to);
 }
 
-std::string words_for(Failure failure, const LineOutcome& line)
+std::string words_for(Failure failure, const LineResult& line)
 {
     switch (failure) {
     case Failure::interpreter_not_started:
@@ -75,14 +75,11 @@ std::string words_for(Failure failure, const LineOutcome& line)
 }
 
 // The why of a file that is not renamed. Where there is no such file but a
-// near miss of it, the line names that one instead.
-std::string why_text(const Plan& plan, RunFile file, Failure failure, const LineOutcome& line)
+// near miss of it (near, where not null), the line names that one instead.
+std::string why_text(RunFile file, Failure failure, const LineResult& line, const NearMiss* near)
 {
-    if (failure == Failure::no_such_file) {
-        const auto near = plan.listing.near_misses.find({file.pair, file.side});
-        if (near != plan.listing.near_misses.end()) {
-            return old_name(file) + " is not here; " + near->second.name + " is";
-        }
+    if (failure == Failure::no_such_file && near != nullptr) {
+        return old_name(file) + " is not here; " + near->name + " is";
     }
     return words_for(failure, line);
 }
@@ -260,16 +257,16 @@ void report_info_problem(std::FILE* to, const InfoProblem& problem)
            {"could not ", what, " the info file ", info_name, ": ", why, "; no file was renamed"});
 }
 
-void report_not_started(std::FILE* to, const LineOutcome& line)
+void report_not_started(std::FILE* to, const LineResult& line)
 {
     report(to, {"could not start the command interpreter ", line.subject, ": ", line.system_words});
 }
 
-void report_not_renamed(std::FILE* to, const Plan& plan, RunFile file, Failure failure,
-                        const LineOutcome& line)
+void report_not_renamed(std::FILE* to, RunFile file, Failure failure, const LineResult& line,
+                        const NearMiss* near_miss)
 {
     report(to, {old_name(file), " was not renamed to ", new_name(file), ": ",
-                why_text(plan, file, failure, line)});
+                why_text(file, failure, line, near_miss)});
 }
 
 void report_outcome(std::FILE* to, RunFile file, Outcome outcome)
@@ -279,7 +276,7 @@ void report_outcome(std::FILE* to, RunFile file, Outcome outcome)
     case Outcome::renamed:
         what = "renamed '";
         break;
-    case Outcome::had_new_name:
+    case Outcome::already_renamed:
         what = "already renamed '";
         break;
     case Outcome::renamed_meanwhile:
@@ -294,9 +291,9 @@ void report_outcome(std::FILE* to, RunFile file, Outcome outcome)
 
 void report_closing(std::FILE* to, const Plan& plan, const Tally& tally)
 {
-    if (tally.had_new_name != 0) {
-        report(to, {of_files(tally.had_new_name, tally.files),
-                    tally.had_new_name == 1 ? " already had its new name"
+    if (tally.already_renamed != 0) {
+        report(to, {of_files(tally.already_renamed, tally.files),
+                    tally.already_renamed == 1 ? " already had its new name"
                                             : " already had their new names"});
     }
     if (tally.renamed_meanwhile != 0) {
@@ -353,7 +350,7 @@ std::string why_nothing_changes(const Plan& plan, const std::string& folder)
         }
         return std::string(plan.any_count ? "this folder holds no test files ("
                                           : "this folder holds no test files of this run (") +
-               pairs + ", or their numbered names): " + folder + near_misses_text(plan);
+               pairs + ", or their new names): " + folder + near_misses_text(plan);
     }
     case Decision::count_past_last_pair: {
         const RunFile input{plan.last_pair_here, Side::input};
@@ -373,11 +370,11 @@ std::string why_nothing_changes(const Plan& plan, const std::string& folder)
         }
         return "no file of the " + std::to_string(plan.count) +
                (plan.count == 1 ? " pair" : " pairs") +
-               " can be renamed: " + (plan.both_names == 1 ? "the new name " : "the new names ") +
-               as_list(taken, plan.both_names) + (plan.both_names == 1 ? " is" : " are") +
+               " can be renamed: " + (plan.files_both_names == 1 ? "the new name " : "the new names ") +
+               as_list(taken, plan.files_both_names) + (plan.files_both_names == 1 ? " is" : " are") +
                " already taken" +
-               (plan.neither_name == 0   ? ""
-                : plan.neither_name == 1 ? ", and the other file is missing"
+               (plan.files_neither_name == 0   ? ""
+                : plan.files_neither_name == 1 ? ", and the other file is missing"
                                          : ", and the other files are missing");
     }
     case Decision::folder_unreachable:
@@ -422,7 +419,7 @@ Tally print_preview(std::FILE* to, const Plan& plan)
     char command[command_buffer_size];
     walk_run(plan, RunFile{}, [&](RunFile file, Before before) {
         count_outcome(tally, outcome_expected(before));
-        if (before == Before::has_new_name) {
+        if (before == Before::already_renamed) {
             write_commands();
             write_line(
                 to, "# left out: ", {old_name(file), " already has its new name ", new_name(file)});
@@ -436,7 +433,7 @@ Tally print_preview(std::FILE* to, const Plan& plan)
             write_commands();
             write_line(to, "# would fail: ",
                        {old_name(file), " would not be renamed to ", new_name(file), ": ",
-                        why_text(plan, file, failure, {})});
+                        why_text(file, failure, {}, near_miss_of(plan.listing, file))});
         } else if (commands.size() >= piece) {
             write_commands();
         }

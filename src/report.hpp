@@ -55,14 +55,14 @@ void report_info_problem(std::FILE* to, const InfoProblem& problem);
 
 // The line for an interpreter that could not be started, from what came of
 // its line: its path and the system's words.
-void report_not_started(std::FILE* to, const LineOutcome& line);
+void report_not_started(std::FILE* to, const LineResult& line);
 
 // The line for a file of the run that was not renamed: its names and why.
-// Where its old name is missing but a near miss of it is there, the line
+// Where its old name is missing but near_miss (not null) is there, the line
 // names that one. line is what came of the interpreter's line, whose values
 // some failures' words use.
-void report_not_renamed(std::FILE* to, const Plan& plan, RunFile file, Failure failure,
-                        const LineOutcome& line = {});
+void report_not_renamed(std::FILE* to, RunFile file, Failure failure, const LineResult& line = {},
+                        const NearMiss* near_miss = nullptr);
 
 // The line of the verbose run for one file's outcome, as mv -v writes its
 // lines: renamed 'test2.in' -> '.2.in'.

@@ -48,12 +48,12 @@ struct NewFileResult {
 // the new file is removed again.
 NewFileResult write_new_file(const char* name, std::string_view text, const ReplaceCheck& check);
 
-// Returns 0 or an errno value from moving the file from onto the name to in
-// one step, replacing the entry of that name (a link itself, never what it
-// points to), and having the move written through to the disk. A file held
+// Returns 0 or an errno value from moving the file old_name onto the name
+// new_name in one step, replacing the entry of that name (a link itself,
+// never what it points to), and having the move written through to the disk. A file held
 // open by another program for a moment (a virus scanner, the indexer) is
 // waited for, a second at most; EBUSY says it stayed in use.
-int replace_entry(const char* from, const char* to);
+int replace_entry(const char* old_name, const char* new_name);
 
 // Returns the words for an errno value that a function here returned.
 std::string describe_file_error(int error);

@@ -112,9 +112,9 @@ NewFileResult write_new_file(const char* name, std::string_view text, const Repl
     return {error, true};
 }
 
-int replace_entry(const char* from, const char* to)
+int replace_entry(const char* old_name, const char* new_name)
 {
-    if (std::rename(from, to) != 0) {
+    if (std::rename(old_name, new_name) != 0) {
         return errno;
     }
     // The folder's new entry to the disk too. The move has been made either

@@ -201,17 +201,17 @@ bool move_waits_for(unsigned long error, bool target_read_only)
     return in_use && !target_read_only;
 }
 
-int replace_entry(const char* from, const char* to)
+int replace_entry(const char* old_name, const char* new_name)
 {
     // Without MOVEFILE_COPY_ALLOWED this is a rename within the volume, never
     // a copy; the folder is the same for both names.
     DWORD error = ERROR_SUCCESS;
     for (int attempt = 0; attempt < move_tries; ++attempt) {
-        if (MoveFileExA(from, to, MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH) != 0) {
+        if (MoveFileExA(old_name, new_name, MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH) != 0) {
             return 0;
         }
         error = GetLastError();
-        const DWORD attributes = GetFileAttributesA(to);
+        const DWORD attributes = GetFileAttributesA(new_name);
         const bool read_only =
             attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_READONLY) != 0;
         if (!move_waits_for(error, read_only)) {

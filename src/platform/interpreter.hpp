@@ -12,7 +12,7 @@
 #include <string_view>
 
 // What came of handing one command line to the interpreter.
-struct LineOutcome {
+struct LineResult {
     bool started = true; // false: the interpreter could not be started at all
     int status = 0;      // its exit status, once it has started and ended
     // From an interpreter whose status is exact: why the line's one file was
@@ -81,7 +81,7 @@ struct FolderLimits {
 // is read. This is all the renaming run knows of the platform it runs on.
 struct Interpreter {
     // Hands one command line to the interpreter and waits for it to end.
-    std::function<LineOutcome(const char* line)> run;
+    std::function<LineResult(const char* line)> run;
 
     // Returns 0 once it has handed visit the name of every entry of the
     // current folder, as the folder shows it, in batches, or an errno value when the

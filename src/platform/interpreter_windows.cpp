@@ -127,10 +127,10 @@ struct Started {
     InterpreterFolder folder;
 };
 
-LineOutcome run_interpreter(const Started& started, const char* line)
+LineResult run_interpreter(const Started& started, const char* line)
 {
     if (!started.folder.reachable) {
-        return LineOutcome{true, 1, Failure::folder_not_reached, 0, {}, {}};
+        return LineResult{true, 1, Failure::folder_not_reached, 0, {}, {}};
     }
     // What the run has reported so far comes before what the interpreter
     // says. (Wine's C runtime writes standard error at once whatever its
@@ -148,7 +148,7 @@ LineOutcome run_interpreter(const Started& started, const char* line)
     const std::string& path = started.path;
     if (CreateProcessA(path.c_str(), command_line.data(), nullptr, nullptr, TRUE, flags, nullptr,
                        start_folder, &startup, &process) == 0) {
-        return LineOutcome{false, 0,    Failure::interpreter_not_started,
+        return LineResult{false, 0,    Failure::interpreter_not_started,
                            0,     path, message_for(GetLastError(), path)};
     }
     WaitForSingleObject(process.hProcess, INFINITE);
@@ -157,9 +157,9 @@ LineOutcome run_interpreter(const Started& started, const char* line)
     CloseHandle(process.hThread);
     CloseHandle(process.hProcess);
     if (!started.folder.before.empty() && status == folder_not_reached) {
-        return LineOutcome{true, static_cast<int>(status), Failure::folder_not_reached, 0, {}, {}};
+        return LineResult{true, static_cast<int>(status), Failure::folder_not_reached, 0, {}, {}};
     }
-    return LineOutcome{true, static_cast<int>(status), Failure::none, 0, {}, {}};
+    return LineResult{true, static_cast<int>(status), Failure::none, 0, {}, {}};
 }
 
 // Returns text in ASCII, or false when it holds any other character.

@@ -21,41 +21,41 @@
 #include <stdio.h>
 #endif
 
-int rename_by_link(const char* from, const char* to)
+int rename_by_link(const char* old_name, const char* new_name)
 {
     // linkat without AT_SYMLINK_FOLLOW links a symbolic link itself, as a
     // rename would move it.
-    if (linkat(AT_FDCWD, from, AT_FDCWD, to, 0) != 0) {
+    if (linkat(AT_FDCWD, old_name, AT_FDCWD, new_name, 0) != 0) {
         return errno;
     }
-    if (unlinkat(AT_FDCWD, from, 0) != 0) {
+    if (unlinkat(AT_FDCWD, old_name, 0) != 0) {
         const int error = errno;
-        unlinkat(AT_FDCWD, to, 0); // back to one name, as before
+        unlinkat(AT_FDCWD, new_name, 0); // back to one name, as before
         return error;
     }
     return 0;
 }
 
-int rename_by_claim(const char* from, const char* to)
+int rename_by_claim(const char* old_name, const char* new_name)
 {
     // A missing file is told as such, and costs the folder no new entry.
     struct stat entry {};
-    if (fstatat(AT_FDCWD, from, &entry, AT_SYMLINK_NOFOLLOW) != 0) {
+    if (fstatat(AT_FDCWD, old_name, &entry, AT_SYMLINK_NOFOLLOW) != 0) {
         return errno;
     }
     // O_EXCL with O_CREAT fails on any entry of that name, a link included:
     // a name someone else holds is never taken from them.
     const int claim =
-        openat(AT_FDCWD, to, O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600);
+        openat(AT_FDCWD, new_name, O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600);
     if (claim < 0) {
         return errno;
     }
     close(claim);
     // The new name now holds only the empty file made just now, so the one
     // thing this rename can replace is that claim.
-    if (renameat(AT_FDCWD, from, AT_FDCWD, to) != 0) {
+    if (renameat(AT_FDCWD, old_name, AT_FDCWD, new_name) != 0) {
         const int error = errno;
-        unlinkat(AT_FDCWD, to, 0);
+        unlinkat(AT_FDCWD, new_name, 0);
         return error;
     }
     return 0;
@@ -73,10 +73,10 @@ bool says_no_links(int error)
 
 } // namespace
 
-int rename_no_replace(const char* from, const char* to)
+int rename_no_replace(const char* old_name, const char* new_name)
 {
 #if defined(__linux__) && defined(RENAME_NOREPLACE)
-    if (renameat2(AT_FDCWD, from, AT_FDCWD, to, RENAME_NOREPLACE) == 0) {
+    if (renameat2(AT_FDCWD, old_name, AT_FDCWD, new_name, RENAME_NOREPLACE) == 0) {
         return 0;
     }
     const int error = errno;
@@ -87,12 +87,12 @@ int rename_no_replace(const char* from, const char* to)
         return error;
     }
 #endif
-    const int link_error = rename_by_link(from, to);
+    const int link_error = rename_by_link(old_name, new_name);
     if (!says_no_links(link_error)) {
         return link_error;
     }
     // FAT and exFAT, for one, have neither the flag nor hard links.
-    return rename_by_claim(from, to);
+    return rename_by_claim(old_name, new_name);
 }
 
 namespace {
@@ -102,12 +102,12 @@ bool is_plain_name(std::string_view name)
     return name != "." && name != ".." && name.find('/') == std::string_view::npos;
 }
 
-LineOutcome failed(Failure failure, int error = 0, std::string command = {})
+LineResult failed(Failure failure, int error = 0, std::string command = {})
 {
-    return LineOutcome{true, 1, failure, error, std::move(command), {}};
+    return LineResult{true, 1, failure, error, std::move(command), {}};
 }
 
-LineOutcome failed_with(int error)
+LineResult failed_with(int error)
 {
     switch (error) {
     case ENOENT:
@@ -122,7 +122,7 @@ LineOutcome failed_with(int error)
 
 } // namespace
 
-LineOutcome run_standin_command(const char* command)
+LineResult run_standin_command(const char* command)
 {
     RenameNames names;
     if (!parse_rename_command(command, names)) {

@@ -57,11 +57,11 @@ TEST_P(Arguments, AreAnsweredOrRefusedAndNeverActedOn)
     const Folder before = folder();
     RunOptions options;
     options.arguments = c.arguments;
-    const RunResult outcome = run("2", options);
-    EXPECT_EQ(outcome.status, c.status) << outcome.errors;
+    const RunResult result = run("2", options);
+    EXPECT_EQ(result.status, c.status) << result.errors;
     // Windows programs end their lines with CR LF.
-    const std::string output = with_lf_line_ends(outcome.output);
-    const std::string errors = with_lf_line_ends(outcome.errors);
+    const std::string output = with_lf_line_ends(result.output);
+    const std::string errors = with_lf_line_ends(result.errors);
     EXPECT_EQ(output.rfind(filled_in(c.output), 0), 0u) << output;
     EXPECT_EQ(errors.rfind(filled_in(c.errors), 0), 0u) << errors;
     if (c.errors[0] == '\0') {
@@ -125,9 +125,9 @@ TEST_F(RenRun, HelpThatCannotBeWrittenIsSaidSo)
     }
     RunOptions full;
     full.program = "sh -c " + quoted_for_shell(setting("REN_PROGRAM") + " --help > /dev/full");
-    const RunResult outcome = run("", full);
-    EXPECT_EQ(outcome.status, 2);
-    EXPECT_EQ(program_lines(outcome),
+    const RunResult result = run("", full);
+    EXPECT_EQ(result.status, 2);
+    EXPECT_EQ(program_lines(result),
               (std::vector<std::string>{"ren: could not write the help: No space left on device"}));
 }
 
@@ -158,9 +158,9 @@ TEST_P(UnusableStreams, AreSaidSoAndChangeNothing)
     command.replace(command.find(mark), mark.size(), setting("REN_PROGRAM"));
     RunOptions options;
     options.program = "bash -c " + quoted_for_shell("set -o pipefail; " + command);
-    const RunResult outcome = run("2\n", options);
-    EXPECT_EQ(outcome.status, 2) << outcome.errors;
-    EXPECT_EQ(program_lines(outcome),
+    const RunResult result = run("2\n", options);
+    EXPECT_EQ(result.status, 2) << result.errors;
+    EXPECT_EQ(program_lines(result),
               c.line == nullptr ? std::vector<std::string>{} : std::vector<std::string>{c.line});
     EXPECT_EQ(folder(), before);
 }

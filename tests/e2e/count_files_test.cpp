@@ -22,9 +22,9 @@ class CountFilesFromWindowsEditors : public RenRun,
 TEST_P(CountFilesFromWindowsEditors, AreRead)
 {
     write_pairs(3);
-    const RunResult outcome = run(GetParam().bytes);
-    EXPECT_EQ(outcome.status, 0) << outcome.errors;
-    EXPECT_EQ(outcome.errors, "");
+    const RunResult result = run(GetParam().bytes);
+    EXPECT_EQ(result.status, 0) << result.errors;
+    EXPECT_EQ(result.errors, "");
     EXPECT_EQ(folder(), converted_folder(3));
 }
 
@@ -47,11 +47,11 @@ TEST_F(RenRun, ACountInUtf16WithoutItsByteOrderMarkIsRefused)
 {
     write_pairs(12);
     const Folder before = folder();
-    const RunResult outcome = run(std::string("1\0"
+    const RunResult result = run(std::string("1\0"
                                               "2\0\r\0\n\0",
                                               8));
-    EXPECT_EQ(outcome.status, 2) << outcome.errors;
-    EXPECT_EQ(lines_of(outcome.errors),
+    EXPECT_EQ(result.status, 2) << result.errors;
+    EXPECT_EQ(lines_of(result.errors),
               (std::vector<std::string>{
                   "ren: expected the test count on standard input: a whole number from 1 to "
                   "2147483647, but read \"1\\x002\\x00\", which is not a number (it looks like "

@@ -25,9 +25,9 @@ TEST_F(NativeRun, ATakenNameForTheNewInfoFileIsPassedOver)
     RunOptions options;
     options.wrapper = "strace -qq -o " + quoted_for_shell(trace.string()) +
                       " -e trace=openat -e inject=openat:error=EEXIST:when=2";
-    const RunResult outcome = run("2", options);
-    EXPECT_EQ(outcome.status, 0) << outcome.errors;
-    EXPECT_EQ(outcome.errors, "");
+    const RunResult result = run("2", options);
+    EXPECT_EQ(result.status, 0) << result.errors;
+    EXPECT_EQ(result.errors, "");
     EXPECT_EQ(folder(), converted_folder(2)); // and no new file left behind
 
     // Two exclusive creations, of two names, the first refused as taken.
@@ -101,9 +101,9 @@ TEST_P(NativeRenamingWithoutReplacing, TakesEveryWayWhereTheOneBeforeIsRefused)
     write(".3.out", "taken");
     RunOptions options;
     options.wrapper = under_strace(std::string("-o /dev/null ") + GetParam().inject);
-    const RunResult outcome = run("3", options);
-    EXPECT_EQ(outcome.status, 1) << outcome.errors;
-    EXPECT_EQ(lines_of(outcome.errors),
+    const RunResult result = run("3", options);
+    EXPECT_EQ(result.status, 1) << result.errors;
+    EXPECT_EQ(lines_of(result.errors),
               (std::vector<std::string>{
                   "ren: test3.out was not renamed to .3.out: the new name is already taken",
                   "ren: not renamed: 1 of 6 files"}));
@@ -156,13 +156,13 @@ TEST_P(NativeFileSystemThatLacksAStep, StillHasItsInfoFileReplaced)
     RunOptions options;
     options.wrapper =
         under_strace(std::string("-o /dev/null -e inject=") + c.call + ":error=" + c.error);
-    const RunResult outcome = run("2", options);
-    EXPECT_EQ(outcome.status, c.status) << outcome.errors;
+    const RunResult result = run("2", options);
+    EXPECT_EQ(result.status, c.status) << result.errors;
     if (c.status == 0) {
-        EXPECT_EQ(outcome.errors, "");
+        EXPECT_EQ(result.errors, "");
         EXPECT_EQ(folder(), converted_folder(2));
     } else {
-        EXPECT_EQ(outcome.errors, "ren: could not write the info file .info: Input/output "
+        EXPECT_EQ(result.errors, "ren: could not write the info file .info: Input/output "
                                   "error; no file was renamed\n");
         EXPECT_EQ(folder(), before);
     }

@@ -93,9 +93,9 @@ TEST_P(NativeFileSystemsWithoutHardLinks, RenameAndNeverReplace)
     write_pairs(3);
     write(".2.in", "taken");
 
-    const RunResult outcome = run("3");
-    EXPECT_EQ(outcome.status, 1) << outcome.errors;
-    EXPECT_EQ(outcome.errors,
+    const RunResult result = run("3");
+    EXPECT_EQ(result.status, 1) << result.errors;
+    EXPECT_EQ(result.errors,
               "ren: test2.in was not renamed to .2.in: the new name is already taken\n"
               "ren: not renamed: 1 of 6 files\n");
     Folder expected = converted_folder(3);
@@ -168,9 +168,9 @@ TEST_F(NativeRun, EntriesOfNoKnownTypeAndLinksAreFilesOfTheRun)
         EXPECT_EQ(foretold.status, 0) << foretold.output << foretold.errors;
         EXPECT_EQ(foretold.output.find("# would fail"), std::string::npos) << foretold.output;
 
-        const RunResult outcome = run("2");
-        EXPECT_EQ(outcome.status, 0) << outcome.errors;
-        EXPECT_EQ(outcome.errors, "");
+        const RunResult result = run("2");
+        EXPECT_EQ(result.status, 0) << result.errors;
+        EXPECT_EQ(result.errors, "");
         EXPECT_TRUE(fs::is_symlink(fs::symlink_status(folder_ / ".2.out")));
         EXPECT_EQ(fs::read_symlink(folder_ / ".2.out"), "kept.txt");
         EXPECT_EQ(read_file(folder_ / "kept.txt"), "the link's target");

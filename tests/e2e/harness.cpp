@@ -40,15 +40,15 @@ std::string quoted_for_shell(const std::string& text)
     return quoted + "'";
 }
 
-bool says(const RunResult& outcome, const std::string& text)
+bool says(const RunResult& result, const std::string& text)
 {
-    return outcome.errors.find(text) != std::string::npos;
+    return result.errors.find(text) != std::string::npos;
 }
 
-std::vector<std::string> program_lines(const RunResult& outcome)
+std::vector<std::string> program_lines(const RunResult& result)
 {
     std::vector<std::string> lines;
-    for (const std::string& line : lines_of(outcome.errors)) {
+    for (const std::string& line : lines_of(result.errors)) {
         if (!on_windows() || line.rfind("ren: ", 0) == 0) {
             lines.push_back(line);
         }
@@ -56,13 +56,13 @@ std::vector<std::string> program_lines(const RunResult& outcome)
     return lines;
 }
 
-std::size_t numbered_files(const Folder& folder)
+std::size_t files_with_new_names(const Folder& folder)
 {
-    std::size_t numbered = 0;
+    std::size_t files = 0;
     for (const auto& [name, content] : folder) {
-        numbered += name.size() > 1 && name[0] == '.' && name[1] >= '0' && name[1] <= '9';
+        files += name.size() > 1 && name[0] == '.' && name[1] >= '0' && name[1] <= '9';
     }
-    return numbered;
+    return files;
 }
 
 std::string why_no_fault_injection(bool& build_reason)
@@ -134,7 +134,7 @@ void RenRun::write_pairs(int count, int first) const
     }
 }
 
-Folder numbered_pairs(int count, int first)
+Folder pairs_with_new_names(int count, int first)
 {
     Folder folder;
     for (int k = first; k <= count; ++k) {
@@ -146,7 +146,7 @@ Folder numbered_pairs(int count, int first)
 
 Folder converted_folder(int count)
 {
-    Folder folder = numbered_pairs(count);
+    Folder folder = pairs_with_new_names(count);
     folder[".info"] = info_text(std::to_string(count));
     return folder;
 }
@@ -234,14 +234,14 @@ RunResult RenRun::run(const std::string& input, const RunOptions& options) const
     }
     const int raw = std::system(command.c_str());
     EXPECT_TRUE(WIFEXITED(raw) && WEXITSTATUS(raw) == 0) << command;
-    RunResult outcome;
+    RunResult result;
     // No status written means the program never ran to an end.
-    if (!(std::istringstream(read_file(status)) >> outcome.status)) {
-        outcome.status = -1;
+    if (!(std::istringstream(read_file(status)) >> result.status)) {
+        result.status = -1;
     }
-    outcome.errors = read_file(err);
-    outcome.output = read_file(out);
-    return outcome;
+    result.errors = read_file(err);
+    result.output = read_file(out);
+    return result;
 }
 
 TerminalRun run_at_terminal(const fs::path& folder, const std::string& command,

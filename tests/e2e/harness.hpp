@@ -35,14 +35,14 @@ struct RunResult {
 };
 
 // True when the program said text somewhere on standard error.
-bool says(const RunResult& outcome, const std::string& text);
+bool says(const RunResult& result, const std::string& text);
 
 // The program's own lines on standard error, "ren: ..."; on Windows the
 // interpreter's lines come between them and are left out.
-std::vector<std::string> program_lines(const RunResult& outcome);
+std::vector<std::string> program_lines(const RunResult& result);
 
-// How many files of folder have numbered names (.K.in, .K.out).
-std::size_t numbered_files(const Folder& folder);
+// How many files of folder have new names (.K.in, .K.out).
+std::size_t files_with_new_names(const Folder& folder);
 
 // Where the program's reports go.
 enum class Reports {
@@ -159,7 +159,7 @@ TerminalRun run_at_terminal(const fs::path& folder, const std::string& command,
 
 // The folder once pairs first..count have their new names, with the
 // content write_pairs gives them.
-Folder numbered_pairs(int count, int first = 1);
+Folder pairs_with_new_names(int count, int first = 1);
 
 // A folder of count pairs once ren has converted it: the pairs under their new names and
 // ".info" for count.

@@ -54,8 +54,8 @@ TEST_P(WhateverStandsAtTheInfoFile, IsReplacedNeverWrittenThrough)
     write_pairs(2);
     c.make(folder_, outside);
 
-    const RunResult outcome = run("2");
-    EXPECT_EQ(outcome.status, 0) << outcome.errors;
+    const RunResult result = run("2");
+    EXPECT_EQ(result.status, 0) << result.errors;
     // ".info" a file of its own: a link would show as one.
     EXPECT_EQ(folder(), converted_folder(2));
     EXPECT_EQ(read_file(outside / "victim"), "someone else's file");
@@ -91,13 +91,13 @@ TEST_F(RenRun, ANamedPipeAtTheInfoFileNeitherBlocksNorIsWrittenTo)
     write_pairs(2);
     ASSERT_EQ(mkfifo((folder_ / ".info").c_str(), 0644), 0);
     const Folder before = folder();
-    const RunResult outcome = run("2");
-    if (on_windows() && outcome.status == 2) {
+    const RunResult result = run("2");
+    if (on_windows() && result.status == 2) {
         // Under wine, refusing the pipe is sound too, as long as nothing changed.
         EXPECT_EQ(folder(), before);
         return;
     }
-    EXPECT_EQ(outcome.status, 0) << outcome.errors;
+    EXPECT_EQ(result.status, 0) << result.errors;
     EXPECT_EQ(folder(), converted_folder(2));
 }
 
@@ -185,10 +185,10 @@ TEST_P(AnInfoFileThatCannotBeWritten, StopsTheRunBeforeAnyRename)
     c.setup(*this);
     const Folder before = folder();
 
-    const RunResult outcome = run("2", c.options);
-    EXPECT_EQ(outcome.status, 2) << outcome.errors;
-    const std::vector<std::string> lines = lines_of(outcome.errors);
-    ASSERT_EQ(lines.size(), 1u) << outcome.errors;
+    const RunResult result = run("2", c.options);
+    EXPECT_EQ(result.status, 2) << result.errors;
+    const std::vector<std::string> lines = lines_of(result.errors);
+    ASSERT_EQ(lines.size(), 1u) << result.errors;
     const std::string start = on_windows() ? c.windows : c.native;
     const std::string end = "; no file was renamed";
     EXPECT_EQ(lines[0].rfind(start, 0), 0u) << lines[0];

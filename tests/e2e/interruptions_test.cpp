@@ -42,9 +42,9 @@ TEST_P(NativeInterruptedRun, KeepsItsReportsAndIsFinishedByTheNext)
         options.wrapper = under_strace(std::string("-o /dev/null -e trace=renameat2 "
                                                    "-e inject=renameat2:signal=") +
                                        c.signal + ":when=300");
-        const RunResult outcome = run(std::to_string(count), options);
-        EXPECT_EQ(outcome.status, c.status) << c.signal << ": " << outcome.errors;
-        EXPECT_EQ(lines_of(outcome.errors),
+        const RunResult result = run(std::to_string(count), options);
+        EXPECT_EQ(result.status, c.status) << c.signal << ": " << result.errors;
+        EXPECT_EQ(lines_of(result.errors),
                   (std::vector<std::string>{
                       "ren: test20.in was not renamed to .20.in: there is no such file",
                       "ren: test30.out was not renamed to .30.out: there is no such file",
@@ -53,7 +53,7 @@ TEST_P(NativeInterruptedRun, KeepsItsReportsAndIsFinishedByTheNext)
             << c.signal;
         // Every file under one of its names, the first 300 commands done.
         const Folder after = folder();
-        const std::size_t numbered = numbered_files(after);
+        const std::size_t numbered = files_with_new_names(after);
         EXPECT_EQ(numbered, 298u) << c.signal;
         EXPECT_EQ(after.size(), 2u * count - 2 + 1) << c.signal;
         EXPECT_EQ(after.count(".150.out"), 1u) << c.signal;
@@ -91,19 +91,19 @@ TEST_F(NativeRun, AnInterruptedHalfDoneRunCountsEveryFileWithItsNewName)
         return;
     }
     write_pairs(1);
-    for (const auto& [name, content] : numbered_pairs(5, 2)) {
+    for (const auto& [name, content] : pairs_with_new_names(5, 2)) {
         write(name, content);
     }
     RunOptions options;
     options.wrapper = under_strace("-o /dev/null -e trace=renameat2 "
                                    "-e inject=renameat2:signal=SIGINT:when=1");
-    const RunResult outcome = run("5", options);
-    EXPECT_EQ(outcome.status, 130) << outcome.errors;
-    EXPECT_EQ(lines_of(outcome.errors),
+    const RunResult result = run("5", options);
+    EXPECT_EQ(result.status, 130) << result.errors;
+    EXPECT_EQ(lines_of(result.errors),
               (std::vector<std::string>{"ren: interrupted: 9 of 10 files have their new names; "
                                         "running ren again with the same count finishes the "
                                         "folder"}));
-    EXPECT_EQ(numbered_files(folder()), 9u);
+    EXPECT_EQ(files_with_new_names(folder()), 9u);
 }
 
 // Interrupted during a rename that fails (test20.in is missing, and the
@@ -120,14 +120,14 @@ TEST_F(NativeRun, AnInterruptionDuringAFailedRenameStillReportsIt)
     // Sample pair and pairs 2 to 19 first: test20.in's is the 39th command.
     options.wrapper = under_strace("-o /dev/null -e trace=renameat2 "
                                    "-e inject=renameat2:signal=SIGINT:when=39");
-    const RunResult outcome = run("50", options);
-    EXPECT_EQ(outcome.status, 130) << outcome.errors;
-    EXPECT_EQ(lines_of(outcome.errors),
+    const RunResult result = run("50", options);
+    EXPECT_EQ(result.status, 130) << result.errors;
+    EXPECT_EQ(lines_of(result.errors),
               (std::vector<std::string>{
                   "ren: test20.in was not renamed to .20.in: there is no such file",
                   "ren: interrupted: 38 of 100 files have their new names; running ren again "
                   "with the same count finishes the folder"}));
-    EXPECT_EQ(numbered_files(folder()), 38u);
+    EXPECT_EQ(files_with_new_names(folder()), 38u);
 }
 
 } // namespace

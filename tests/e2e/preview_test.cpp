@@ -1,6 +1,6 @@
 // End-to-end cases of the preview (-n), which changes nothing and shows the
 // commands the run then makes, and of the verbose run (-v), which names each
-// file's outcome.
+// file's result.
 
 #include "harness.hpp"
 
@@ -120,8 +120,8 @@ TEST_F(PreviewAndVerbose, APreviewShowsTheCommandsTheRunMakes)
     if (tracing) {
         traced.wrapper = under_strace("-e trace=renameat2 -o " + quoted_for_shell(trace.string()));
     }
-    const RunResult outcome = run("4", traced);
-    EXPECT_EQ(outcome.status, 1) << outcome.errors;
+    const RunResult result = run("4", traced);
+    EXPECT_EQ(result.status, 1) << result.errors;
     const std::vector<std::string> commands = commands_of(preview_of_count_4);
     if (tracing) {
         EXPECT_EQ(renames_in_trace(trace), commands);
@@ -143,9 +143,9 @@ TEST_F(PreviewAndVerbose, AVerboseRunNamesEveryFilesOutcome)
 {
     RunOptions options;
     options.arguments = "-v";
-    const RunResult outcome = run("4", options);
-    EXPECT_EQ(outcome.status, 1) << outcome.errors;
-    EXPECT_EQ(lines_of(outcome.output), (std::vector<std::string>{
+    const RunResult result = run("4", options);
+    EXPECT_EQ(result.status, 1) << result.errors;
+    EXPECT_EQ(lines_of(result.output), (std::vector<std::string>{
                                             "renamed 'sample.in' -> '.1.in'",
                                             "renamed 'sample.out' -> '.1.out'",
                                             "renamed 'test2.in' -> '.2.in'",
@@ -155,7 +155,7 @@ TEST_F(PreviewAndVerbose, AVerboseRunNamesEveryFilesOutcome)
                                             "already renamed 'test4.in' -> '.4.in'",
                                             "renamed 'test4.out' -> '.4.out'",
                                         }));
-    EXPECT_EQ(program_lines(outcome),
+    EXPECT_EQ(program_lines(result),
               (std::vector<std::string>{
                   "ren: test2.out was not renamed to .2.out: there is no such file",
                   "ren: test3.in was not renamed to .3.in: the new name is already taken",
@@ -201,9 +201,9 @@ TEST_F(RenRun, AVerboseLogOfBothStreamsKeepsEveryLineWhole)
     fs::remove(folder_ / "test5.in");
     RunOptions both;
     both.program = "sh -c " + quoted_for_shell(setting("REN_PROGRAM") + " -v 2>&1");
-    const RunResult outcome = run("400", both);
-    EXPECT_EQ(outcome.status, 1);
-    const std::vector<std::string> lines = lines_of(with_lf_line_ends(outcome.output));
+    const RunResult result = run("400", both);
+    EXPECT_EQ(result.status, 1);
+    const std::vector<std::string> lines = lines_of(with_lf_line_ends(result.output));
     std::size_t outcomes = 0;
     for (const std::string& line : lines) {
         const bool outcome_line =
@@ -214,7 +214,7 @@ TEST_F(RenRun, AVerboseLogOfBothStreamsKeepsEveryLineWhole)
             << line;
         EXPECT_EQ(line.find("ren: ", 1), std::string::npos) << "spliced: " << line;
     }
-    EXPECT_EQ(outcomes, 800u) << outcome.output;
+    EXPECT_EQ(outcomes, 800u) << result.output;
 }
 
 // Folders in which the preview and the run must agree: the same exit
@@ -247,14 +247,14 @@ TEST_P(PreviewAndRun, Agree)
     preview_options.arguments = "-n";
     const RunResult preview = run("2", preview_options);
     EXPECT_EQ(folder(), before);
-    const RunResult outcome = run("2", options);
+    const RunResult result = run("2", options);
     EXPECT_EQ(preview.status, c.status) << preview.errors;
-    EXPECT_EQ(outcome.status, c.status) << outcome.errors;
+    EXPECT_EQ(result.status, c.status) << result.errors;
     if (c.refusal != nullptr) {
         EXPECT_EQ(preview.output, "");
-        EXPECT_EQ(program_lines(preview), program_lines(outcome));
-        ASSERT_EQ(program_lines(outcome).size(), 1u) << outcome.errors;
-        EXPECT_EQ(program_lines(outcome)[0].rfind(c.refusal, 0), 0u) << outcome.errors;
+        EXPECT_EQ(program_lines(preview), program_lines(result));
+        ASSERT_EQ(program_lines(result).size(), 1u) << result.errors;
+        EXPECT_EQ(program_lines(result)[0].rfind(c.refusal, 0), 0u) << result.errors;
         EXPECT_EQ(folder(), before);
     }
 }

@@ -71,7 +71,7 @@ INSTANTIATE_TEST_SUITE_P(
         TerminalCase{"a folder of no run is refused before asking",
                      [](RenRun& test) { test.write("notes.txt", "notes"); }, "", nullptr, "", 2,
                      "ren: this folder holds no test files (sample.in/sample.out, "
-                     "testK.in/testK.out, or their numbered names): ",
+                     "testK.in/testK.out, or their new names): ",
                      unchanged},
         TerminalCase{"digits ended by Ctrl-D", [](RenRun& test) { test.write_pairs(2); }, "",
                      "Test count [2]: ", "2\x04\x04", 0, "Test count [2]: 2\r\n",

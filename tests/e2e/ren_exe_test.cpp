@@ -60,14 +60,14 @@ TEST_F(WindowsRun, TheInterpreterIsStartedByItsFullPathWithSlashD)
     RunOptions options;
     options.program = with_comspec(&fake);
     const Folder before = folder();
-    const RunResult outcome = run(std::to_string(count), options);
+    const RunResult result = run(std::to_string(count), options);
 
     // It renames nothing, and the run says so of every file.
-    EXPECT_EQ(outcome.status, 1);
-    EXPECT_TRUE(says(outcome, "ren: sample.in was not renamed to .1.in: the files do not show "
+    EXPECT_EQ(result.status, 1);
+    EXPECT_TRUE(says(result, "ren: sample.in was not renamed to .1.in: the files do not show "
                               "the rename"))
-        << outcome.errors;
-    EXPECT_TRUE(says(outcome, "not renamed: 600 of 600 files")) << outcome.errors;
+        << result.errors;
+    EXPECT_TRUE(says(result, "not renamed: 600 of 600 files")) << result.errors;
     Folder expected = before;
     expected[".info"] = info_text(std::to_string(count));
     EXPECT_EQ(folder(), expected);
@@ -99,8 +99,8 @@ TEST_F(WindowsRun, AComspecWithForwardSlashesIsTaken)
     std::replace(fake.begin(), fake.end(), '\\', '/');
     RunOptions options;
     options.program = with_comspec(&fake);
-    const RunResult outcome = run("1", options);
-    EXPECT_EQ(outcome.status, 1) << outcome.errors;
+    const RunResult result = run("1", options);
+    EXPECT_EQ(result.status, 1) << result.errors;
     const std::vector<std::string> lines = lines_of(read_file(log_));
     ASSERT_EQ(lines.size(), 1u) << "the interpreter COMSPEC names did not run";
     EXPECT_EQ(lines[0].rfind("\"" + fake + "\" /d /c ", 0), 0u) << lines[0];
@@ -129,8 +129,8 @@ TEST_P(WindowsInterpreterInTheFolder, NeverRuns)
     RunOptions options;
     const std::string comspec = c.comspec == nullptr ? "" : c.comspec;
     options.program = with_comspec(c.comspec == nullptr ? nullptr : &comspec);
-    const RunResult outcome = run("3", options);
-    EXPECT_EQ(outcome.status, 0) << outcome.errors;
+    const RunResult result = run("3", options);
+    EXPECT_EQ(result.status, 0) << result.errors;
     Folder expected = converted_folder(3);
     expected["cmd.exe"] = fake;
     expected["cmd.com"] = fake;
@@ -161,10 +161,10 @@ TEST_F(WindowsRun, AnInterpreterThatCannotBeStartedIsNamedWithTheReason)
     RunOptions options;
     options.program = with_comspec(&comspec);
     const Folder before = folder();
-    const RunResult outcome = run("2", options);
-    EXPECT_EQ(outcome.status, 1);
-    const std::vector<std::string> lines = lines_of(outcome.errors);
-    ASSERT_EQ(lines.size(), 6u) << outcome.errors;
+    const RunResult result = run("2", options);
+    EXPECT_EQ(result.status, 1);
+    const std::vector<std::string> lines = lines_of(result.errors);
+    ASSERT_EQ(lines.size(), 6u) << result.errors;
     EXPECT_EQ(lines[0].rfind("ren: could not start the command interpreter " + comspec + ": ", 0),
               0u)
         << lines[0];
@@ -193,10 +193,10 @@ TEST_F(WindowsRun, EveryLineOfManyIsJudgedFileByFile)
     write(".21.in", "taken early");
     fs::remove(folder_ / "test290.out");
     write(".291.in", "taken late");
-    const RunResult outcome = run(std::to_string(count));
-    EXPECT_EQ(outcome.status, 1);
+    const RunResult result = run(std::to_string(count));
+    EXPECT_EQ(result.status, 1);
     std::vector<std::string> reports;
-    for (const std::string& line : lines_of(outcome.errors)) {
+    for (const std::string& line : lines_of(result.errors)) {
         if (line.rfind("ren: ", 0) == 0) {
             reports.push_back(line);
         }
@@ -209,10 +209,10 @@ TEST_F(WindowsRun, EveryLineOfManyIsJudgedFileByFile)
                   "ren: test291.in was not renamed to .291.in: the new name is already "
                   "taken",
                   "ren: not renamed: 4 of 600 files"}))
-        << outcome.errors;
+        << result.errors;
     // The interpreter's own words for the taken name (in its own wording)
     // come before the program's.
-    const std::vector<std::string> all = lines_of(outcome.errors);
+    const std::vector<std::string> all = lines_of(result.errors);
     ASSERT_FALSE(all.empty());
     EXPECT_NE(all.front().rfind("ren: ", 0), 0u) << all.front();
     Folder expected = converted_folder(count);
@@ -231,8 +231,8 @@ TEST_F(WindowsRun, NamesThatDifferOnlyInCaseAreTheSameFile)
 {
     write("Sample.IN", "input of 1");
     write("SAMPLE.out", "output of 1");
-    const RunResult outcome = run("1");
-    EXPECT_EQ(outcome.status, 0) << outcome.errors;
+    const RunResult result = run("1");
+    EXPECT_EQ(result.status, 0) << result.errors;
     Folder expected = converted_folder(1);
     EXPECT_EQ(folder(), expected);
 }
@@ -306,7 +306,7 @@ TEST_P(WindowsInterrupted, CtrlCEndsTheRunAfterTheLineInHand)
     const int count = half_done ? 3000 : 1500;
     write_pairs(half_done ? count / 2 : count);
     if (half_done) {
-        const Folder done = numbered_pairs(count, count / 2 + 1);
+        const Folder done = pairs_with_new_names(count, count / 2 + 1);
         for (const auto& [name, content] : done) {
             write(name, content);
         }
@@ -332,7 +332,7 @@ TEST_P(WindowsInterrupted, CtrlCEndsTheRunAfterTheLineInHand)
     const std::vector<std::string> lines = program_lines(interrupted);
     ASSERT_FALSE(lines.empty());
     const Folder after = folder();
-    const std::size_t numbered = numbered_files(after);
+    const std::size_t numbered = files_with_new_names(after);
     const auto files = static_cast<std::size_t>(2 * count);
     EXPECT_LT(numbered, files) << "the run was not interrupted";
     const std::string missing_line =
@@ -392,12 +392,12 @@ TEST_P(WindowsInfoFileHeldOpen, IsWaitedForAMoment)
     ASSERT_TRUE(fs::exists(marker)) << "the file was never held";
     Folder before = folder();
     before.erase(".info.held");
-    const RunResult outcome = run("2");
-    EXPECT_EQ(outcome.status, status) << outcome.errors;
+    const RunResult result = run("2");
+    EXPECT_EQ(result.status, status) << result.errors;
     if (status == 0) {
-        EXPECT_EQ(outcome.errors, "");
+        EXPECT_EQ(result.errors, "");
     } else {
-        EXPECT_EQ(lines_of(outcome.errors),
+        EXPECT_EQ(lines_of(result.errors),
                   (std::vector<std::string>{"ren: could not create the info file .info: it "
                                             "is in use by another program; no file was "
                                             "renamed"}));
@@ -426,9 +426,9 @@ TEST_F(WindowsRun, NamesBeyondTheCodePageAreNotTheRuns)
     write_pairs(1);
     const std::string full_width = "\xef\xbc\x8e\xef\xbc\x91\xef\xbc\x8e\xef\xbd\x89\xef\xbd\x8e";
     write(full_width, "look-alike");
-    const RunResult outcome = run("1");
-    EXPECT_EQ(outcome.status, 0) << outcome.errors;
-    EXPECT_EQ(outcome.errors, "");
+    const RunResult result = run("1");
+    EXPECT_EQ(result.status, 0) << result.errors;
+    EXPECT_EQ(result.errors, "");
     Folder expected = converted_folder(1);
     expected[full_width] = "look-alike";
     EXPECT_EQ(folder(), expected);
@@ -450,8 +450,8 @@ TEST_F(WindowsRun, AFolderArgumentOutsideTheCodePageNamesTheFolderMeant)
     RunOptions options;
     options.start_in = scratch_;
     options.arguments = quoted_for_shell(greek);
-    const RunResult outcome = run("2", options);
-    EXPECT_EQ(outcome.status, 0) << outcome.errors;
+    const RunResult result = run("2", options);
+    EXPECT_EQ(result.status, 0) << result.errors;
     EXPECT_EQ(listing(scratch_ / greek), converted_folder(2));
     EXPECT_EQ(listing(scratch_ / "test"), fresh);
 
@@ -488,12 +488,12 @@ TEST_F(WindowsRun, ANetworkFolderWithAPercentIsRefusedAsTheArgument)
     const Folder before = folder();
     RunOptions options;
     options.arguments = quoted_for_shell("\\\\" + server + "\\share\\100% done");
-    const RunResult outcome = run("1", options);
+    const RunResult result = run("1", options);
     fs::remove(servers / server / "share");
     fs::remove(servers / server);
-    EXPECT_EQ(outcome.status, 2) << outcome.errors;
-    EXPECT_NE(outcome.errors.find("the folder's path holds a %"), std::string::npos)
-        << outcome.errors;
+    EXPECT_EQ(result.status, 2) << result.errors;
+    EXPECT_NE(result.errors.find("the folder's path holds a %"), std::string::npos)
+        << result.errors;
     EXPECT_EQ(folder(), before);
 }
 
@@ -545,8 +545,8 @@ TEST_F(WindowsRun, AFolderWrittenWithTheLongPathPrefixIsRenamedInPlace)
     options.program = "wine " + quoted_for_shell(windows_helper("start_in")) + " " +
                       quoted_for_shell("\\\\?\\" + windows_path(folder_)) + " " +
                       quoted_for_shell(setting("REN_WINDOWS_EXE"));
-    const RunResult outcome = run("2", options);
-    EXPECT_EQ(outcome.status, 0) << outcome.errors;
+    const RunResult result = run("2", options);
+    EXPECT_EQ(result.status, 0) << result.errors;
     EXPECT_EQ(folder(), converted_folder(2));
 }
 
@@ -560,8 +560,8 @@ TEST_P(WindowsFolderNames, AreRenamedIn)
     folder_ = scratch_ / GetParam();
     fs::create_directory(folder_);
     write_pairs(2);
-    const RunResult outcome = run("2");
-    EXPECT_EQ(outcome.status, 0) << outcome.errors;
+    const RunResult result = run("2");
+    EXPECT_EQ(result.status, 0) << result.errors;
     EXPECT_EQ(folder(), converted_folder(2));
 }
 

@@ -26,10 +26,10 @@ TEST_P(WholeFolders, AreRenamedAndTheInfoFileWritten)
 {
     const WholeFolderCase& c = GetParam();
     write_pairs(c.count);
-    const RunResult outcome = run(c.input);
-    EXPECT_EQ(outcome.status, 0);
-    EXPECT_EQ(outcome.errors, "");
-    EXPECT_EQ(outcome.output, "");
+    const RunResult result = run(c.input);
+    EXPECT_EQ(result.status, 0);
+    EXPECT_EQ(result.errors, "");
+    EXPECT_EQ(result.output, "");
     EXPECT_EQ(folder(), converted_folder(c.count));
 }
 
@@ -64,10 +64,10 @@ TEST_P(RefusedCounts, ChangeNothing)
     write_pairs(2);
     write(".info", "old info");
     const Folder before = folder();
-    const RunResult outcome = run(GetParam().input);
-    EXPECT_EQ(outcome.status, 2);
-    EXPECT_TRUE(says(outcome, "a whole number from 1 to 2147483647")) << outcome.errors;
-    EXPECT_TRUE(says(outcome, "nothing was changed")) << outcome.errors;
+    const RunResult result = run(GetParam().input);
+    EXPECT_EQ(result.status, 2);
+    EXPECT_TRUE(says(result, "a whole number from 1 to 2147483647")) << result.errors;
+    EXPECT_TRUE(says(result, "nothing was changed")) << result.errors;
     EXPECT_EQ(folder(), before);
 }
 
@@ -87,10 +87,10 @@ TEST_F(RenRun, AMissingMiddleFileIsReportedAndTheRestRenamed)
 {
     write_pairs(3);
     fs::remove(folder_ / "test2.out");
-    const RunResult outcome = run("3");
-    EXPECT_EQ(outcome.status, 1);
-    EXPECT_TRUE(says(outcome, "test2.out was not renamed to .2.out")) << outcome.errors;
-    EXPECT_TRUE(says(outcome, "not renamed: 1 of 6 files")) << outcome.errors;
+    const RunResult result = run("3");
+    EXPECT_EQ(result.status, 1);
+    EXPECT_TRUE(says(result, "test2.out was not renamed to .2.out")) << result.errors;
+    EXPECT_TRUE(says(result, "not renamed: 1 of 6 files")) << result.errors;
     Folder expected = converted_folder(3);
     expected.erase(".2.out");
     EXPECT_EQ(folder(), expected);
@@ -103,9 +103,9 @@ TEST_F(RenRun, ASecondRunFindsEveryFileRenamedAndChangesNothing)
     write_pairs(3);
     ASSERT_EQ(run("3").status, 0);
     const Folder after_first = folder();
-    const RunResult outcome = run("3");
-    EXPECT_EQ(outcome.status, 0);
-    EXPECT_EQ(lines_of(outcome.errors),
+    const RunResult result = run("3");
+    EXPECT_EQ(result.status, 0);
+    EXPECT_EQ(lines_of(result.errors),
               (std::vector<std::string>{"ren: every file of the 3 pairs already has its new name; "
                                         "nothing was changed"}));
     EXPECT_EQ(folder(), after_first);
@@ -144,8 +144,8 @@ TEST_P(TheFolderIsRead, BeforeAnythingChanges)
     }
     c.setup(*this);
     const Folder before = folder();
-    const RunResult outcome = run(c.count);
-    EXPECT_EQ(outcome.status, c.status) << outcome.errors;
+    const RunResult result = run(c.count);
+    EXPECT_EQ(result.status, c.status) << result.errors;
     EXPECT_EQ(folder(), c.after(before));
     std::vector<std::string> lines;
     for (std::string line : c.lines) {
@@ -155,7 +155,7 @@ TEST_P(TheFolderIsRead, BeforeAnythingChanges)
         }
         lines.push_back(line);
     }
-    EXPECT_EQ(program_lines(outcome), lines);
+    EXPECT_EQ(program_lines(result), lines);
 }
 
 Folder unchanged(Folder before) { return before; }
@@ -182,7 +182,7 @@ INSTANTIATE_TEST_SUITE_P(
             2,
             unchanged,
             {"ren: this folder holds no test files of this run (sample.in/sample.out, "
-             "testK.in/testK.out for K from 2 to 3, or their numbered names): {folder}; nothing "
+             "testK.in/testK.out for K from 2 to 3, or their new names): {folder}; nothing "
              "was changed"},
             false},
         LookCase{
@@ -331,7 +331,7 @@ INSTANTIATE_TEST_SUITE_P(
             2,
             unchanged,
             {"ren: this folder holds no test files of this run (sample.in/sample.out, "
-             "test2.in/test2.out, or their numbered names): {folder}; the folder "
+             "test2.in/test2.out, or their new names): {folder}; the folder "
              "holds SAMPLE.IN, SAMPLE.OUT, TEST2.IN and 1 more, which differ from the run's names "
              "in "
              "case (sample.in, not SAMPLE.IN); nothing was changed"},
@@ -396,9 +396,9 @@ TEST_F(RenRun, ANewSampleIsNotRenamedOverTheNumberedOne)
     write_pairs(1);
     ASSERT_EQ(run("1").status, 0);
     write("sample.in", "a newer sample");
-    const RunResult outcome = run("1");
-    EXPECT_EQ(outcome.status, 1);
-    EXPECT_TRUE(says(outcome, "sample.in was not renamed to .1.in")) << outcome.errors;
+    const RunResult result = run("1");
+    EXPECT_EQ(result.status, 1);
+    EXPECT_TRUE(says(result, "sample.in was not renamed to .1.in")) << result.errors;
     EXPECT_EQ(read_file(folder_ / ".1.in"), "input of 1");
     EXPECT_EQ(read_file(folder_ / "sample.in"), "a newer sample");
     EXPECT_EQ(read_file(folder_ / ".1.out"), "output of 1");
@@ -440,13 +440,13 @@ TEST_F(RenRun, AmongThousandsOfOtherFilesEachFileIsJudgedByItsOwnNames)
     fs::remove(folder_ / "test3.out");
     expected["test2.in"] = "input of 2";
     expected.erase(".3.out");
-    const RunResult outcome = run("3");
-    EXPECT_EQ(outcome.status, 1);
-    EXPECT_TRUE(says(outcome, "test2.in was not renamed to .2.in: the new name is already taken"))
-        << outcome.errors;
-    EXPECT_TRUE(says(outcome, "test3.out was not renamed to .3.out: there is no such file"))
-        << outcome.errors;
-    EXPECT_TRUE(says(outcome, "not renamed: 2 of 6 files")) << outcome.errors;
+    const RunResult result = run("3");
+    EXPECT_EQ(result.status, 1);
+    EXPECT_TRUE(says(result, "test2.in was not renamed to .2.in: the new name is already taken"))
+        << result.errors;
+    EXPECT_TRUE(says(result, "test3.out was not renamed to .3.out: there is no such file"))
+        << result.errors;
+    EXPECT_TRUE(says(result, "not renamed: 2 of 6 files")) << result.errors;
     EXPECT_EQ(folder(), expected);
 }
 
@@ -463,14 +463,14 @@ TEST_P(ReportsWithNowhereToGo, DoNotStopTheRun)
     write_pairs(count, first_existing);
     RunOptions options;
     options.reports = GetParam();
-    const RunResult outcome = run(std::to_string(count), options);
-    EXPECT_EQ(outcome.status, 1) << outcome.errors;
-    Folder expected = numbered_pairs(count, first_existing);
+    const RunResult result = run(std::to_string(count), options);
+    EXPECT_EQ(result.status, 1) << result.errors;
+    Folder expected = pairs_with_new_names(count, first_existing);
     expected[".info"] = info_text(std::to_string(count));
     EXPECT_EQ(folder(), expected);
     if (GetParam() == Reports::first_line_only) {
-        EXPECT_EQ(std::count(outcome.errors.begin(), outcome.errors.end(), '\n'), 1)
-            << outcome.errors;
+        EXPECT_EQ(std::count(result.errors.begin(), result.errors.end(), '\n'), 1)
+            << result.errors;
     }
 }
 
@@ -609,10 +609,10 @@ TEST_P(FolderArgument, IsWorkedInAsIfStartedThere)
                                                                           : folder_.string())
                                                           : std::string("tests"));
     const Folder around = listing(scratch_);
-    const RunResult outcome = run("3", options);
-    EXPECT_EQ(outcome.status, 0) << outcome.errors;
+    const RunResult result = run("3", options);
+    EXPECT_EQ(result.status, 0) << result.errors;
     EXPECT_EQ(folder(), converted_folder(3));
-    EXPECT_EQ(lines_of(outcome.output).size(), 6u) << outcome.output;
+    EXPECT_EQ(lines_of(result.output).size(), 6u) << result.output;
     // Where it was started, only what the harness itself writes changed.
     Folder now = listing(scratch_);
     for (const char* harness_file : {"stdin", "stdout", "stderr", "status"}) {
@@ -648,9 +648,9 @@ TEST_F(RenRun, TheEndOfTheOptionsLetsAFolderStartWithADash)
     RunOptions options;
     options.start_in = scratch_;
     options.arguments = "-- -n";
-    const RunResult outcome = run("2", options);
-    EXPECT_EQ(outcome.status, 0) << outcome.errors;
-    EXPECT_EQ(outcome.output, "");
+    const RunResult result = run("2", options);
+    EXPECT_EQ(result.status, 0) << result.errors;
+    EXPECT_EQ(result.output, "");
     Folder expected{{".1.in", "sample.in"},
                     {".1.out", "sample.out"},
                     {".2.in", "test2.in"},

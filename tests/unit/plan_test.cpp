@@ -22,7 +22,7 @@ struct PlanCase {
         : title(case_title), names(std::move(folder_names)), count(run_count), decision(expected)
     {
     }
-    PlanCase& with_new_names(std::int64_t files) { return has_new_name = files, *this; }
+    PlanCase& with_new_names(std::int64_t files) { return already_renamed = files, *this; }
     PlanCase& under_neither_name(std::int64_t files) { return neither_name = files, *this; }
     PlanCase& under_both_names(std::int64_t files) { return both_names = files, *this; }
     PlanCase& last_pair(PairNumber pair) { return last_pair_here = pair, *this; }
@@ -37,7 +37,7 @@ struct PlanCase {
     std::set<std::string> names;
     int count;
     Decision decision;
-    std::int64_t has_new_name = 0;
+    std::int64_t already_renamed = 0;
     std::int64_t neither_name = 0;
     std::int64_t both_names = 0;
     PairNumber last_pair_here = 0;
@@ -55,9 +55,9 @@ TEST_P(Plans, AreDecidedFromTheCountAndTheFolder)
     const Plan plan = plan_run(c.count, listing_of(c.names));
     EXPECT_EQ(plan.decision, c.decision);
     EXPECT_EQ(plan.files, 2 * static_cast<std::int64_t>(c.count));
-    EXPECT_EQ(plan.has_new_name, c.has_new_name);
-    EXPECT_EQ(plan.neither_name, c.neither_name);
-    EXPECT_EQ(plan.both_names, c.both_names);
+    EXPECT_EQ(plan.files_already_renamed, c.already_renamed);
+    EXPECT_EQ(plan.files_neither_name, c.neither_name);
+    EXPECT_EQ(plan.files_both_names, c.both_names);
     EXPECT_EQ(plan.last_pair_here, c.last_pair_here);
     EXPECT_EQ(plan.above_count, c.above_count);
     std::vector<std::string> first;

@@ -67,8 +67,8 @@ struct RecordingInterpreter {
         interpreter.run = [this](const char* command) {
             commands.emplace_back(command);
             return failing.count(command) != 0
-                       ? LineOutcome{true, 1, Failure::system_error, EIO, {}, {}}
-                       : LineOutcome{};
+                       ? LineResult{true, 1, Failure::system_error, EIO, {}, {}}
+                       : LineResult{};
         };
         // It keeps no folder: no name is there.
         interpreter.look_up = [](const char*) { return ENOENT; };
@@ -83,7 +83,7 @@ std::vector<std::string> commands_for(int count)
     const Tally tally = run_renames(plan_run(count, listing_of(old_names(count))),
                                     recorder.interpreter(), RunStreams{errors.file});
     EXPECT_EQ(tally.not_renamed, 0);
-    EXPECT_EQ(tally.had_new_name, 0);
+    EXPECT_EQ(tally.already_renamed, 0);
     EXPECT_EQ(tally.files, static_cast<std::int64_t>(recorder.commands.size()));
     EXPECT_EQ(tally.renamed, tally.files);
     EXPECT_EQ(errors.str(), "");
@@ -203,10 +203,10 @@ struct FolderInterpreter {
             }
             lines.emplace_back(line);
             if (lines_not_started.count(lines.size() - 1) != 0) {
-                return LineOutcome{false, 0, Failure::interpreter_not_started, 0, "X", "no"};
+                return LineResult{false, 0, Failure::interpreter_not_started, 0, "X", "no"};
             }
             if (lines_fail_with) {
-                return LineOutcome{true, 1, *lines_fail_with, 0, {}, {}};
+                return LineResult{true, 1, *lines_fail_with, 0, {}, {}};
             }
             // Like a joined line of cmd: every command runs, and the status
             // is the last one's.
@@ -217,7 +217,7 @@ struct FolderInterpreter {
             if (exact && status != 0) {
                 RenameNames parsed;
                 parse_rename_command(line, parsed);
-                return LineOutcome{true,
+                return LineResult{true,
                                    status,
                                    names.count(std::string(parsed.old_name)) == 0
                                        ? Failure::no_such_file
@@ -226,7 +226,7 @@ struct FolderInterpreter {
                                    {},
                                    {}};
             }
-            return LineOutcome{true, exits_with.value_or(status), Failure::none, 0, {}, {}};
+            return LineResult{true, exits_with.value_or(status), Failure::none, 0, {}, {}};
         };
         in_memory.list_folder = [this](const NameVisitor& visit) {
             ++listings;
@@ -426,14 +426,14 @@ TEST(RenameFailures, FilesRenamedAlreadyAreLeftOutOfTheRun)
                               RunStreams{errors.file});
     EXPECT_EQ(exact.commands, to_run);
     EXPECT_EQ(tally.files, 4);
-    EXPECT_EQ(tally.had_new_name, 2);
+    EXPECT_EQ(tally.already_renamed, 2);
     EXPECT_EQ(tally.not_renamed, 0);
 
     FolderInterpreter joined;
     joined.names = half_done;
     tally = joined.run(2, errors.file);
     EXPECT_EQ(commands_in(joined.lines), to_run);
-    EXPECT_EQ(tally.had_new_name, 2);
+    EXPECT_EQ(tally.already_renamed, 2);
     EXPECT_EQ(tally.not_renamed, 0);
     EXPECT_EQ(joined.names, (std::set<std::string>{".1.in", ".1.out", ".2.in", ".2.out"}));
     EXPECT_EQ(errors.str(), "");

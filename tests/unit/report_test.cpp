@@ -75,7 +75,7 @@ INSTANTIATE_TEST_SUITE_P(
                     {"notes.txt", "test05.in"},
                     3,
                     "this folder holds no test files of this run (sample.in/sample.out, "
-                    "testK.in/testK.out for K from 2 to 3, or their numbered names): F"}),
+                    "testK.in/testK.out for K from 2 to 3, or their new names): F"}),
     [](const testing::TestParamInfo<RefusalCase>& param_info) { return param_info.param.title; });
 
 // A line longer than any buffer is written whole, from its start.
@@ -116,7 +116,7 @@ TEST(ProgressLines, AreWrittenOverEachOtherAndCleared)
 // for one file, by its own count.
 struct ClosingCase {
     const char* title;
-    std::int64_t had_new_name;
+    std::int64_t already_renamed;
     std::int64_t renamed_meanwhile;
     std::int64_t not_renamed;
     std::vector<std::string> lines;
@@ -131,7 +131,7 @@ TEST_P(ClosingLines, CountEachOutcomeInItsOwnNumber)
     const ClosingCase& c = GetParam();
     const Plan plan = plan_run(2, listing_of({"sample.in", "sample.out", "test2.in", "test2.out"}));
     Tally tally = start_tally(plan);
-    tally.had_new_name = c.had_new_name;
+    tally.already_renamed = c.already_renamed;
     tally.renamed_meanwhile = c.renamed_meanwhile;
     tally.not_renamed = c.not_renamed;
     char* data = nullptr;

@@ -23,10 +23,10 @@ protected:
 
     // Runs a command line and returns what it hands back. It writes nothing
     // of its own to standard error.
-    static LineOutcome run_quietly(const char* command)
+    static LineResult run_quietly(const char* command)
     {
         testing::internal::CaptureStderr();
-        LineOutcome outcome = run_standin_command(command);
+        LineResult outcome = run_standin_command(command);
         EXPECT_EQ(testing::internal::GetCapturedStderr(), "") << command;
         EXPECT_TRUE(outcome.started);
         return outcome;
@@ -39,7 +39,7 @@ private:
 TEST_F(StandIn, RenamesAFileAndKeepsItsContent)
 {
     write("sample.in", "first input");
-    const LineOutcome outcome = run_quietly("ren sample.in .1.in");
+    const LineResult outcome = run_quietly("ren sample.in .1.in");
     EXPECT_EQ(outcome.status, 0);
     EXPECT_EQ(outcome.failure, Failure::none);
     EXPECT_EQ(folder(), (Folder{{".1.in", "first input"}}));
@@ -49,7 +49,7 @@ TEST_F(StandIn, NeverReplacesAnExistingFile)
 {
     write("sample.in", "new input");
     write(".1.in", "renamed earlier");
-    const LineOutcome outcome = run_quietly("ren sample.in .1.in");
+    const LineResult outcome = run_quietly("ren sample.in .1.in");
     EXPECT_EQ(outcome.status, 1);
     EXPECT_EQ(outcome.failure, Failure::new_name_taken);
     EXPECT_EQ(folder(), (Folder{{"sample.in", "new input"}, {".1.in", "renamed earlier"}}));
@@ -57,7 +57,7 @@ TEST_F(StandIn, NeverReplacesAnExistingFile)
 
 TEST_F(StandIn, SaysSoWhenTheFileIsMissing)
 {
-    const LineOutcome outcome = run_quietly("ren test2.out .2.out");
+    const LineResult outcome = run_quietly("ren test2.out .2.out");
     EXPECT_EQ(outcome.status, 1);
     EXPECT_EQ(outcome.failure, Failure::no_such_file);
     EXPECT_TRUE(folder().empty());
@@ -70,7 +70,7 @@ TEST_F(StandIn, RefusesCommandsItDoesNotUnderstandAndNamesOutsideTheFolder)
     const Folder before = folder();
     for (const char* command : {"ren a", "ren a b c", "del a", "ren a sub/b", "ren sub/../a b",
                                 "ren a ..", "ren a .", "ren /etc/hostname b", "mv a b"}) {
-        const LineOutcome outcome = run_quietly(command);
+        const LineResult outcome = run_quietly(command);
         EXPECT_EQ(outcome.status, 1) << command;
         EXPECT_TRUE(outcome.failure == Failure::command_not_understood ||
                     outcome.failure == Failure::name_outside_folder)
