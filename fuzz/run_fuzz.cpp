@@ -29,6 +29,7 @@
 // name: none, leading zeros, other case, none).
 
 #include "listing.hpp"
+#include "memory_folder.hpp"
 #include "plan.hpp"
 #include "platform/rename_command.hpp"
 #include "renames.hpp"
@@ -81,29 +82,14 @@ RunFile file_at(std::uint64_t at)
     std::abort();
 }
 
-// The folder in memory: each entry's name and its content, by number.
+// The folder in memory, and what the other actor does to it.
 struct World {
-    std::map<std::string, std::uint64_t> entries;
-    std::uint64_t last_content = 0;
+    MemoryFolder folder;
     Kind kind = Kind::exact;
-    std::size_t line_limit = 20;
-    unsigned not_started = 0;
-    bool crowded = false; // the folder shows thousands of other names too
     std::vector<Change> changes;
     const Plan* plan = nullptr; // once planned: the actor leaves the files left out alone
     bool changed_by_actor = false;
     std::set<std::uint64_t> gone; // contents the actor removed
-    std::set<std::uint64_t> copies;
-    std::vector<std::string> commands;
-    std::size_t lines = 0;
-
-    std::uint64_t add(const std::string& name)
-    {
-        entries[name] = ++last_content;
-        return last_content;
-    }
-
-    bool has(const std::string& name) const { return entries.count(name) != 0; }
 
     // The actor's changes due before this line, to the files whose turn has
     // not come: from first, the line's first file, on.
@@ -116,14 +102,13 @@ struct World {
             }
             const std::string old_name_of = old_name(change.file);
             const std::string new_name_of = new_name(change.file);
-            if (change.what == 0 && has(old_name_of) && !has(new_name_of)) {
-                entries[new_name_of] = entries[old_name_of];
-                entries.erase(old_name_of);
-            } else if (change.what == 1 && has(old_name_of)) {
-                gone.insert(entries[old_name_of]);
-                entries.erase(old_name_of);
-            } else if (change.what == 2 && !has(new_name_of)) {
-                add(new_name_of);
+            if (change.what == 0 && folder.has(old_name_of) && !folder.has(new_name_of)) {
+                folder.move(old_name_of, new_name_of);
+            } else if (change.what == 1 && folder.has(old_name_of)) {
+                gone.insert(folder.entries[old_name_of]);
+                folder.remove(old_name_of);
+            } else if (change.what == 2 && !folder.has(new_name_of)) {
+                folder.add(new_name_of);
             } else {
                 continue;
             }
@@ -131,101 +116,45 @@ struct World {
         }
     }
 
-    // One command as the interpreter does it; returns its status.
-    int rename(std::string_view command, Failure& failure)
+    // Sets the folder's interpreter to behave as kind says, with the actor
+    // before each line.
+    void behave(unsigned not_started)
     {
-        RenameNames names;
-        if (!parse_rename_command(command, names)) {
-            fault("a command the interpreter cannot read: " + std::string(command));
-        }
-        commands.emplace_back(command);
-        const std::string from(names.old_name);
-        const std::string to(names.new_name);
-        if (!has(from)) {
-            failure = Failure::no_such_file;
-            return 1;
-        }
-        if (has(to)) {
-            failure = Failure::new_name_taken;
-            return 1;
-        }
-        if (kind == Kind::joined_copies) {
-            copies.insert(add(to));
-        } else {
-            entries[to] = entries[from];
-            entries.erase(from);
-        }
-        return 0;
-    }
-
-    LineResult run_line(const char* text)
-    {
-        const std::size_t line = lines++;
-        const std::string_view whole(text);
-        RenameNames first_names;
-        RunName first;
-        if (!parse_rename_command(whole.substr(0, whole.find(command_separator)), first_names) ||
-            !parse_run_name(first_names.old_name, false, first)) {
-            fault("a line that does not start with a command of the run: " + std::string(whole));
-        }
-        act(line, first.file);
-        if (kind == Kind::joined_not_started && line < 8 && (not_started >> line & 1) != 0) {
-            return LineResult{false, 0, Failure::interpreter_not_started, 0, "X", "no"};
-        }
-        if (kind == Kind::exact) {
-            Failure failure = Failure::none;
-            const int status = rename(whole, failure);
-            return LineResult{true, status, failure, 0, {}, {}};
-        }
-        int status = 0;
-        for (std::size_t at = 0; at <= whole.size();) {
-            const std::size_t end = std::min(whole.find(command_separator, at), whole.size());
-            Failure ignored = Failure::none;
-            status = rename(whole.substr(at, end - at), ignored);
-            at = end + command_separator.size();
-        }
-        return LineResult{
-            true, kind == Kind::joined_answers_zero ? 0 : status, Failure::none, 0, {}, {}};
-    }
-
-    Interpreter interpreter()
-    {
-        Interpreter in;
-        in.run = [this](const char* line) { return run_line(line); };
-        in.list_folder = [this](const NameVisitor& visit) {
-            std::vector<std::string_view> names;
-            for (const auto& [name, content] : entries) {
-                names.push_back(name);
+        folder.exact = kind == Kind::exact;
+        folder.gives_identities = kind != Kind::exact;
+        folder.always_zero = kind == Kind::joined_answers_zero;
+        folder.copies = kind == Kind::joined_copies;
+        for (std::size_t line = 0; kind == Kind::joined_not_started && line < 8; ++line) {
+            if ((not_started >> line & 1) != 0) {
+                folder.lines_not_started.insert(line);
             }
-            // Names no command of the run can touch, shown but not kept.
-            if (crowded) {
-                names.insert(names.end(), 5000, "other.txt");
+        }
+        folder.before_line = [this](MemoryFolder&, std::size_t line, std::string_view text) {
+            RenameNames first_names;
+            RunName first;
+            if (!parse_rename_command(text.substr(0, text.find(command_separator)), first_names) ||
+                !parse_run_name(first_names.old_name, false, first)) {
+                fault("a line that does not start with a command of the run: " +
+                      std::string(text));
             }
-            visit(NameBatch{names.data(), names.size()});
-            return 0;
+            act(line, first.file);
         };
-        in.look_up = [this](const char* name) { return has(name) ? 0 : ENOENT; };
-        if (kind != Kind::exact) {
-            in.identify = [this](const char* name) -> FileIdentity {
-                const auto entry = entries.find(name);
-                return entry == entries.end() ? 0 : entry->second;
-            };
-            in.folder_check = FolderCheck{line_limit};
-        }
-        return in;
     }
 };
 
-World world_from(Bytes& in, int& count)
+// Builds the world from the input, in place: its interpreter and actor keep
+// pointers to it.
+void build_world(Bytes& in, int& count, World& world)
 {
-    World world;
     count = 1 + static_cast<int>(in.next() % 40);
     world.kind = static_cast<Kind>(in.next() % 5);
-    world.line_limit = 20 + in.next();
-    world.not_started = in.next();
+    world.folder.line_limit = 20 + in.next();
+    world.behave(in.next());
     const unsigned others = in.next();
     const unsigned unrelated = others % 4;
-    world.crowded = (others & 4) != 0;
+    // Names no command of the run can touch, shown but not kept: thousands
+    // of them, so that a line's files are looked up by name.
+    world.folder.other_names_shown = (others & 4) != 0 ? 5000 : 0;
     const unsigned changes = in.next() % 7;
     const std::uint64_t files = 2 * static_cast<std::uint64_t>(count);
     for (unsigned i = 0; i < changes; ++i) {
@@ -237,25 +166,24 @@ World world_from(Bytes& in, int& count)
         const RunFile file = file_at(at);
         const unsigned state = in.next() % 16;
         if ((state & 1) != 0) {
-            world.add(old_name(file));
+            world.folder.add(old_name(file));
         }
         if ((state & 2) != 0) {
-            world.add(new_name(file));
+            world.folder.add(new_name(file));
         }
         const unsigned near = state >> 2;
         std::string miss = old_name(file);
         if (near == 1 && file.pair > 1) {
             miss.insert(4, "0");
-            world.add(miss);
+            world.folder.add(miss);
         } else if (near == 2) {
             miss[0] = static_cast<char>(miss[0] - 'a' + 'A');
-            world.add(miss);
+            world.folder.add(miss);
         }
     }
     for (unsigned i = 0; i < unrelated; ++i) {
-        world.add("notes" + std::to_string(i) + ".txt");
+        world.folder.add("notes" + std::to_string(i) + ".txt");
     }
-    return world;
 }
 
 // What a C stream in memory holds once closed.
@@ -287,8 +215,8 @@ std::vector<std::string> lines_of(const std::string& text)
 void check_contents(const World& world, const std::map<std::string, std::uint64_t>& before)
 {
     std::map<std::uint64_t, std::string> now;
-    for (const auto& [name, content] : world.entries) {
-        if (world.copies.count(content) != 0) {
+    for (const auto& [name, content] : world.folder.entries) {
+        if (world.folder.copied.count(content) != 0) {
             continue;
         }
         if (!now.emplace(content, name).second) {
@@ -318,9 +246,10 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
 {
     Bytes in{data, size};
     int count = 1;
-    World world = world_from(in, count);
-    const std::map<std::string, std::uint64_t> before = world.entries;
-    const Interpreter interpreter = world.interpreter();
+    World world;
+    build_world(in, count, world);
+    const std::map<std::string, std::uint64_t> before = world.folder.entries;
+    const Interpreter interpreter = world.folder.interpreter();
     const Plan plan = plan_run(count, read_listing(interpreter));
     if (plan.decision != Decision::rename) {
         const int status = exit_status(run_end(plan, start_tally(plan)));
@@ -334,7 +263,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     Captured preview;
     const Tally expected = print_preview(preview.file, plan);
     const std::vector<std::string> preview_lines = lines_of(preview.take());
-    if (world.entries != before) {
+    if (world.folder.entries != before) {
         fault("the preview changed the folder");
     }
 
@@ -351,7 +280,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     std::set<std::string> failed;
     for (std::uint64_t at = 0; at < static_cast<std::uint64_t>(plan.files); ++at) {
         const RunFile file = file_at(at);
-        if (world.has(new_name(file)) && !world.has(old_name(file))) {
+        if (world.folder.has(new_name(file)) && !world.folder.has(old_name(file))) {
             ++with_new;
         } else {
             failed.insert(old_name(file));
@@ -396,7 +325,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
                 previewed.push_back(line);
             }
         }
-        if (previewed != world.commands) {
+        if (previewed != world.folder.commands) {
             fault("the preview's commands are not the run's");
         }
         if (exit_status(run_end(plan, expected)) != status) {
@@ -405,7 +334,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     }
 
     if (with_new == plan.files) {
-        const std::map<std::string, std::uint64_t> finished = world.entries;
+        const std::map<std::string, std::uint64_t> finished = world.folder.entries;
         world.plan = nullptr;
         world.changes.clear();
         const Plan again = plan_run(count, read_listing(interpreter));
@@ -413,7 +342,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
             exit_status(run_end(again, start_tally(again))) != exit_all_renamed) {
             fault("a second run of a finished folder would not change nothing");
         }
-        if (world.entries != finished) {
+        if (world.folder.entries != finished) {
             fault("a second run changed the folder");
         }
     }

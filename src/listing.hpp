@@ -51,6 +51,14 @@ public:
 
     PairNames names_of(PairNumber pair) const;
 
+    // The pairs the table has room for once names names are added: four
+    // pairs a name. A pair below it is sure to stay in the table, however
+    // many names come after; the pairs from it on are kept in the list.
+    static constexpr std::uint64_t room(std::uint64_t names) { return 4 * (names + 1); }
+
+    // How many pairs are kept in the list above the table.
+    std::size_t pairs_above_table() const { return above_.size(); }
+
     // Calls visit(pair, names) for every pair with any of its names here, in
     // rising order of pair.
     template <typename Visit>
@@ -70,10 +78,6 @@ public:
     }
 
 private:
-    // The pairs the table has room for, with names names added: four pairs
-    // a name, two bytes at most. A pair below it is sure to stay in the
-    // table, however many names come after.
-    static std::uint64_t room(std::uint64_t names) { return 4 * (names + 1); }
     static std::uint8_t bit(Side side, NameKind kind);
     static PairNames decoded(std::uint8_t bits);
     std::uint8_t bits_in_table(PairNumber pair) const;

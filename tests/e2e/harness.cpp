@@ -151,6 +151,19 @@ Folder converted_folder(int count)
     return folder;
 }
 
+Folder converted_except(int count, const Folder& before, const std::vector<std::string>& kept,
+                        const std::vector<std::string>& gone)
+{
+    Folder folder = converted_folder(count);
+    for (const std::string& name : gone) {
+        folder.erase(name);
+    }
+    for (const std::string& name : kept) {
+        folder[name] = before.at(name);
+    }
+    return folder;
+}
+
 // The command that starts the program as an ordinary user. Run as such a
 // user, the tests need nothing more; as root they need a way down to one,
 // which REN_UNPRIVILEGED_PROGRAM gives (the wine runner sets it up), or, for

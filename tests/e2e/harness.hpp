@@ -164,3 +164,9 @@ Folder pairs_with_new_names(int count, int first = 1);
 // A folder of count pairs once ren has converted it: the pairs under their new names and
 // ".info" for count.
 Folder converted_folder(int count);
+
+// The converted folder of count pairs, except: the names of gone are not
+// there, and the names of kept are there as they were in before (a file left
+// as it was, a new name taken by another file).
+Folder converted_except(int count, const Folder& before, const std::vector<std::string>& kept,
+                        const std::vector<std::string>& gone = {});

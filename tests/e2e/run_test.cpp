@@ -160,9 +160,14 @@ TEST_P(TheFolderIsRead, BeforeAnythingChanges)
 
 Folder unchanged(Folder before) { return before; }
 
-std::function<Folder(const Folder&)> converted(int count)
+// The folder after a run of count, except that the names of kept are as
+// they were before it and the names of gone are not there.
+std::function<Folder(const Folder&)> converted(int count, std::vector<std::string> kept = {},
+                                               std::vector<std::string> gone = {})
 {
-    return [count](const Folder&) { return converted_folder(count); };
+    return [count, kept, gone](const Folder& before) {
+        return converted_except(count, before, kept, gone);
+    };
 }
 
 void write_converted(const RenRun& test, int count)
@@ -202,22 +207,25 @@ INSTANTIATE_TEST_SUITE_P(
                  {"ren: the count is 2147483647, but the last pair here is test12.in/test12.out; "
                   "nothing was changed"},
                  false},
+        LookCase{"every new name taken",
+                 [](const RenRun& test) {
+                     test.write_pairs(2);
+                     for (const char* name : {".1.in", ".1.out", ".2.in", ".2.out"}) {
+                         test.write(name, "someone else's file");
+                     }
+                 },
+                 "2",
+                 2,
+                 unchanged,
+                 {"ren: no file of the 2 pairs can be renamed: the new names .1.in, .1.out, "
+                  ".2.in and 1 more are already taken; nothing was changed"},
+                 false},
         LookCase{
             "a count too low",
             [](const RenRun& test) { test.write_pairs(12); },
             "10",
             0,
-            [](const Folder&) {
-                Folder expected = converted_folder(10);
-                for (const char* file : {"in", "out"}) {
-                    for (const int k : {11, 12}) {
-                        expected["test" + std::to_string(k) + "." + file] =
-                            std::string(file[0] == 'i' ? "input" : "output") + " of " +
-                            std::to_string(k);
-                    }
-                }
-                return expected;
-            },
+            converted(10, {"test11.in", "test11.out", "test12.in", "test12.out"}),
             {"ren: test11.in, test11.out, test12.in and 1 more are above the count of 10 and left "
              "as they are"},
             false},
@@ -261,12 +269,7 @@ INSTANTIATE_TEST_SUITE_P(
                  },
                  "3",
                  1,
-                 [](const Folder&) {
-                     Folder expected = converted_folder(3);
-                     expected.erase(".2.in");
-                     expected.erase(".2.out");
-                     return expected;
-                 },
+                 converted(3, {}, {".2.in", ".2.out"}),
                  {"ren: test2.in was not renamed to .2.in: there is no such file",
                   "ren: test2.out was not renamed to .2.out: there is no such file",
                   "ren: not renamed: 2 of 6 files"},
@@ -278,12 +281,7 @@ INSTANTIATE_TEST_SUITE_P(
                  },
                  "3",
                  1,
-                 [](const Folder&) {
-                     Folder expected = converted_folder(3);
-                     expected.erase(".3.in");
-                     expected["test03.in"] = "input of 3";
-                     return expected;
-                 },
+                 converted(3, {"test03.in"}, {".3.in"}),
                  {"ren: test3.in was not renamed to .3.in: test3.in is not here; test03.in is",
                   "ren: not renamed: 1 of 6 files"},
                  false},
@@ -294,12 +292,7 @@ INSTANTIATE_TEST_SUITE_P(
                  },
                  "2",
                  1,
-                 [](const Folder&) {
-                     Folder expected = converted_folder(2);
-                     expected.erase(".2.in");
-                     expected["Test2.in"] = "input of 2";
-                     return expected;
-                 },
+                 converted(2, {"Test2.in"}, {".2.in"}),
                  {"ren: test2.in was not renamed to .2.in: test2.in is not here; Test2.in is",
                   "ren: not renamed: 1 of 4 files"},
                  true},
@@ -346,12 +339,7 @@ INSTANTIATE_TEST_SUITE_P(
                  },
                  "2",
                  1,
-                 [](const Folder&) {
-                     Folder expected = converted_folder(2);
-                     expected.erase(".2.out");
-                     expected["test02.out"] = "output of 2";
-                     return expected;
-                 },
+                 converted(2, {"test02.out"}, {".2.out"}),
                  {"ren: test2.out was not renamed to .2.out: test2.out is not here; test02.out is",
                   "ren: not renamed: 1 of 4 files"},
                  false},
@@ -363,13 +351,7 @@ INSTANTIATE_TEST_SUITE_P(
                  },
                  "2",
                  1,
-                 [](const Folder&) {
-                     Folder expected = converted_folder(2);
-                     expected[".2.in"] = "taken";
-                     expected["test2.in"] = "input of 2";
-                     expected["test02.in"] = "like input of 2";
-                     return expected;
-                 },
+                 converted(2, {".2.in", "test2.in", "test02.in"}),
                  {"ren: test2.in was not renamed to .2.in: the new name is already taken",
                   "ren: not renamed: 1 of 4 files"},
                  false},
@@ -380,12 +362,7 @@ INSTANTIATE_TEST_SUITE_P(
                  },
                  "2",
                  1,
-                 [](const Folder&) {
-                     Folder expected = converted_folder(2);
-                     expected[".2.in"] = "taken";
-                     expected["test2.in"] = "input of 2";
-                     return expected;
-                 },
+                 converted(2, {".2.in", "test2.in"}),
                  {"ren: test2.in was not renamed to .2.in: the new name is already taken",
                   "ren: not renamed: 1 of 4 files"},
                  false}),

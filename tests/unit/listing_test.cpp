@@ -18,24 +18,36 @@
 namespace {
 
 // Every pair is found on either side of the table's edge, and no other
-// pair is: the table has room for four pairs a name, so three names put
-// pair 16 just past it, and four put it and pair 17, which shares its byte,
-// inside it.
+// pair is: with three names the table has room for the pairs below
+// PairTable::room(3), so a new name of the pair at that edge is kept in the
+// list, and one of the pair just below it in the table. A fourth name moves
+// the edge up past both.
 TEST(FolderListings, FindEveryPairOnEitherSideOfTheTablesEdge)
 {
-    for (const bool four : {false, true}) {
-        std::set<std::string> names{"sample.in", "sample.out", ".16.in"};
-        if (four) {
-            names.insert(".17.out");
+    const PairNumber edge = PairTable::room(3);
+    struct EdgeCase {
+        PairNumber pair;
+        bool fourth_name;
+        std::size_t above_table;
+    };
+    for (const EdgeCase c : {EdgeCase{edge - 1, false, 0}, EdgeCase{edge, false, 1},
+                             EdgeCase{edge, true, 0}}) {
+        SCOPED_TRACE(c.pair);
+        std::set<std::string> names{"sample.in", "sample.out",
+                                    "." + std::to_string(c.pair) + ".in"};
+        if (c.fourth_name) {
+            names.insert("notes.txt.in"); // no name of the run: it does not count
+            names.insert(".2.out");
         }
         const FolderListing listing = listing_of(names);
-        for (PairNumber pair = 1; pair <= 20; ++pair) {
+        EXPECT_EQ(listing.pairs.pairs_above_table(), c.above_table);
+        for (PairNumber pair = 1; pair <= edge + 4; ++pair) {
             const NamesThere input = names_there(listing, RunFile{pair, Side::input});
             const NamesThere output = names_there(listing, RunFile{pair, Side::output});
             EXPECT_EQ(input.old_name, pair == 1) << pair;
             EXPECT_EQ(output.old_name, pair == 1) << pair;
-            EXPECT_EQ(input.new_name, pair == 16) << pair;
-            EXPECT_EQ(output.new_name, four && pair == 17) << pair;
+            EXPECT_EQ(input.new_name, pair == c.pair) << pair;
+            EXPECT_EQ(output.new_name, c.fourth_name && pair == 2) << pair;
         }
     }
 }

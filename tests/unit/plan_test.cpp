@@ -7,6 +7,7 @@
 
 #include <climits>
 #include <ostream>
+#include <optional>
 #include <set>
 #include <string>
 #include <utility>
@@ -43,7 +44,25 @@ struct PlanCase {
     PairNumber last_pair_here = 0;
     std::int64_t above_count = 0;
     std::vector<std::string> above_count_first;
+    std::optional<std::size_t> pairs_above_table; // where the case is about the table's edge
 };
+
+// The first pair a folder of three of the run's names keeps above its table.
+constexpr PairNumber table_edge = PairTable::room(3);
+
+// The sample pair and the new input name of pair, the count: pair is found,
+// and kept in the table or, above_table = 1, above it.
+PlanCase edge_case(const char* title, PairNumber pair, std::size_t above_table)
+{
+    const int count = static_cast<int>(pair);
+    PlanCase c = PlanCase(title, {"sample.in", "sample.out", "." + std::to_string(pair) + ".in"},
+                          count, Decision::rename)
+                     .with_new_names(1)
+                     .under_neither_name(2 * static_cast<std::int64_t>(count) - 3)
+                     .last_pair(pair);
+    c.pairs_above_table = above_table;
+    return c;
+}
 
 void PrintTo(const PlanCase& c, std::ostream* os) { *os << c.title; }
 
@@ -60,6 +79,9 @@ TEST_P(Plans, AreDecidedFromTheCountAndTheFolder)
     EXPECT_EQ(plan.files_both_names, c.both_names);
     EXPECT_EQ(plan.last_pair_here, c.last_pair_here);
     EXPECT_EQ(plan.above_count, c.above_count);
+    if (c.pairs_above_table) {
+        EXPECT_EQ(plan.listing.pairs.pairs_above_table(), *c.pairs_above_table);
+    }
     std::vector<std::string> first;
     for (const RunFile file : plan.above_count_first) {
         first.push_back(old_name(file));
@@ -126,12 +148,11 @@ INSTANTIATE_TEST_SUITE_P(
                  Decision::rename)
             .last_pair(1)
             .old_names_above_count(1, {"test2.out"}),
-        // Three names put pair 8 just past the listing's table by pair
-        // number, in its sorted list: it is found there all the same.
-        PlanCase("ANameAtTheTablesEdge", {"sample.in", "sample.out", ".8.in"}, 8, Decision::rename)
-            .with_new_names(1)
-            .under_neither_name(13)
-            .last_pair(8),
+        // Three names put the pair at the table's edge just past it, in the
+        // sorted list, and the pair below the edge in the table: each is
+        // found all the same.
+        edge_case("ANameAtTheTablesEdge", table_edge, 1),
+        edge_case("ANameJustBelowTheTablesEdge", table_edge - 1, 0),
         PlanCase("AnEighteenDigitNameAboveTheCount",
                  {"sample.in", "sample.out", "test100000000000000000.in"}, 1, Decision::rename)
             .last_pair(1)

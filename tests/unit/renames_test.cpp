@@ -2,6 +2,7 @@
 // their order, joined lines, and how each file is judged and reported.
 
 #include "platform/rename_command.hpp"
+#include "memory_folder.hpp"
 #include "renames.hpp"
 #include "support.hpp"
 
@@ -119,145 +120,15 @@ TEST(RenameCommands, TwelvePairsEndWithPairTwelveWithoutLeadingZeros)
     EXPECT_EQ(commands[23], "ren test12.out .12.out");
 }
 
-// A folder kept in memory, with an interpreter that takes joined lines and
-// renames in it. It can be told to answer 0 whatever happened, as some
-// interpreters do for a file that is not there, to rename nothing at all, to
-// copy instead of renaming, or to fail to start for some lines. Made exact,
-// it takes one command a line and says why a rename failed, as the stand-in
-// does. Before a line, something else may change the folder. Its files have
-// identities that a rename keeps, unless it is told to give none or to give
-// a renamed file a new one (as FAT may).
-struct FolderInterpreter {
-    std::set<std::string> names;
-    bool gives_identities = true;
-    bool rename_changes_identity = false;
-    bool exact = false;
-    std::function<void(std::set<std::string>&)> before_line;
-    bool always_zero = false;
-    bool renames = true;
-    bool copies = false;
-    std::set<std::size_t> lines_not_started; // by number, from 0
-    std::optional<int> exits_with;           // the status of every line, whatever it did
-    // Every line fails as a whole, its commands not run, for this reason.
-    std::optional<Failure> lines_fail_with;
-    std::size_t line_limit = 8000;
-
-    std::vector<std::string> lines; // as run
-    std::size_t listings = 0;
-    std::size_t look_ups = 0;
-    std::size_t identifications = 0;
-
-    std::map<std::string, FileIdentity> identities; // given on the first asking
-    FileIdentity last_identity = 0;
-
-    FileIdentity identity_of(const std::string& name)
-    {
-        if (names.count(name) == 0) {
-            identities.erase(name);
-            return 0;
-        }
-        const auto [at, added] = identities.emplace(name, last_identity + 1);
-        last_identity += added ? 1 : 0;
-        return at->second;
-    }
-
-    // Something else changed the folder: a name it took away and gave back
-    // is another file.
-    void forget_identities_gone()
-    {
-        for (auto at = identities.begin(); at != identities.end();) {
-            at = names.count(at->first) == 0 ? identities.erase(at) : std::next(at);
-        }
-    }
-
-    int run_command(std::string_view command)
-    {
-        RenameNames parsed;
-        if (!parse_rename_command(command, parsed)) {
-            return 1;
-        }
-        const std::string old_name(parsed.old_name);
-        const std::string new_name(parsed.new_name);
-        if (!renames || names.count(old_name) == 0 || names.count(new_name) != 0) {
-            return always_zero ? 0 : 1;
-        }
-        if (!copies) {
-            names.erase(old_name);
-            const auto identity = identities.find(old_name);
-            if (identity != identities.end() && !rename_changes_identity) {
-                identities[new_name] = identity->second;
-            }
-            identities.erase(old_name);
-        }
-        names.insert(new_name);
-        return 0;
-    }
-
-    Interpreter interpreter()
-    {
-        Interpreter in_memory;
-        in_memory.run = [this](const char* line) {
-            if (before_line) {
-                before_line(names);
-                forget_identities_gone();
-            }
-            lines.emplace_back(line);
-            if (lines_not_started.count(lines.size() - 1) != 0) {
-                return LineResult{false, 0, Failure::interpreter_not_started, 0, "X", "no"};
-            }
-            if (lines_fail_with) {
-                return LineResult{true, 1, *lines_fail_with, 0, {}, {}};
-            }
-            // Like a joined line of cmd: every command runs, and the status
-            // is the last one's.
-            int status = 0;
-            for (const std::string& command : commands_in(std::string_view(line))) {
-                status = run_command(command);
-            }
-            if (exact && status != 0) {
-                RenameNames parsed;
-                parse_rename_command(line, parsed);
-                return LineResult{true,
-                                   status,
-                                   names.count(std::string(parsed.old_name)) == 0
-                                       ? Failure::no_such_file
-                                       : Failure::new_name_taken,
-                                   0,
-                                   {},
-                                   {}};
-            }
-            return LineResult{true, exits_with.value_or(status), Failure::none, 0, {}, {}};
-        };
-        in_memory.list_folder = [this](const NameVisitor& visit) {
-            ++listings;
-            hand_names_to(visit, names);
-            return 0;
-        };
-        in_memory.look_up = [this](const char* name) {
-            ++look_ups;
-            return names.count(name) != 0 ? 0 : ENOENT;
-        };
-        if (gives_identities) {
-            in_memory.identify = [this](const char* name) {
-                ++identifications;
-                return identity_of(name);
-            };
-        }
-        if (!exact) {
-            in_memory.folder_check = FolderCheck{line_limit};
-        }
-        return in_memory;
-    }
-
-    // Runs count through this interpreter as the program does: the folder
-    // read once before, then the run.
-    Tally run(int count, std::FILE* errors, const InterruptCheck& interrupted = {})
-    {
-        const Interpreter folder = interpreter();
-        return run_renames(plan_run(count, read_listing(folder)), folder, RunStreams{errors},
-                           interrupted);
-    }
-};
+// Runs count through the folder's interpreter as the program does: the
+// folder read once before, then the run.
+Tally run_in(MemoryFolder& folder, int count, std::FILE* errors,
+             const InterruptCheck& interrupted = {})
+{
+    const Interpreter in_memory = folder.interpreter();
+    return run_renames(plan_run(count, read_listing(in_memory)), in_memory, RunStreams{errors},
+                       interrupted);
+}
 
 // Both ways of running: one exact command a line, and joined lines of one
 // command each or of many.
@@ -276,15 +147,15 @@ void PrintTo(const RunWay& way, std::ostream* os) { *os << way.title; }
 
 class BothWays : public testing::TestWithParam<RunWay> {
 protected:
-    FolderInterpreter folder_interpreter() const
+    MemoryFolder memory_folder() const
     {
-        FolderInterpreter folder;
+        MemoryFolder folder;
         folder.exact = GetParam().status == Status::exact;
         folder.line_limit = GetParam().line_limit;
         folder.rename_changes_identity = GetParam().rename_changes_identity;
         if (GetParam().crowded) {
             for (int other = 0; other < 20000; ++other) {
-                folder.names.insert("notes" + std::to_string(other) + ".txt");
+                folder.add("notes" + std::to_string(other) + ".txt");
             }
         }
         return folder;
@@ -296,22 +167,20 @@ protected:
 // name, and none is a failure.
 TEST_P(BothWays, FilesRenamedMeanwhileBySomethingElseAreNoFailure)
 {
-    FolderInterpreter folder = folder_interpreter();
-    folder.names.merge(old_names(30));
-    folder.before_line = [](std::set<std::string>& names) {
-        std::set<std::string> renamed;
-        for (const std::string& name : names) {
+    MemoryFolder folder = memory_folder();
+    folder.add(old_names(30));
+    folder.before_line = [](MemoryFolder& changed, std::size_t, std::string_view) {
+        for (const std::string& name : changed.names()) {
             RunName found;
-            renamed.insert(parse_run_name(name, false, found) && found.kind == NameKind::old_name
-                               ? new_name(found.file)
-                               : name);
+            if (parse_run_name(name, false, found) && found.kind == NameKind::old_name) {
+                changed.move(name, new_name(found.file));
+            }
         }
-        names = renamed;
     };
     bool first = true;
     Reports errors;
     // The other run renames everything before this one's first line only.
-    const Tally tally = folder.run(30, errors.file, [&folder, &first] {
+    const Tally tally = run_in(folder, 30, errors.file, [&folder, &first] {
         if (!first) {
             folder.before_line = nullptr;
         }
@@ -333,14 +202,14 @@ TEST_P(BothWays, FilesRenamedMeanwhileBySomethingElseAreNoFailure)
 // renamed and those it left out, which come after the interruption.
 TEST_P(BothWays, AnInterruptedHalfDoneRunCountsEveryFileWithItsNewName)
 {
-    FolderInterpreter folder = folder_interpreter();
-    folder.names.merge(old_names(10));
+    MemoryFolder folder = memory_folder();
+    folder.add(old_names(10));
     for (int k = 11; k <= 20; ++k) {
-        folder.names.insert("." + std::to_string(k) + ".in");
-        folder.names.insert("." + std::to_string(k) + ".out");
+        folder.add("." + std::to_string(k) + ".in");
+        folder.add("." + std::to_string(k) + ".out");
     }
     Reports errors;
-    const Tally tally = folder.run(20, errors.file, [&folder] { return folder.lines.size() == 1; });
+    const Tally tally = run_in(folder, 20, errors.file, [&folder] { return folder.lines.size() == 1; });
     EXPECT_TRUE(tally.interrupted);
     ASSERT_EQ(folder.lines.size(), 1u);
     const auto first_line =
@@ -358,28 +227,27 @@ TEST_P(BothWays, AnInterruptedHalfDoneRunCountsEveryFileWithItsNewName)
 // read again one file at a time.
 TEST_P(BothWays, FilesChangedAfterTheReadingAreJudgedByTheirOwnNamesAtTheirTurn)
 {
-    FolderInterpreter folder = folder_interpreter();
-    folder.names.merge(old_names(8));
+    MemoryFolder folder = memory_folder();
+    folder.add(old_names(8));
     for (const char* name : {"test5.in", "test5.out"}) {
-        folder.names.erase(name);
+        folder.remove(name);
     }
-    folder.names.insert(".6.in");
-    std::size_t lines = 0;
-    folder.before_line = [&lines](std::set<std::string>& names) {
-        if (++lines != 2) {
+    folder.add(".6.in");
+    folder.before_line = [](MemoryFolder& changed, std::size_t line, std::string_view) {
+        if (line != 1) {
             return;
         }
-        names.insert(".5.in");
-        names.insert("test5.out");
-        names.erase("test6.in");
-        names.erase("test7.out");
+        changed.add(".5.in");
+        changed.add("test5.out");
+        changed.remove("test6.in");
+        changed.remove("test7.out");
     };
     Reports errors;
-    const Tally tally = folder.run(8, errors.file);
+    const Tally tally = run_in(folder, 8, errors.file);
     EXPECT_EQ(errors.str(), "ren: test7.out was not renamed to .7.out: there is no such file\n");
     EXPECT_EQ(tally.not_renamed, 1);
     EXPECT_EQ(with_new_names(tally), 15);
-    EXPECT_EQ(folder.names.count(".5.out"), 1u);
+    EXPECT_EQ(folder.names().count(".5.out"), 1u);
     if (GetParam().status == Status::exact) {
         // Only the plan's reading: failed files are looked up by name.
         EXPECT_EQ(folder.listings, 1u);
@@ -429,13 +297,13 @@ TEST(RenameFailures, FilesRenamedAlreadyAreLeftOutOfTheRun)
     EXPECT_EQ(tally.already_renamed, 2);
     EXPECT_EQ(tally.not_renamed, 0);
 
-    FolderInterpreter joined;
-    joined.names = half_done;
-    tally = joined.run(2, errors.file);
+    MemoryFolder joined;
+    joined.add(half_done);
+    tally = run_in(joined, 2, errors.file);
     EXPECT_EQ(commands_in(joined.lines), to_run);
     EXPECT_EQ(tally.already_renamed, 2);
     EXPECT_EQ(tally.not_renamed, 0);
-    EXPECT_EQ(joined.names, (std::set<std::string>{".1.in", ".1.out", ".2.in", ".2.out"}));
+    EXPECT_EQ(joined.names(), (std::set<std::string>{".1.in", ".1.out", ".2.in", ".2.out"}));
     EXPECT_EQ(errors.str(), "");
 }
 
@@ -452,8 +320,8 @@ TEST(RenameFailures, AnInterruptedRunStartsNoFurtherLine)
     EXPECT_EQ(tally.renamed, 3);
     EXPECT_EQ(exact.commands.size(), 3u);
 
-    FolderInterpreter joined;
-    joined.names = old_names(30);
+    MemoryFolder joined;
+    joined.add(old_names(30));
     joined.line_limit = 100;
     const Interpreter in_memory = joined.interpreter();
     tally = run_renames(plan_run(30, read_listing(in_memory)), in_memory, RunStreams{errors.file},
@@ -470,11 +338,11 @@ TEST(RenameFailures, AnInterruptedRunStartsNoFurtherLine)
 TEST(JoinedLines, AnyExitStatusIsJudgedByTheNames)
 {
     for (const int status : {-1, 1, 255}) {
-        FolderInterpreter folder;
-        folder.names = old_names(3);
+        MemoryFolder folder;
+        folder.add(old_names(3));
         folder.exits_with = status;
         Reports errors;
-        const Tally tally = folder.run(3, errors.file);
+        const Tally tally = run_in(folder, 3, errors.file);
         EXPECT_EQ(tally.not_renamed, 0) << status << ": " << errors.str();
         EXPECT_EQ(errors.str(), "") << status;
     }
@@ -488,11 +356,11 @@ TEST(JoinedLines, HoldTheSameCommandsInOrderUpToTheLimit)
     // would hold them without the separator.
     for (const std::size_t limit : {std::size_t{1}, std::size_t{41}, std::size_t{42},
                                     std::size_t{43}, std::size_t{45}, std::size_t{200}}) {
-        FolderInterpreter folder;
-        folder.names = old_names(40);
+        MemoryFolder folder;
+        folder.add(old_names(40));
         folder.line_limit = limit;
         Reports errors;
-        const Tally tally = folder.run(40, errors.file);
+        const Tally tally = run_in(folder, 40, errors.file);
         EXPECT_EQ(tally.not_renamed, 0) << errors.str();
         EXPECT_EQ(commands_in(folder.lines), commands_for(40)) << "limit " << limit;
         const std::vector<std::string> commands = commands_in(folder.lines);
@@ -516,14 +384,14 @@ TEST(JoinedLines, HoldTheSameCommandsInOrderUpToTheLimit)
 // file is renamed, and the failures are reported in command order.
 TEST(JoinedLines, ReportFailuresOfEveryLineInCommandOrder)
 {
-    FolderInterpreter folder;
-    folder.names = old_names(300);
+    MemoryFolder folder;
+    folder.add(old_names(300));
     folder.always_zero = true;
     std::vector<std::string> expected;
     for (const int k : {40, 140, 240}) {
         const std::string number = std::to_string(k);
-        folder.names.erase("test" + number + ".out");
-        folder.names.insert("." + std::to_string(k + 1) + ".in");
+        folder.remove("test" + number + ".out");
+        folder.add("." + std::to_string(k + 1) + ".in");
         expected.push_back("ren: test" + number + ".out was not renamed to ." + number +
                            ".out: there is no such file");
         expected.push_back("ren: test" + std::to_string(k + 1) + ".in was not renamed to ." +
@@ -531,7 +399,7 @@ TEST(JoinedLines, ReportFailuresOfEveryLineInCommandOrder)
     }
     folder.line_limit = 2000;
     Reports errors;
-    const Tally tally = folder.run(300, errors.file);
+    const Tally tally = run_in(folder, 300, errors.file);
     EXPECT_GE(folder.lines.size(), 3u);
     EXPECT_EQ(tally.files, 600);
     EXPECT_EQ(tally.not_renamed, 6);
@@ -539,8 +407,8 @@ TEST(JoinedLines, ReportFailuresOfEveryLineInCommandOrder)
     for (int k = 2; k <= 300; ++k) {
         const bool missing = k == 40 || k == 140 || k == 240;
         const bool taken = k == 41 || k == 141 || k == 241;
-        EXPECT_EQ(folder.names.count("test" + std::to_string(k) + ".in"), taken ? 1u : 0u) << k;
-        EXPECT_EQ(folder.names.count("." + std::to_string(k) + ".out"), missing ? 0u : 1u) << k;
+        EXPECT_EQ(folder.names().count("test" + std::to_string(k) + ".in"), taken ? 1u : 0u) << k;
+        EXPECT_EQ(folder.names().count("." + std::to_string(k) + ".out"), missing ? 0u : 1u) << k;
     }
 }
 
@@ -548,12 +416,12 @@ TEST(JoinedLines, ReportFailuresOfEveryLineInCommandOrder)
 // reported, and the lines after it still run.
 TEST(JoinedLines, ALineWhoseInterpreterDoesNotStartIsReportedWhole)
 {
-    FolderInterpreter folder;
-    folder.names = old_names(30);
+    MemoryFolder folder;
+    folder.add(old_names(30));
     folder.line_limit = 100;
     folder.lines_not_started = {1};
     Reports errors;
-    const Tally tally = folder.run(30, errors.file);
+    const Tally tally = run_in(folder, 30, errors.file);
     ASSERT_GE(folder.lines.size(), 3u);
     const std::vector<std::string> second_line = commands_in(std::string_view(folder.lines[1]));
     EXPECT_EQ(tally.not_renamed, static_cast<std::int64_t>(second_line.size()));
@@ -568,7 +436,7 @@ TEST(JoinedLines, ALineWhoseInterpreterDoesNotStartIsReportedWhole)
                                       std::string(names.new_name) +
                                       ": the command interpreter could not be started");
     }
-    EXPECT_EQ(folder.names.count(".30.out"), 1u);
+    EXPECT_EQ(folder.names().count(".30.out"), 1u);
 }
 
 // A line's files are judged by looking up their own names where the folder
@@ -595,15 +463,15 @@ class JudgingCosts : public testing::TestWithParam<JudgingCost> {};
 TEST_P(JudgingCosts, AreTheLeastForTheFolder)
 {
     const JudgingCost& cost = GetParam();
-    FolderInterpreter folder;
-    folder.names = old_names(cost.pairs);
+    MemoryFolder folder;
+    folder.add(old_names(cost.pairs));
     for (int other = 0; other < cost.others; ++other) {
-        folder.names.insert("notes" + std::to_string(other) + ".txt");
+        folder.add("notes" + std::to_string(other) + ".txt");
     }
     folder.gives_identities = cost.gives_identities;
     folder.rename_changes_identity = cost.rename_changes_identity;
     Reports errors;
-    const Tally tally = folder.run(cost.pairs, errors.file);
+    const Tally tally = run_in(folder, cost.pairs, errors.file);
     EXPECT_EQ(tally.renamed, 2 * cost.pairs);
     EXPECT_EQ(errors.str(), "");
     EXPECT_EQ(folder.look_ups, cost.look_ups);
@@ -628,15 +496,15 @@ INSTANTIATE_TEST_SUITE_P(
 // line's other files are. Found by the fuzzer of whole runs.
 TEST(JoinedLines, FilesRenamedMeanwhileInALineNotStartedAreNoFailure)
 {
-    FolderInterpreter folder;
-    folder.names = old_names(2);
+    MemoryFolder folder;
+    folder.add(old_names(2));
     folder.lines_not_started = {0};
-    folder.before_line = [](std::set<std::string>& names) {
-        names.erase("test2.in");
-        names.insert(".2.in");
+    folder.before_line = [](MemoryFolder& changed, std::size_t, std::string_view) {
+        changed.remove("test2.in");
+        changed.add(".2.in");
     };
     Reports errors;
-    const Tally tally = folder.run(2, errors.file);
+    const Tally tally = run_in(folder, 2, errors.file);
     EXPECT_EQ(tally.renamed_meanwhile, 1);
     EXPECT_EQ(tally.not_renamed, 3);
     EXPECT_EQ(errors.str().find("test2.in was not renamed"), std::string::npos) << errors.str();
@@ -646,11 +514,11 @@ TEST(JoinedLines, FilesRenamedMeanwhileInALineNotStartedAreNoFailure)
 // every file of the line.
 TEST(JoinedLines, ALineThatFailsAsAWholeGivesItsReasonToEveryFile)
 {
-    FolderInterpreter folder;
-    folder.names = old_names(2);
+    MemoryFolder folder;
+    folder.add(old_names(2));
     folder.lines_fail_with = Failure::folder_not_reached;
     Reports errors;
-    const Tally tally = folder.run(2, errors.file);
+    const Tally tally = run_in(folder, 2, errors.file);
     EXPECT_EQ(tally.not_renamed, 4);
     const std::vector<std::string> reports = lines_of(errors.str());
     ASSERT_EQ(reports.size(), 4u) << errors.str();
@@ -665,8 +533,8 @@ TEST(JoinedLines, ALineThatFailsAsAWholeGivesItsReasonToEveryFile)
 // not be read after it either: the reason given is the interpreter's.
 TEST(JoinedLines, AnInterpreterNotStartedIsTheReasonBeforeAnUnreadFolder)
 {
-    FolderInterpreter folder;
-    folder.names = old_names(1);
+    MemoryFolder folder;
+    folder.add(old_names(1));
     folder.lines_not_started = {0};
     Interpreter unreadable = folder.interpreter();
     const Plan plan = plan_run(1, read_listing(unreadable));
@@ -684,8 +552,8 @@ TEST(JoinedLines, AnInterpreterNotStartedIsTheReasonBeforeAnUnreadFolder)
 
 TEST(JoinedLines, AFolderThatCannotBeReadCountsNothingAsRenamed)
 {
-    FolderInterpreter folder;
-    folder.names = old_names(1);
+    MemoryFolder folder;
+    folder.add(old_names(1));
     Interpreter unreadable = folder.interpreter();
     const Plan plan = plan_run(1, read_listing(unreadable));
     unreadable.list_folder = [](const NameVisitor&) { return EIO; };
@@ -703,8 +571,8 @@ TEST(JoinedLines, AFolderThatCannotBeReadCountsNothingAsRenamed)
 // of that line cannot be judged, and are not taken for missing.
 TEST(JoinedLines, AFolderUnreadableBeforeALineLeavesItsFilesUnjudged)
 {
-    FolderInterpreter folder;
-    folder.names = old_names(30);
+    MemoryFolder folder;
+    folder.add(old_names(30));
     folder.line_limit = 100;
     Interpreter once_unreadable = folder.interpreter();
     const Plan plan = plan_run(30, read_listing(once_unreadable));
@@ -756,25 +624,25 @@ TEST_P(CheckedRenames, AreJudgedByTheNamesNotTheStatus)
     const CheckedCase& c = GetParam();
     for (const int others : {0, 20000}) {
         SCOPED_TRACE(others);
-        FolderInterpreter folder;
-        folder.names = c.before;
+        MemoryFolder folder;
+        folder.add(c.before);
         std::set<std::string> other_names;
         for (int other = 0; other < others; ++other) {
             other_names.insert("notes" + std::to_string(other) + ".txt");
         }
-        folder.names.insert(other_names.begin(), other_names.end());
+        folder.add(other_names);
         folder.always_zero = c.interpreter == Behaviour::answers_zero ||
                              c.interpreter == Behaviour::answers_zero_does_nothing;
         folder.renames = c.interpreter != Behaviour::answers_zero_does_nothing;
         folder.copies = c.interpreter == Behaviour::copies;
         Reports errors;
-        const Tally tally = folder.run(2, errors.file);
+        const Tally tally = run_in(folder, 2, errors.file);
         EXPECT_EQ(tally.files, 4);
         EXPECT_EQ(tally.not_renamed, c.failed);
         for (const std::string& name : other_names) {
-            folder.names.erase(name);
+            folder.remove(name);
         }
-        EXPECT_EQ(folder.names, c.after);
+        EXPECT_EQ(folder.names(), c.after);
         EXPECT_EQ(lines_of(errors.str()), c.reasons);
         EXPECT_EQ(folder.look_ups == 0 && folder.identifications == 0, others == 0);
     }
