@@ -134,8 +134,7 @@ struct World {
             RunName first;
             if (!parse_rename_command(text.substr(0, text.find(command_separator)), first_names) ||
                 !parse_run_name(first_names.old_name, false, first)) {
-                fault("a line that does not start with a command of the run: " +
-                      std::string(text));
+                fault("a line that does not start with a command of the run: " + std::string(text));
             }
             act(line, first.file);
         };

@@ -91,7 +91,8 @@ Plan plan_run(int count, FolderListing listing, const FolderLimits& limits)
         plan.decision = Decision::count_past_last_pair;
     } else if (plan.files_already_renamed == plan.files) {
         plan.decision = Decision::all_renamed_already;
-    } else if (plan.files_both_names != 0 && plan.files_both_names + plan.files_neither_name == plan.files) {
+    } else if (plan.files_both_names != 0 &&
+               plan.files_both_names + plan.files_neither_name == plan.files) {
         // Every rename would fail: ".info" would be written for nothing.
         plan.decision = Decision::nothing_renamable;
     } else if (limits.problem != FolderProblem::none) {

@@ -28,19 +28,19 @@ constexpr std::size_t names_named = 3;
 
 // A file's names in the folder before the run.
 enum class Before {
-    to_rename,    // its old name is there and its new name free
+    to_rename,       // its old name is there and its new name free
     already_renamed, // its old name is gone and its new name there: left out of the run
-    neither_name, // neither is there: its rename will fail
-    both_names,   // both are there: its rename will fail
+    neither_name,    // neither is there: its rename will fail
+    both_names,      // both are there: its rename will fail
 };
 
 struct Plan {
     Decision decision = Decision::rename;
-    int count = 1;                 // the test count, at least 1
-    bool any_count = false;        // made before the count is known, for any count
-    std::int64_t files = 0;        // the files of the run, two a pair
+    int count = 1;                          // the test count, at least 1
+    bool any_count = false;                 // made before the count is known, for any count
+    std::int64_t files = 0;                 // the files of the run, two a pair
     std::int64_t files_already_renamed = 0; // of those, the ones left out
-    std::int64_t files_neither_name = 0; // the ones whose rename will fail, and why
+    std::int64_t files_neither_name = 0;    // the ones whose rename will fail, and why
     std::int64_t files_both_names = 0;
     std::vector<RunFile> both_names_first; // the first few of those, in the run's order
     PairNumber last_pair_here = 0;         // the last pair of the run with any of its names here

@@ -139,8 +139,7 @@ Judged judge_failed_rename(const Interpreter& interpreter, RunFile file, Failure
     // folder may have renamed it since: its own names tell, now (its new
     // name alone where the old one was found missing).
     if (failure != Failure::new_name_taken) {
-        const NamesNow now =
-            look_up_names(interpreter, file, failure == Failure::no_such_file);
+        const NamesNow now = look_up_names(interpreter, file, failure == Failure::no_such_file);
         if (now.error == 0 && !now.names.old_name && now.names.new_name) {
             return {Outcome::renamed_meanwhile};
         }
@@ -309,11 +308,10 @@ void look_up_after(Line& line, const Interpreter& interpreter)
         if (entry.left_out) {
             continue;
         }
-        entry.after =
-            entry.identity != 0 &&
-                    identify_name(interpreter, entry.file, NameKind::new_name) == entry.identity
-                ? NamesNow{NamesThere{false, true}, 0}
-                : look_up_names(interpreter, entry.file);
+        entry.after = entry.identity != 0 && identify_name(interpreter, entry.file,
+                                                           NameKind::new_name) == entry.identity
+                          ? NamesNow{NamesThere{false, true}, 0}
+                          : look_up_names(interpreter, entry.file);
     }
 }
 

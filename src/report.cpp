@@ -294,7 +294,7 @@ void report_closing(std::FILE* to, const Plan& plan, const Tally& tally)
     if (tally.already_renamed != 0) {
         report(to, {of_files(tally.already_renamed, tally.files),
                     tally.already_renamed == 1 ? " already had its new name"
-                                            : " already had their new names"});
+                                               : " already had their new names"});
     }
     if (tally.renamed_meanwhile != 0) {
         report(to, {of_files(tally.renamed_meanwhile, tally.files),
@@ -369,13 +369,13 @@ std::string why_nothing_changes(const Plan& plan, const std::string& folder)
             taken.push_back(new_name(file));
         }
         return "no file of the " + std::to_string(plan.count) +
-               (plan.count == 1 ? " pair" : " pairs") +
-               " can be renamed: " + (plan.files_both_names == 1 ? "the new name " : "the new names ") +
-               as_list(taken, plan.files_both_names) + (plan.files_both_names == 1 ? " is" : " are") +
-               " already taken" +
+               (plan.count == 1 ? " pair" : " pairs") + " can be renamed: " +
+               (plan.files_both_names == 1 ? "the new name " : "the new names ") +
+               as_list(taken, plan.files_both_names) +
+               (plan.files_both_names == 1 ? " is" : " are") + " already taken" +
                (plan.files_neither_name == 0   ? ""
                 : plan.files_neither_name == 1 ? ", and the other file is missing"
-                                         : ", and the other files are missing");
+                                               : ", and the other files are missing");
     }
     case Decision::folder_unreachable:
         return folder_problem_text(plan.limits) + ": " + folder;

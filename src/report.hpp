@@ -5,13 +5,14 @@
 //
 // Every word of the run is made here: the prompt, the refusals, each file's
 // outcome, the closing and interrupted lines, the preview, and why ".info" or
-// an output could not be written. Words live elsewhere in three places, each
+// an output could not be written. Words live elsewhere in four places, each
 // saying so in its first lines: the argument reader's usage, version and
 // refusals of arguments (arguments.cpp), the count reader's refusals of a
-// count (count.cpp), and, on Windows, "Press Enter to close this window."
-// (platform/process_windows.cpp). The system's own words for an error come
-// from the platform (describe_file_error, and the interpreter's message when
-// it cannot be started).
+// count (count.cpp), the platform's words for an error and for a folder
+// whose path cannot be had (platform/files_*.cpp, describe_file_error and
+// current_folder), and, on Windows, "Press Enter to close this window."
+// (platform/process_windows.cpp). The interpreter's message when it cannot
+// be started is the system's.
 #pragma once
 
 #include "info_file.hpp"

@@ -1,4 +1,7 @@
 // POSIX systems: the file operations behind writing ".info".
+//
+// Words to the user made here: "the current folder" where its path cannot
+// be had; every other error is the system's own words (strerror).
 
 #include "files.hpp"
 

@@ -1,4 +1,8 @@
 // Windows: the file operations behind writing ".info".
+//
+// Words to the user made here: describe_file_error's words for an error
+// the system has none for (a file in use, a name outside the code page),
+// and "the current folder" where its path cannot be had.
 
 #include "files.hpp"
 
@@ -207,7 +211,8 @@ int replace_entry(const char* old_name, const char* new_name)
     // a copy; the folder is the same for both names.
     DWORD error = ERROR_SUCCESS;
     for (int attempt = 0; attempt < move_tries; ++attempt) {
-        if (MoveFileExA(old_name, new_name, MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH) != 0) {
+        if (MoveFileExA(old_name, new_name, MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH) !=
+            0) {
             return 0;
         }
         error = GetLastError();

@@ -149,7 +149,7 @@ LineResult run_interpreter(const Started& started, const char* line)
     if (CreateProcessA(path.c_str(), command_line.data(), nullptr, nullptr, TRUE, flags, nullptr,
                        start_folder, &startup, &process) == 0) {
         return LineResult{false, 0,    Failure::interpreter_not_started,
-                           0,     path, message_for(GetLastError(), path)};
+                          0,     path, message_for(GetLastError(), path)};
     }
     WaitForSingleObject(process.hProcess, INFINITE);
     DWORD status = 1;

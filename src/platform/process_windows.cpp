@@ -1,4 +1,7 @@
 // Windows: the console and the events that interrupt a run.
+//
+// Words to the user made here: "Press Enter to close this window.", and the
+// program's name as a person types it (".\ren.exe").
 
 #include "process.hpp"
 

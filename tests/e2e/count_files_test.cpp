@@ -48,8 +48,8 @@ TEST_F(RenRun, ACountInUtf16WithoutItsByteOrderMarkIsRefused)
     write_pairs(12);
     const Folder before = folder();
     const RunResult result = run(std::string("1\0"
-                                              "2\0\r\0\n\0",
-                                              8));
+                                             "2\0\r\0\n\0",
+                                             8));
     EXPECT_EQ(result.status, 2) << result.errors;
     EXPECT_EQ(lines_of(result.errors),
               (std::vector<std::string>{

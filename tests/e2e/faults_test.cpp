@@ -163,7 +163,7 @@ TEST_P(NativeFileSystemThatLacksAStep, StillHasItsInfoFileReplaced)
         EXPECT_EQ(folder(), converted_folder(2));
     } else {
         EXPECT_EQ(result.errors, "ren: could not write the info file .info: Input/output "
-                                  "error; no file was renamed\n");
+                                 "error; no file was renamed\n");
         EXPECT_EQ(folder(), before);
     }
 }

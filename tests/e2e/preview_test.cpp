@@ -146,15 +146,15 @@ TEST_F(PreviewAndVerbose, AVerboseRunNamesEveryFilesOutcome)
     const RunResult result = run("4", options);
     EXPECT_EQ(result.status, 1) << result.errors;
     EXPECT_EQ(lines_of(result.output), (std::vector<std::string>{
-                                            "renamed 'sample.in' -> '.1.in'",
-                                            "renamed 'sample.out' -> '.1.out'",
-                                            "renamed 'test2.in' -> '.2.in'",
-                                            "not renamed 'test2.out' -> '.2.out'",
-                                            "not renamed 'test3.in' -> '.3.in'",
-                                            "renamed 'test3.out' -> '.3.out'",
-                                            "already renamed 'test4.in' -> '.4.in'",
-                                            "renamed 'test4.out' -> '.4.out'",
-                                        }));
+                                           "renamed 'sample.in' -> '.1.in'",
+                                           "renamed 'sample.out' -> '.1.out'",
+                                           "renamed 'test2.in' -> '.2.in'",
+                                           "not renamed 'test2.out' -> '.2.out'",
+                                           "not renamed 'test3.in' -> '.3.in'",
+                                           "renamed 'test3.out' -> '.3.out'",
+                                           "already renamed 'test4.in' -> '.4.in'",
+                                           "renamed 'test4.out' -> '.4.out'",
+                                       }));
     EXPECT_EQ(program_lines(result),
               (std::vector<std::string>{
                   "ren: test2.out was not renamed to .2.out: there is no such file",

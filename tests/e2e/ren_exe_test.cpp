@@ -65,7 +65,7 @@ TEST_F(WindowsRun, TheInterpreterIsStartedByItsFullPathWithSlashD)
     // It renames nothing, and the run says so of every file.
     EXPECT_EQ(result.status, 1);
     EXPECT_TRUE(says(result, "ren: sample.in was not renamed to .1.in: the files do not show "
-                              "the rename"))
+                             "the rename"))
         << result.errors;
     EXPECT_TRUE(says(result, "not renamed: 600 of 600 files")) << result.errors;
     Folder expected = before;

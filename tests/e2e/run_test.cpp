@@ -180,16 +180,15 @@ void write_converted(const RenRun& test, int count)
 INSTANTIATE_TEST_SUITE_P(
     Folders, TheFolderIsRead,
     testing::Values(
-        LookCase{
-            "the wrong folder",
-            [](const RenRun& test) { test.write("notes.txt", "notes"); },
-            "3",
-            2,
-            unchanged,
-            {"ren: this folder holds no test files of this run (sample.in/sample.out, "
-             "testK.in/testK.out for K from 2 to 3, or their new names): {folder}; nothing "
-             "was changed"},
-            false},
+        LookCase{"the wrong folder",
+                 [](const RenRun& test) { test.write("notes.txt", "notes"); },
+                 "3",
+                 2,
+                 unchanged,
+                 {"ren: this folder holds no test files of this run (sample.in/sample.out, "
+                  "testK.in/testK.out for K from 2 to 3, or their new names): {folder}; nothing "
+                  "was changed"},
+                 false},
         LookCase{
             "a count past the last pair",
             [](const RenRun& test) { test.write_pairs(12); },
@@ -446,8 +445,7 @@ TEST_P(ReportsWithNowhereToGo, DoNotStopTheRun)
     expected[".info"] = info_text(std::to_string(count));
     EXPECT_EQ(folder(), expected);
     if (GetParam() == Reports::first_line_only) {
-        EXPECT_EQ(std::count(result.errors.begin(), result.errors.end(), '\n'), 1)
-            << result.errors;
+        EXPECT_EQ(std::count(result.errors.begin(), result.errors.end(), '\n'), 1) << result.errors;
     }
 }
 

@@ -88,8 +88,12 @@ LineResult MemoryFolder::run_line(const char* text)
     if (exact) {
         Failure failure = Failure::none;
         const int status = run_command(text, failure);
-        return LineResult{true, status, status == 0 ? Failure::none : failure,
-                          failure == Failure::system_error ? EIO : 0, {}, {}};
+        return LineResult{true,
+                          status,
+                          status == 0 ? Failure::none : failure,
+                          failure == Failure::system_error ? EIO : 0,
+                          {},
+                          {}};
     }
     // Like a joined line of cmd: every command runs, and the status is the
     // last one's.

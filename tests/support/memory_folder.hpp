@@ -28,9 +28,9 @@ struct MemoryFolder {
     // line, and answers with the last one's status.
     bool exact = false;
     std::size_t line_limit = 8000;
-    bool always_zero = false;             // answers 0 whatever happened
-    bool renames = true;                  // false: renames nothing at all
-    bool copies = false;                  // copies a file to its new name instead of renaming it
+    bool always_zero = false;                // answers 0 whatever happened
+    bool renames = true;                     // false: renames nothing at all
+    bool copies = false;                     // copies a file to its new name instead of renaming it
     std::set<std::size_t> lines_not_started; // by number, from 0: the interpreter cannot start
     std::optional<int> exits_with;           // the status of every line, whatever it did
     std::optional<Failure> lines_fail_with;  // every line fails as a whole, its commands not run

@@ -30,8 +30,8 @@ TEST(FolderListings, FindEveryPairOnEitherSideOfTheTablesEdge)
         bool fourth_name;
         std::size_t above_table;
     };
-    for (const EdgeCase c : {EdgeCase{edge - 1, false, 0}, EdgeCase{edge, false, 1},
-                             EdgeCase{edge, true, 0}}) {
+    for (const EdgeCase c :
+         {EdgeCase{edge - 1, false, 0}, EdgeCase{edge, false, 1}, EdgeCase{edge, true, 0}}) {
         SCOPED_TRACE(c.pair);
         std::set<std::string> names{"sample.in", "sample.out",
                                     "." + std::to_string(c.pair) + ".in"};

@@ -6,8 +6,8 @@
 #include <gtest/gtest.h>
 
 #include <climits>
-#include <ostream>
 #include <optional>
+#include <ostream>
 #include <set>
 #include <string>
 #include <utility>

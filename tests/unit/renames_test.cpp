@@ -1,8 +1,8 @@
 // The renaming run against interpreters kept in memory: the commands and
 // their order, joined lines, and how each file is judged and reported.
 
-#include "platform/rename_command.hpp"
 #include "memory_folder.hpp"
+#include "platform/rename_command.hpp"
 #include "renames.hpp"
 #include "support.hpp"
 
@@ -209,7 +209,8 @@ TEST_P(BothWays, AnInterruptedHalfDoneRunCountsEveryFileWithItsNewName)
         folder.add("." + std::to_string(k) + ".out");
     }
     Reports errors;
-    const Tally tally = run_in(folder, 20, errors.file, [&folder] { return folder.lines.size() == 1; });
+    const Tally tally =
+        run_in(folder, 20, errors.file, [&folder] { return folder.lines.size() == 1; });
     EXPECT_TRUE(tally.interrupted);
     ASSERT_EQ(folder.lines.size(), 1u);
     const auto first_line =
