@@ -87,7 +87,7 @@ Arguments read_arguments(int argc, const char* const* argv, bool windows)
 std::string usage_text(const std::string& program, bool windows)
 {
     std::string usage = "Usage: " + program + " [-n] [-v] [--] [FOLDER] < COUNT\n";
-    usage += "       " + program + " --help | --version\n";
+    usage += "       " + program + " -h | --help | --version\n";
     usage += "\n"
              "Gives a folder of test cases the judge's numbered names. Started in the\n"
              "folder, or given it as FOLDER, ren reads the test count N (the number of\n"
@@ -95,8 +95,9 @@ std::string usage_text(const std::string& program, bool windows)
              "against it, writes .info (N and 1000) and renames sample.in/sample.out to\n"
              ".1.in/.1.out and testK.in/testK.out to .K.in/.K.out for K from 2 to N. It\n"
              "never replaces a file, and a folder that holds nothing for the count is\n"
-             "left as it is. At a terminal it asks for the count, offering the last\n"
-             "pair up to which the folder holds every pair whole: Enter takes it.\n"
+             "left as it is. At a terminal it asks for the count, and offers K where\n"
+             "the folder holds pairs 1 to K whole and no name of a pair above K:\n"
+             "Enter takes it. A count typed that cannot be used is asked for again.\n"
              "\n"
              "Options:\n"
              "  -n, --dry-run  print what the run would do (.info, each command, each\n"
@@ -108,12 +109,18 @@ std::string usage_text(const std::string& program, bool windows)
     usage += "  echo 12 | " + program + "\n";
     usage += "\n"
              "Exit status:\n"
-             "  0    every file has its new name (renamed now, or before)\n"
-             "  1    at least one file was not renamed; each is named on standard error\n"
-             "  2    nothing was changed: no usable count, or a folder that does not fit it\n"
-             "  (with -n, the status the run would have, as far as it can be known)\n"
-             "  130  interrupted (128 + the signal number elsewhere); run it again with\n"
-             "       the same count to finish the folder\n"
+             "  0    every file has its new name (renamed now, or before); or the help\n"
+             "       or the version was written\n"
+             "  1    the run went through, but at least one file was not renamed; each\n"
+             "       is named on standard error\n"
+             "  2    nothing was changed: an argument refused, no usable count, a folder\n"
+             "       that cannot be read, holds nothing for the count or cannot be\n"
+             "       worked in, a .info that cannot be written, or the help, the\n"
+             "       version or the preview that cannot be written\n"
+             "  (with -n, the status the run would have, as far as it can be known)\n";
+    usage += windows ? "  130  interrupted by Ctrl-C, Ctrl-Break or the console closing\n"
+                     : "  130  interrupted by Ctrl-C; 143 by SIGTERM, 129 by SIGHUP\n";
+    usage += "       (run it again with the same count to finish the folder)\n"
              "\n";
     usage += windows ? "The manual: README.txt beside the program.\n"
                      : "The manual: man ren, where ren is installed; otherwise README.md\n"

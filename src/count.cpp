@@ -17,6 +17,9 @@ namespace {
 
 constexpr const char* expected_text =
     "expected the test count on standard input: a whole number from 1 to 2147483647";
+// The same where a person types the count at a terminal.
+constexpr const char* expected_typed_text =
+    "expected the test count: a whole number from 1 to 2147483647";
 
 // The classic locale's white space, which formatted extraction skips.
 bool is_classic_space(int c)
@@ -34,6 +37,7 @@ struct Source {
     enum class Form { bytes, utf16_little_endian, utf16_big_endian } form = Form::bytes;
     int pending = EOF - 1; // a UTF-16 character read but not yet taken; EOF - 1 for none
     int last_taken = 0;    // the last character taken; 0 before the first
+    const char* expected = expected_text; // what a refusal says was expected
 };
 
 constexpr int none_pending = EOF - 1;
@@ -151,7 +155,8 @@ CountReading refuse(Source& source, const std::string& what)
     // Where the reading stopped: at the end of the input, and the line
     // typed (if any) has no line end.
     const bool ended_mid_line = peek(source) == EOF && source.last_taken != '\n';
-    return CountReading{std::nullopt, std::string(expected_text) + ", but " + what, ended_mid_line};
+    return CountReading{std::nullopt, std::string(source.expected) + ", but " + what,
+                        ended_mid_line};
 }
 
 // Copies the rest of a token that is not a number into the message, without
@@ -235,9 +240,8 @@ bool take_byte_order_mark(Source& source, Shown& shown)
     return true;
 }
 
-} // namespace
-
-CountReading read_count(std::FILE* in, int offered)
+// Reads the count from in, a refusal saying that expected was expected.
+CountReading read_count_from(std::FILE* in, int offered, const char* expected)
 {
     if (offered > 0) {
         int c = std::getc(in);
@@ -254,6 +258,7 @@ CountReading read_count(std::FILE* in, int offered)
         }
     }
     Source source{in};
+    source.expected = expected;
     Shown shown;
     if (take_byte_order_mark(source, shown)) {
         return refuse(source, "read " + quoted(shown) + ", which is not a number" + named(shown));
@@ -320,4 +325,42 @@ CountReading read_count(std::FILE* in, int offered)
     // Digits that end the input without a line end: at a terminal, Ctrl-D
     // or Ctrl-Z left the cursor after them.
     return CountReading{static_cast<int>(magnitude), {}, c == EOF};
+}
+
+} // namespace
+
+CountReading read_count(std::FILE* in, int offered)
+{
+    return read_count_from(in, offered, expected_text);
+}
+
+CountReading read_typed_count(std::FILE* in, int offered)
+{
+    int c = std::getc(in);
+    while (c == ' ' || c == '\t' || c == '\r') {
+        c = std::getc(in);
+    }
+    if (c == EOF) {
+        CountReading ended{std::nullopt, std::string(expected_typed_text) + ", but the input ended",
+                           true};
+        ended.input_ended = true;
+        return ended;
+    }
+    if (c == '\n') {
+        return offered > 0
+                   ? CountReading{offered, {}, false}
+                   : CountReading{std::nullopt,
+                                  std::string(expected_typed_text) + ", but the line was empty",
+                                  false};
+    }
+    std::ungetc(c, in);
+    CountReading reading = read_count_from(in, 0, expected_typed_text);
+    // The rest of the line typed goes with it, so that the next question
+    // reads the next line.
+    do {
+        c = std::getc(in);
+    } while (c != EOF && c != '\n');
+    reading.input_ended = c == EOF;
+    reading.ended_mid_line = reading.input_ended;
+    return reading;
 }

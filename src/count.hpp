@@ -14,6 +14,9 @@ struct CountReading {
     // held nothing: at a terminal, Ctrl-D or Ctrl-Z left the cursor on the
     // prompt's line.
     bool ended_mid_line = false;
+    // Typed at a terminal: the input has ended, and nothing more can be
+    // asked for.
+    bool input_ended = false;
 };
 
 // Reads the test count from in the way formatted extraction of an int reads
@@ -29,3 +32,10 @@ struct CountReading {
 // With offered above 0 (a count offered at the prompt), a first line that
 // holds nothing but blanks takes that count.
 CountReading read_count(std::FILE* in, int offered = 0);
+
+// Reads one line typed at a terminal as the count, the whole line taken: a
+// line of blanks takes offered where that is above 0; a count that cannot be
+// used is refused in words for a person who typed it, and the reading says
+// whether the input has ended (Ctrl-D, Ctrl-Z) or another line can be asked
+// for.
+CountReading read_typed_count(std::FILE* in, int offered);

@@ -32,6 +32,7 @@
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <utility>
@@ -102,6 +103,92 @@ RunEnd answer_arguments(const Arguments& arguments, const std::string& program)
     return answered(true);
 }
 
+// Reads the current folder once; where it cannot be read to its end, says so.
+std::optional<FolderListing> read_folder(const Interpreter& interpreter)
+{
+    FolderListing listing = read_listing(interpreter);
+    if (listing.error != 0) {
+        report_unreadable_folder(stderr, listing.error);
+        return std::nullopt;
+    }
+    return listing;
+}
+
+// The plan for the count read once from standard input (a pipe, a file), the
+// folder read after it; none where the count or the folder cannot be read.
+std::optional<Plan> plan_for_count_read(const Interpreter& interpreter)
+{
+    const CountReading reading = read_count(stdin);
+    if (!reading.count) {
+        report_nothing_changed(stderr, reading.problem);
+        return std::nullopt;
+    }
+    std::optional<FolderListing> listing = read_folder(interpreter);
+    if (!listing) {
+        return std::nullopt;
+    }
+    return plan_run(*reading.count, std::move(*listing), interpreter.limits);
+}
+
+// True where a count typed at a terminal is asked for again: its own pair
+// has none of its names here.
+bool is_asked_again(const Plan& plan)
+{
+    return plan.decision == Decision::count_past_last_pair ||
+           plan.decision == Decision::no_test_files;
+}
+
+// The plan for a count that a person types at a terminal. The folder is read
+// first, so that a folder with nothing of any run is refused without asking,
+// and the prompt offers a count where one covers the whole folder, or says
+// why none does. A count that cannot be used is said on one line and asked
+// for again; the end of the input ends the run. The folder is read again for
+// each count typed: a person may have taken a while. None where the run ends
+// here, its line said.
+std::optional<Plan> plan_for_typed_count(const Interpreter& interpreter)
+{
+    std::optional<FolderListing> first = read_folder(interpreter);
+    if (!first) {
+        return std::nullopt;
+    }
+    const Plan any = plan_for_any_count(std::move(*first), interpreter.limits);
+    if (any.decision == Decision::no_test_files) {
+        report_refusal(stderr, any);
+        return std::nullopt;
+    }
+    const Offer offer = offer_for(any.listing);
+    if (offer.count == 0) {
+        report_no_offer(stderr, offer, any.listing);
+    }
+    for (;;) {
+        prompt_for_count(stderr, offer.count);
+        const CountReading reading = read_typed_count(stdin, offer.count);
+        if (reading.ended_mid_line) {
+            // The input ended on the prompt's own line (Ctrl-D, Ctrl-Z): what
+            // follows starts on a line of its own.
+            std::fputc('\n', stderr);
+            std::fflush(stderr);
+        }
+        if (!reading.count) {
+            if (reading.input_ended) {
+                report_nothing_changed(stderr, reading.problem);
+                return std::nullopt;
+            }
+            report(stderr, {reading.problem});
+            continue;
+        }
+        std::optional<FolderListing> listing = read_folder(interpreter);
+        if (!listing) {
+            return std::nullopt;
+        }
+        Plan plan = plan_run(*reading.count, std::move(*listing), interpreter.limits);
+        if (!is_asked_again(plan) || reading.input_ended) {
+            return plan;
+        }
+        report_count_not_usable(stderr, plan);
+    }
+}
+
 // The whole run; returns how it ended.
 RunEnd run(int argc, char** argv)
 {
@@ -122,46 +209,14 @@ RunEnd run(int argc, char** argv)
     }
 
     const Interpreter interpreter = platform_interpreter();
-    const bool prompted = input_is_terminal();
-    int offered = 0;
-    if (prompted) {
-        // Only where a person types: scripts and pipes see no prompt. The
-        // folder is read first, so that a folder with nothing of any run is
-        // refused without asking, and the prompt offers the count of whole
-        // pairs here.
-        FolderListing first = read_listing(interpreter);
-        if (first.error != 0) {
-            report_unreadable_folder(stderr, first.error);
-            return refused();
-        }
-        const Plan any = plan_for_any_count(std::move(first), interpreter.limits);
-        if (any.decision == Decision::no_test_files) {
-            report_refusal(stderr, any);
-            return refused();
-        }
-        offered = offered_count(any.listing);
-        prompt_for_count(stderr, offered);
-    }
-    const CountReading reading = read_count(stdin, offered);
-    if (prompted && reading.ended_mid_line) {
-        // The input ended on the prompt's own line (Ctrl-D, Ctrl-Z): what
-        // follows starts on a line of its own.
-        std::fputc('\n', stderr);
-        std::fflush(stderr);
-    }
-    if (!reading.count) {
-        report_nothing_changed(stderr, reading.problem);
+    // Only where a person types: scripts and pipes see no prompt.
+    std::optional<Plan> planned =
+        input_is_terminal() ? plan_for_typed_count(interpreter) : plan_for_count_read(interpreter);
+    if (!planned) {
         return refused();
     }
-    const int count = *reading.count;
-
-    // Read (again) once the count is known: a person may have taken a while.
-    FolderListing listing = read_listing(interpreter);
-    if (listing.error != 0) {
-        report_unreadable_folder(stderr, listing.error);
-        return refused();
-    }
-    const Plan plan = plan_run(count, std::move(listing), interpreter.limits);
+    const Plan& plan = *planned;
+    const int count = plan.count;
     if (plan.decision != Decision::rename) {
         report_refusal(stderr, plan);
         return run_end(plan, start_tally(plan));

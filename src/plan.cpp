@@ -36,6 +36,15 @@ Plan plan_run(int count, FolderListing listing, const FolderLimits& limits)
         for (const Side side : {Side::input, Side::output}) {
             const NamesThere names = pair_names.of(side);
             if (pair > last) {
+                for (const NameKind kind : {NameKind::old_name, NameKind::new_name}) {
+                    if (kind == NameKind::old_name ? names.old_name : names.new_name) {
+                        if (plan.names_above_count_first.size() < names_named) {
+                            plan.names_above_count_first.push_back(
+                                RunName{RunFile{pair, side}, kind, Spelling::exact});
+                        }
+                        ++plan.names_above_count;
+                    }
+                }
                 if (names.old_name) {
                     // Pairs come in rising order and the input side first,
                     // so the first few found are the first in the run's order.
@@ -113,22 +122,24 @@ Plan plan_for_any_count(FolderListing listing, const FolderLimits& limits)
     return plan;
 }
 
-int offered_count(const FolderListing& listing)
+Offer offer_for(const FolderListing& listing)
 {
+    Offer offer;
+    listing.pairs.for_each([&offer](PairNumber pair, const PairNames&) { offer.highest = pair; });
     const auto whole = [&listing](PairNumber pair) {
-        for (const Side side : {Side::input, Side::output}) {
-            const NamesThere names = names_there(listing, RunFile{pair, side});
-            if (!names.old_name && !names.new_name) {
-                return false;
-            }
-        }
-        return true;
+        const PairNames names = listing.pairs.names_of(pair);
+        return (names.input.old_name || names.input.new_name) &&
+               (names.output.old_name || names.output.new_name);
     };
     PairNumber pair = 1;
-    while (pair <= INT_MAX && whole(pair)) {
+    while (pair <= offer.highest && whole(pair)) {
         ++pair;
     }
-    return static_cast<int>(pair - 1);
+    offer.first_not_whole = pair;
+    if (pair > offer.highest && offer.highest <= INT_MAX) {
+        offer.count = static_cast<int>(offer.highest);
+    }
+    return offer;
 }
 
 Before before_run(const Plan& plan, RunFile file)

@@ -48,6 +48,10 @@ struct Plan {
     // first few of them in order.
     std::int64_t above_count = 0;
     std::vector<RunFile> above_count_first;
+    // Names of any kind of pairs above the count that are here: how many,
+    // and the first few of them in order.
+    std::int64_t names_above_count = 0;
+    std::vector<RunName> names_above_count_first;
     // Of the files whose old names are here, the one with the longest name.
     std::optional<RunFile> longest_old_name;
     FolderListing listing; // the reading it was made from
@@ -63,10 +67,17 @@ Plan plan_run(int count, FolderListing listing, const FolderLimits& limits = {})
 // is there.
 Plan plan_for_any_count(FolderListing listing, const FolderLimits& limits = {});
 
-// Returns the count to offer where a person types it: the last pair K up to
-// which every pair has both its files there, under their old names or new
-// ones; 0 where the sample pair is not whole.
-int offered_count(const FolderListing& listing);
+// The count offered where a person types it, or why there is none.
+struct Offer {
+    int count = 0;                  // the count offered; 0 where there is none
+    PairNumber first_not_whole = 0; // the first pair without both its files here
+    PairNumber highest = 0;         // the highest pair with any of its names here
+};
+
+// Returns the offer for a folder's listing: K where every pair from 1 to K
+// has both its files there, under their old names or new ones, and no name
+// of the run belongs to a pair above K; otherwise none.
+Offer offer_for(const FolderListing& listing);
 
 // Returns the pair of the run's last file: the count.
 inline PairNumber last_pair(const Plan& plan) { return static_cast<PairNumber>(plan.count); }

@@ -202,16 +202,6 @@ const char* output_name(Output output)
     return "the preview";
 }
 
-// "10,000": a number with its thousands marked, for a person to read.
-std::string with_thousands(std::int64_t number)
-{
-    std::string digits = std::to_string(number);
-    for (std::size_t at = digits.size(); at > 3; at -= 3) {
-        digits.insert(at - 3, ",");
-    }
-    return digits;
-}
-
 } // namespace
 
 bool anything_reported() { return reported; }
@@ -314,8 +304,9 @@ void report_closing(std::FILE* to, const Plan& plan, const Tally& tally)
 std::size_t report_progress(std::FILE* to, std::int64_t done, std::int64_t files,
                             std::size_t shown_width)
 {
+    // Numbers in the one form every line of the program writes them.
     const std::string line =
-        "renaming: " + with_thousands(done) + " of " + with_thousands(files) + " files";
+        "renaming: " + std::to_string(done) + " of " + std::to_string(files) + " files";
     // Spaces over what is left of a longer line before it.
     const std::size_t padding = shown_width > line.size() ? shown_width - line.size() : 0;
     std::fprintf(to, "\r%s%*s", line.c_str(), static_cast<int>(padding), "");
@@ -353,6 +344,21 @@ std::string why_nothing_changes(const Plan& plan, const std::string& folder)
                pairs + ", or their new names): " + folder + near_misses_text(plan);
     }
     case Decision::count_past_last_pair: {
+        if (plan.names_above_count != 0) {
+            // The count's own pair has none of its names, but pairs above
+            // it have: there is no "last pair" to name.
+            std::vector<std::string> above;
+            for (const RunName& name : plan.names_above_count_first) {
+                above.push_back(name.kind == NameKind::new_name ? new_name(name.file)
+                                                                : old_name(name.file));
+            }
+            const RunFile input{last_pair(plan), Side::input};
+            return "the count is " + std::to_string(plan.count) + ", but pair " +
+                   std::to_string(plan.count) + " has none of its files here (" +
+                   pair_names(input, NameKind::old_name) + " or " +
+                   pair_names(input, NameKind::new_name) + "), though the folder holds " +
+                   as_list(above, plan.names_above_count) + " above it" + near_misses_text(plan);
+        }
         const RunFile input{plan.last_pair_here, Side::input};
         const bool new_names_only = !names_there(plan.listing, input).old_name &&
                                     !names_there(plan.listing, next_file(input)).old_name;
@@ -393,6 +399,33 @@ std::string why_nothing_changes(const Plan& plan, const std::string& folder)
         break;
     }
     return {};
+}
+
+void report_no_offer(std::FILE* to, const Offer& offer, const FolderListing& listing)
+{
+    const PairNames names = listing.pairs.names_of(offer.first_not_whole);
+    std::string missing;
+    for (const Side side : {Side::input, Side::output}) {
+        const NamesThere there = names.of(side);
+        if (there.old_name || there.new_name) {
+            continue;
+        }
+        const RunFile file{offer.first_not_whole, side};
+        missing += missing.empty() ? "" : "; ";
+        missing += old_name(file) + " is not here";
+        if (const NearMiss* near = near_miss_of(listing, file)) {
+            missing += ", but " + near->name + " is";
+        }
+    }
+    report(to,
+           {"no count is offered: pair ", std::to_string(offer.first_not_whole), " is not whole (",
+            missing, "), and the folder holds pairs up to ", std::to_string(offer.highest)});
+}
+
+void report_count_not_usable(std::FILE* to, const Plan& plan)
+{
+    report(to,
+           {why_nothing_changes(plan, names_the_folder(plan.decision) ? current_folder() : "")});
 }
 
 void report_refusal(std::FILE* to, const Plan& plan)

@@ -70,7 +70,7 @@ void report_not_renamed(std::FILE* to, RunFile file, Failure failure, const Line
 void report_outcome(std::FILE* to, RunFile file, Outcome outcome);
 
 // Writes the progress line of a run over the one on the screen (of
-// shown_width characters, 0 for none), "renaming: 3,200 of 10,000 files",
+// shown_width characters, 0 for none), "renaming: 3200 of 10000 files",
 // with no line end, and has it shown at once; returns its width.
 std::size_t report_progress(std::FILE* to, std::int64_t done, std::int64_t files,
                             std::size_t shown_width);
@@ -96,6 +96,14 @@ std::string why_nothing_changes(const Plan& plan, const std::string& folder);
 // The line for a plan that changes nothing: why, naming the current folder
 // where the reason is the folder's.
 void report_refusal(std::FILE* to, const Plan& plan);
+
+// Where a person types the count and none is offered, why: the first pair
+// that is not whole, what is there in its place, and the highest pair here.
+void report_no_offer(std::FILE* to, const Offer& offer, const FolderListing& listing);
+
+// Where a person typed a count the folder does not fit, why, as the line
+// before the count is asked for again.
+void report_count_not_usable(std::FILE* to, const Plan& plan);
 
 // Prints what the run of plan would do, changing nothing: the ".info" it
 // would write, then in the run's order each command it would hand the

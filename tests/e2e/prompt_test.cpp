@@ -85,6 +85,44 @@ INSTANTIATE_TEST_SUITE_P(
                      "Test count [2]: \r\nren: expected the test count", unchanged}),
     ByTitle());
 
+// Pairs 1 to 30, pair 5's input saved as test05.in: no count covers the
+// folder, so none is offered, and one line says why. Each count typed that
+// cannot be used is said and asked for again, the folder untouched; the
+// count that can be used then runs.
+TEST_F(NativeRun, NoOfferWhereNoCountCoversTheFolderAndATypoIsAskedAgain)
+{
+    write_pairs(30);
+    fs::rename(folder_ / "test5.in", folder_ / "test05.in");
+    const Folder before = folder();
+    const std::string asked =
+        "ren: no count is offered: pair 5 is not whole (test5.in is not here, but test05.in "
+        "is), and the folder holds pairs up to 30\r\nTest count: ";
+    const TerminalRun run =
+        run_at_terminal(folder_, setting("REN_PROGRAM"),
+                        {Keystrokes{asked, "abc\r"}, Keystrokes{"Test count: ", "0\r"},
+                         Keystrokes{"Test count: ", "31\r"}, Keystrokes{"Test count: ", "\r"},
+                         Keystrokes{"Test count: ", "30\r"}});
+    EXPECT_EQ(run.status, 1) << run.screen;
+    const std::string expected_count = "ren: expected the test count: a whole number from 1 to "
+                                       "2147483647, but ";
+    std::size_t at = 0;
+    for (const std::string& shown :
+         {asked + "abc\r\n", expected_count + "read \"abc\", which is not a number\r\n",
+          std::string("Test count: 0\r\n"), expected_count + "read \"0\", which is zero\r\n",
+          std::string("Test count: 31\r\n"),
+          std::string("ren: the count is 31, but the last pair here is test30.in/test30.out"),
+          std::string("Test count: \r\n"), expected_count + "the line was empty\r\n",
+          std::string("Test count: 30\r\n"),
+          std::string("ren: test5.in was not renamed to .5.in: test5.in is not here; test05.in "
+                      "is")}) {
+        const std::size_t found = run.screen.find(shown, at);
+        ASSERT_NE(found, std::string::npos) << shown << " in " << run.screen;
+        at = found + shown.size();
+    }
+    EXPECT_EQ(run.screen.find("nothing was changed"), std::string::npos) << run.screen;
+    EXPECT_EQ(folder(), converted_except(30, before, {"test05.in"}, {".5.in"}));
+}
+
 // A long run at a terminal shows how far it is on one line, rewritten in
 // place, and takes it off the screen at the end; with standard error a file,
 // there is no such line. Each rename is slowed to 20 ms by strace, so that

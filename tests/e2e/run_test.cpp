@@ -198,6 +198,20 @@ INSTANTIATE_TEST_SUITE_P(
             {"ren: the count is 15, but the last pair here is test12.in/test12.out; nothing was "
              "changed"},
             false},
+        // The count's own pair has none of its names, but a pair above it
+        // has: the line names what is above, not a "last pair".
+        LookCase{"a count whose pair is missing below a pair that is there",
+                 [](const RenRun& test) {
+                     test.write_pairs(9);
+                     test.write("test32.out", "output of 32");
+                 },
+                 "10",
+                 2,
+                 unchanged,
+                 {"ren: the count is 10, but pair 10 has none of its files here "
+                  "(test10.in/test10.out or .10.in/.10.out), though the folder holds test32.out "
+                  "above it; nothing was changed"},
+                 false},
         LookCase{"the largest count in a folder of 12 pairs",
                  [](const RenRun& test) { test.write_pairs(12); },
                  "2147483647",

@@ -186,34 +186,72 @@ TEST(PlansWithFolderLimits, RefuseWhatTheInterpreterCannotDoThere)
               Decision::all_renamed_already);
 }
 
-// The count offered at the prompt: the last pair up to which every pair has
-// both its files, under their old names or new ones.
+// The count offered at the prompt: K where every pair from 1 to K has both
+// its files, under their old names or new ones, and no name of the run lies
+// above K; otherwise none, with the first pair that is not whole and the
+// highest pair here.
 struct OfferCase {
     const char* title;
     std::set<std::string> names;
     int offered;
+    PairNumber first_not_whole;
+    PairNumber highest;
 };
 
 void PrintTo(const OfferCase& c, std::ostream* os) { *os << c.title; }
 
 class Offers : public testing::TestWithParam<OfferCase> {};
 
-TEST_P(Offers, AreTheLastPairOfAnUnbrokenRun)
+TEST_P(Offers, CoverTheWholeFolder)
 {
-    EXPECT_EQ(offered_count(listing_of(GetParam().names)), GetParam().offered);
+    const Offer offer = offer_for(listing_of(GetParam().names));
+    EXPECT_EQ(offer.count, GetParam().offered);
+    EXPECT_EQ(offer.first_not_whole, GetParam().first_not_whole);
+    EXPECT_EQ(offer.highest, GetParam().highest);
+}
+
+// Pairs 1 to count under their old names, pair 5's input saved as test05.in.
+std::set<std::string> with_a_leading_zero(int count)
+{
+    std::set<std::string> names{"sample.in", "sample.out", "test05.in"};
+    for (int k = 2; k <= count; ++k) {
+        names.insert("test" + std::to_string(k) + ".out");
+        if (k != 5) {
+            names.insert("test" + std::to_string(k) + ".in");
+        }
+    }
+    return names;
+}
+
+std::set<std::string> whole_pairs(int count)
+{
+    std::set<std::string> names{"sample.in", "sample.out"};
+    for (int k = 2; k <= count; ++k) {
+        names.insert("test" + std::to_string(k) + ".in");
+        names.insert("test" + std::to_string(k) + ".out");
+    }
+    return names;
 }
 
 INSTANTIATE_TEST_SUITE_P(
     Folders, Offers,
-    testing::Values(OfferCase{"Empty", {}, 0}, OfferCase{"HalfASample", {"sample.in"}, 0},
-                    OfferCase{"TheSample", {"sample.in", "sample.out"}, 1},
-                    OfferCase{"OldAndNewNamesMixed",
-                              {"sample.in", ".1.out", "test2.in", ".2.in", "test2.out", "test3.in"},
-                              2},
-                    OfferCase{"Renamed", {".1.in", ".1.out", ".2.in", ".2.out"}, 2},
-                    OfferCase{
-                        "AGapEndsIt", {"sample.in", "sample.out", "test3.in", "test3.out"}, 1},
-                    OfferCase{"NoSample", {"test2.in", "test2.out"}, 0}),
+    testing::Values(
+        OfferCase{"Empty", {}, 0, 1, 0}, OfferCase{"HalfASample", {"sample.in"}, 0, 1, 1},
+        OfferCase{"TheSample", {"sample.in", "sample.out"}, 1, 2, 1},
+        OfferCase{"TwelveWholePairs", whole_pairs(12), 12, 13, 12},
+        OfferCase{"OldAndNewNamesMixed",
+                  {"sample.in", ".1.out", "test2.in", ".2.in", "test2.out", ".3.in", "test3.out"},
+                  3,
+                  4,
+                  3},
+        OfferCase{"Renamed", {".1.in", ".1.out", ".2.in", ".2.out"}, 2, 3, 2},
+        // Pairs whole up to 4, but more above: no count covers the folder.
+        OfferCase{"APairWithALeadingZero", with_a_leading_zero(30), 0, 5, 30},
+        OfferCase{"HalfAPairAboveTheWholeOnes", {"sample.in", "sample.out", "test2.in"}, 0, 2, 2},
+        OfferCase{
+            "AGapBeforeTheLastPair", {"sample.in", "sample.out", "test3.in", "test3.out"}, 0, 2, 3},
+        OfferCase{"ANewNameFarAbove", {"sample.in", "sample.out", ".40.out"}, 0, 2, 40},
+        OfferCase{"NoSample", {"test2.in", "test2.out"}, 0, 1, 2}),
     [](const testing::TestParamInfo<OfferCase>& param_info) { return param_info.param.title; });
 
 } // namespace

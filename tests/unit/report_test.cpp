@@ -102,8 +102,8 @@ TEST(ProgressLines, AreWrittenOverEachOtherAndCleared)
     const std::size_t second = report_progress(to, 3200, 10000, first);
     clear_progress_line(to, second);
     std::fclose(to);
-    const std::string long_line = "renaming: 1,234,567 of 2,000,000 files";
-    const std::string short_line = "renaming: 3,200 of 10,000 files";
+    const std::string long_line = "renaming: 1234567 of 2000000 files";
+    const std::string short_line = "renaming: 3200 of 10000 files";
     EXPECT_EQ(first, long_line.size());
     EXPECT_EQ(second, long_line.size());
     const std::string padding(long_line.size() - short_line.size(), ' ');
