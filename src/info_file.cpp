@@ -7,6 +7,7 @@
 #include <cerrno>
 #include <chrono>
 #include <cstdio>
+#include <optional>
 #include <string>
 
 namespace {
@@ -22,10 +23,42 @@ std::string new_file_name(unsigned number)
     return std::string(info_name) + "." + std::to_string(number) + ".tmp";
 }
 
+// The lines of ".info" for count.
+std::string info_lines(int count) { return std::to_string(count) + "\n1000\n"; }
+
+// ".info" is read to compare it only where it is small: the run's own is at
+// most 17 bytes.
+constexpr std::size_t info_read_limit = 64;
+
 } // namespace
 
-InfoProblem check_info_file()
+bool info_file_holds(int count)
 {
+    const std::optional<std::string> bytes = read_small_file(info_name, info_read_limit);
+    return bytes && *bytes == text_as_written(info_lines(count));
+}
+
+std::optional<long long> info_file_count()
+{
+    const std::optional<std::string> bytes = read_small_file(info_name, info_read_limit);
+    if (!bytes) {
+        return std::nullopt;
+    }
+    std::size_t end = 0;
+    long long count = 0;
+    while (end < bytes->size() && end < 18 && (*bytes)[end] >= '0' && (*bytes)[end] <= '9') {
+        count = count * 10 + ((*bytes)[end] - '0');
+        ++end;
+    }
+    const bool line_ends = end < bytes->size() && ((*bytes)[end] == '\n' || (*bytes)[end] == '\r');
+    return end > 0 && line_ends ? std::optional<long long>(count) : std::nullopt;
+}
+
+InfoProblem check_info_file(int count)
+{
+    if (info_file_holds(count)) {
+        return {};
+    }
     const ReplaceCheck check = check_replaceable(info_name);
     if (check.error != 0) {
         return InfoProblem{InfoProblem::Step::create, check.error, check.read_only};
@@ -36,11 +69,15 @@ InfoProblem check_info_file()
 
 InfoProblem write_info_file(int count)
 {
+    if (info_file_holds(count)) {
+        // Left as it is: the same bytes need no new file.
+        return {};
+    }
     const ReplaceCheck check = check_replaceable(info_name);
     if (check.error != 0) {
         return InfoProblem{InfoProblem::Step::create, check.error, check.read_only};
     }
-    const std::string text = std::to_string(count) + "\n1000\n";
+    const std::string text = info_lines(count);
 
     // Start from a number that differs from run to run, so that two runs in
     // one folder seldom meet.

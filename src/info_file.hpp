@@ -1,6 +1,8 @@
 // Writing ".info": the test count and "1000", put in place in one step.
 #pragma once
 
+#include <optional>
+
 // Why ".info" could not be put in place: the step that failed and the errno
 // value it failed with. The report words it.
 struct InfoProblem {
@@ -15,13 +17,22 @@ struct InfoProblem {
 // one step. Whatever ".info" was before (a file, a link, a pipe) is replaced,
 // never written through, and stays exactly as it was when any step fails; a
 // folder named ".info", or a file there that the user may not write, is
-// refused. Returns no problem (Step::none) when ".info" holds both lines;
-// otherwise nothing of the new file is left behind.
+// refused. A ".info" that is a regular file holding exactly those bytes
+// already is left as it is, untouched. Returns no problem (Step::none) when
+// ".info" holds both lines; otherwise nothing of the new file is left behind.
 InfoProblem write_info_file(int count);
 
-// Makes the checks write_info_file makes before it creates anything, and
-// whether the folder takes a new file, creating nothing: the preview's.
-InfoProblem check_info_file();
+// Makes the checks write_info_file(count) makes before it creates anything,
+// and whether the folder takes a new file, creating nothing: the preview's.
+InfoProblem check_info_file(int count);
+
+// True where ".info" is a regular file that holds exactly what
+// write_info_file(count) writes.
+bool info_file_holds(int count);
+
+// The count on the first line of ".info", where it is a small regular file
+// whose first line is a number; none otherwise.
+std::optional<long long> info_file_count();
 
 // The name of the info file.
 inline constexpr const char* info_name = ".info";

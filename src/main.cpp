@@ -217,14 +217,18 @@ RunEnd run(int argc, char** argv)
     }
     const Plan& plan = *planned;
     const int count = plan.count;
-    if (plan.decision != Decision::rename) {
+    if (plan.decision == Decision::all_renamed_already) {
+        report_all_renamed_already(stderr, plan, info_file_count());
+    } else if (plan.decision != Decision::rename) {
         report_refusal(stderr, plan);
+    }
+    if (plan.decision != Decision::rename) {
         return run_end(plan, start_tally(plan));
     }
     if (arguments.dry_run) {
         // Whatever would keep the run from putting ".info" in place stops
         // the preview too, with the same line.
-        const InfoProblem info_problem = check_info_file();
+        const InfoProblem info_problem = check_info_file(count);
         if (info_problem.step != InfoProblem::Step::none) {
             report_info_problem(stderr, info_problem);
             return refused();

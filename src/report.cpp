@@ -401,6 +401,17 @@ std::string why_nothing_changes(const Plan& plan, const std::string& folder)
     return {};
 }
 
+void report_all_renamed_already(std::FILE* to, const Plan& plan,
+                                std::optional<long long> info_count)
+{
+    const std::string info = info_count && *info_count != plan.count
+                                 ? std::string("; ") + info_name + " holds the count " +
+                                       std::to_string(*info_count) + ", not " +
+                                       std::to_string(plan.count) + ", and was left as it is"
+                                 : std::string();
+    report_nothing_changed(to, why_nothing_changes(plan, "") + info);
+}
+
 void report_no_offer(std::FILE* to, const Offer& offer, const FolderListing& listing)
 {
     const PairNames names = listing.pairs.names_of(offer.first_not_whole);

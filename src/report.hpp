@@ -24,6 +24,7 @@
 #include <cstdint>
 #include <cstdio>
 #include <initializer_list>
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -96,6 +97,12 @@ std::string why_nothing_changes(const Plan& plan, const std::string& folder);
 // The line for a plan that changes nothing: why, naming the current folder
 // where the reason is the folder's.
 void report_refusal(std::FILE* to, const Plan& plan);
+
+// The line for a plan that changes nothing since every file has its new
+// name; where ".info" holds another count (info_count), it says so, and
+// that it was left as it is.
+void report_all_renamed_already(std::FILE* to, const Plan& plan,
+                                std::optional<long long> info_count);
 
 // Where a person types the count and none is offered, why: the first pair
 // that is not whole, what is there in its place, and the highest pair here.

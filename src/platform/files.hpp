@@ -3,6 +3,8 @@
 // Errors are errno values (0 for success), so the caller can name the reason.
 #pragma once
 
+#include <cstddef>
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -47,6 +49,15 @@ struct NewFileResult {
 // check.keep_mode it gets check.mode. When a step after the creation fails,
 // the new file is removed again.
 NewFileResult write_new_file(const char* name, std::string_view text, const ReplaceCheck& check);
+
+// Returns the bytes of name where it is a regular file of at most limit
+// bytes (never a link, a pipe or a folder, and never waited for); none
+// otherwise.
+std::optional<std::string> read_small_file(const char* name, std::size_t limit);
+
+// Returns text as write_new_file puts it in a file: line ends as CR LF on
+// Windows, as they are elsewhere.
+std::string text_as_written(std::string_view text);
 
 // Returns 0 or an errno value from moving the file old_name onto the name
 // new_name in one step, replacing the entry of that name (a link itself,

@@ -9,6 +9,7 @@
 #include <csignal>
 #include <cstdio>
 #include <cstring>
+#include <utility>
 #include <vector>
 
 #include <fcntl.h>
@@ -85,6 +86,42 @@ bool has_nothing_to_set_or_flush(int error)
 }
 
 } // namespace
+
+std::optional<std::string> read_small_file(const char* name, std::size_t limit)
+{
+    // O_NONBLOCK: a pipe is opened without waiting for a writer, and then
+    // left unread as no regular file.
+    const int fd = open(name, O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
+    if (fd < 0) {
+        return std::nullopt;
+    }
+    struct stat entry {};
+    std::optional<std::string> bytes;
+    if (fstat(fd, &entry) == 0 && S_ISREG(entry.st_mode) && entry.st_size >= 0 &&
+        static_cast<std::size_t>(entry.st_size) <= limit) {
+        std::string text(limit + 1, '\0');
+        std::size_t length = 0;
+        ssize_t got = 0;
+        while (length < text.size() &&
+               (got = read(fd, text.data() + length, text.size() - length)) != 0) {
+            if (got < 0) {
+                if (errno == EINTR) {
+                    continue;
+                }
+                break;
+            }
+            length += static_cast<std::size_t>(got);
+        }
+        if (got >= 0 && length <= limit) {
+            text.resize(length);
+            bytes = std::move(text);
+        }
+    }
+    close(fd);
+    return bytes;
+}
+
+std::string text_as_written(std::string_view text) { return std::string(text); }
 
 NewFileResult write_new_file(const char* name, std::string_view text, const ReplaceCheck& check)
 {

@@ -8,6 +8,7 @@
 
 #include <cerrno>
 #include <cstring>
+#include <utility>
 
 #include <fcntl.h>
 #include <io.h>
@@ -165,6 +166,48 @@ NewFileResult write_new_file(const char* name, std::string_view text, const Repl
         _unlink(name);
     }
     return {error, true};
+}
+
+std::optional<std::string> read_small_file(const char* name, std::size_t limit)
+{
+    // Its size first, from the folder: anything but a regular file of at
+    // most limit bytes (a folder, a link, a Unix pipe under wine, which
+    // shows as empty) is never opened, so never waited for.
+    WIN32_FILE_ATTRIBUTE_DATA data{};
+    if (GetFileAttributesExA(name, GetFileExInfoStandard, &data) == 0 ||
+        (data.dwFileAttributes & (FILE_ATTRIBUTE_DIRECTORY | FILE_ATTRIBUTE_REPARSE_POINT)) != 0 ||
+        data.nFileSizeHigh != 0 || data.nFileSizeLow == 0 || data.nFileSizeLow > limit) {
+        return std::nullopt;
+    }
+    const HANDLE file =
+        CreateFileA(name, GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
+                    nullptr, OPEN_EXISTING, FILE_FLAG_OPEN_REPARSE_POINT, nullptr);
+    if (file == INVALID_HANDLE_VALUE) {
+        return std::nullopt;
+    }
+    std::optional<std::string> bytes;
+    std::string text(limit + 1, '\0');
+    DWORD got = 0;
+    if (GetFileType(file) == FILE_TYPE_DISK &&
+        ReadFile(file, text.data(), static_cast<DWORD>(text.size()), &got, nullptr) != 0 &&
+        got <= limit) {
+        text.resize(got);
+        bytes = std::move(text);
+    }
+    CloseHandle(file);
+    return bytes;
+}
+
+std::string text_as_written(std::string_view text)
+{
+    std::string written;
+    for (const char c : text) {
+        if (c == '\n') {
+            written += '\r';
+        }
+        written += c;
+    }
+    return written;
 }
 
 int errno_for_windows_error(unsigned long error)

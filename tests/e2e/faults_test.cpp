@@ -13,7 +13,9 @@
 namespace {
 
 // The first name tried for the new info file is taken (a ".info.N.tmp" left
-// by an interrupted run): it is passed over, and the next name serves.
+// by an interrupted run): it is passed over, and the next name serves. The
+// third opening is that name's: the folder's and the old ".info"'s come
+// first.
 TEST_F(NativeRun, ATakenNameForTheNewInfoFileIsPassedOver)
 {
     if (!fault_injection_ready()) {
@@ -24,7 +26,7 @@ TEST_F(NativeRun, ATakenNameForTheNewInfoFileIsPassedOver)
     const fs::path trace = scratch_ / "trace";
     RunOptions options;
     options.wrapper = "strace -qq -o " + quoted_for_shell(trace.string()) +
-                      " -e trace=openat -e inject=openat:error=EEXIST:when=2";
+                      " -e trace=openat -e inject=openat:error=EEXIST:when=3";
     const RunResult result = run("2", options);
     EXPECT_EQ(result.status, 0) << result.errors;
     EXPECT_EQ(result.errors, "");

@@ -217,10 +217,12 @@ RunOptions size_limited()
     return options;
 }
 
+// The closes before the new file's: the folder's, after its reading, and
+// the old ".info"'s, read to see whether it holds the count already.
 RunOptions close_fails()
 {
     RunOptions options;
-    options.wrapper = under_strace("-o /dev/null -e trace=close -e inject=close:error=EIO:when=2");
+    options.wrapper = under_strace("-o /dev/null -e trace=close -e inject=close:error=EIO:when=3");
     return options;
 }
 

@@ -9,6 +9,8 @@
 #include <ostream>
 #include <vector>
 
+#include <sys/stat.h>
+
 namespace {
 
 // A count, however written, and a whole folder of its pairs.
@@ -254,7 +256,8 @@ INSTANTIATE_TEST_SUITE_P(
                  "2",
                  0,
                  unchanged,
-                 {"ren: every file of the 2 pairs already has its new name; nothing was changed"},
+                 {"ren: every file of the 2 pairs already has its new name; .info holds the count "
+                  "3, not 2, and was left as it is; nothing was changed"},
                  false},
         LookCase{
             "a finished folder, a higher count",
@@ -380,6 +383,32 @@ INSTANTIATE_TEST_SUITE_P(
                   "ren: not renamed: 1 of 4 files"},
                  false}),
     ByTitle());
+
+// A run that ended with a failure, run again once the file is there, renames
+// it and leaves ".info", which already holds what it would write, as it
+// was: the same file, never a new one moved into place.
+TEST_F(NativeRun, AnInfoFileThatHoldsTheCountAlreadyIsLeftAsItIs)
+{
+    write_pairs(3);
+    fs::rename(folder_ / "test2.in", scratch_ / "test2.in");
+    ASSERT_EQ(run("3").status, 1);
+    struct stat first {};
+    ASSERT_EQ(stat((folder_ / ".info").c_str(), &first), 0);
+    fs::rename(scratch_ / "test2.in", folder_ / "test2.in");
+    const RunResult again = run("3");
+    EXPECT_EQ(again.status, 0) << again.errors;
+    struct stat second {};
+    ASSERT_EQ(stat((folder_ / ".info").c_str(), &second), 0);
+    EXPECT_EQ(second.st_ino, first.st_ino);
+    EXPECT_EQ(folder(), converted_folder(3));
+    // A lower count in the finished folder changes nothing, and says that
+    // ".info" still holds the count before.
+    const RunResult lower = run("2");
+    EXPECT_EQ(lower.status, 0) << lower.errors;
+    EXPECT_TRUE(says(lower, ".info holds the count 3, not 2, and was left as it is"))
+        << lower.errors;
+    EXPECT_EQ(read_file(folder_ / ".info"), info_text("3"));
+}
 
 TEST_F(RenRun, ANewSampleIsNotRenamedOverTheNumberedOne)
 {
