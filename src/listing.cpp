@@ -151,3 +151,31 @@ const NearMiss* near_miss_of(const FolderListing& listing, RunFile file)
     const auto near = listing.near_misses.find({file.pair, file.side});
     return near == listing.near_misses.end() ? nullptr : &near->second;
 }
+
+std::vector<std::string> subfolders_with_run_names(const Interpreter& interpreter, std::size_t most)
+{
+    std::vector<std::string> found;
+    if (!interpreter.list_subfolders || !interpreter.list_subfolder) {
+        return found;
+    }
+    std::vector<std::string> subfolders = interpreter.list_subfolders();
+    std::sort(subfolders.begin(), subfolders.end());
+    for (const std::string& subfolder : subfolders) {
+        if (found.size() == most) {
+            break;
+        }
+        bool holds = false;
+        const int error =
+            interpreter.list_subfolder(subfolder.c_str(), [&holds, &interpreter](NameBatch names) {
+                for (const std::string_view name : names) {
+                    RunName run;
+                    holds = holds || (parse_run_name(name, interpreter.names_ignore_case, run) &&
+                                      run.spelling == Spelling::exact);
+                }
+            });
+        if (error == 0 && holds) {
+            found.push_back(subfolder);
+        }
+    }
+    return found;
+}

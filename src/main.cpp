@@ -36,6 +36,7 @@
 #include <string>
 #include <string_view>
 #include <utility>
+#include <vector>
 
 namespace {
 
@@ -103,6 +104,18 @@ RunEnd answer_arguments(const Arguments& arguments, const std::string& program)
     return answered(true);
 }
 
+// Says why plan changes nothing; where the folder holds nothing of the run,
+// names the subfolders that do, as the folder to give program.
+void report_plan_refused(const Plan& plan, const Interpreter& interpreter,
+                         const std::string& program)
+{
+    const std::vector<std::string> subfolders =
+        plan.decision == Decision::no_test_files
+            ? subfolders_with_run_names(interpreter, names_named)
+            : std::vector<std::string>{};
+    report_refusal(stderr, plan, subfolders, program);
+}
+
 // Reads the current folder once; where it cannot be read to its end, says so.
 std::optional<FolderListing> read_folder(const Interpreter& interpreter)
 {
@@ -145,7 +158,7 @@ bool is_asked_again(const Plan& plan)
 // for again; the end of the input ends the run. The folder is read again for
 // each count typed: a person may have taken a while. None where the run ends
 // here, its line said.
-std::optional<Plan> plan_for_typed_count(const Interpreter& interpreter)
+std::optional<Plan> plan_for_typed_count(const Interpreter& interpreter, const std::string& program)
 {
     std::optional<FolderListing> first = read_folder(interpreter);
     if (!first) {
@@ -153,7 +166,7 @@ std::optional<Plan> plan_for_typed_count(const Interpreter& interpreter)
     }
     const Plan any = plan_for_any_count(std::move(*first), interpreter.limits);
     if (any.decision == Decision::no_test_files) {
-        report_refusal(stderr, any);
+        report_plan_refused(any, interpreter, program);
         return std::nullopt;
     }
     const Offer offer = offer_for(any.listing);
@@ -210,8 +223,8 @@ RunEnd run(int argc, char** argv)
 
     const Interpreter interpreter = platform_interpreter();
     // Only where a person types: scripts and pipes see no prompt.
-    std::optional<Plan> planned =
-        input_is_terminal() ? plan_for_typed_count(interpreter) : plan_for_count_read(interpreter);
+    std::optional<Plan> planned = input_is_terminal() ? plan_for_typed_count(interpreter, program)
+                                                      : plan_for_count_read(interpreter);
     if (!planned) {
         return refused();
     }
@@ -220,7 +233,7 @@ RunEnd run(int argc, char** argv)
     if (plan.decision == Decision::all_renamed_already) {
         report_all_renamed_already(stderr, plan, info_file_count());
     } else if (plan.decision != Decision::rename) {
-        report_refusal(stderr, plan);
+        report_plan_refused(plan, interpreter, program);
     }
     if (plan.decision != Decision::rename) {
         return run_end(plan, start_tally(plan));

@@ -439,11 +439,22 @@ void report_count_not_usable(std::FILE* to, const Plan& plan)
            {why_nothing_changes(plan, names_the_folder(plan.decision) ? current_folder() : "")});
 }
 
-void report_refusal(std::FILE* to, const Plan& plan)
+void report_refusal(std::FILE* to, const Plan& plan, const std::vector<std::string>& subfolders,
+                    const std::string& program)
 {
     // The folder's path is asked for only where the line names it.
-    report_nothing_changed(
-        to, why_nothing_changes(plan, names_the_folder(plan.decision) ? current_folder() : ""));
+    std::string why =
+        why_nothing_changes(plan, names_the_folder(plan.decision) ? current_folder() : "");
+    if (plan.decision == Decision::no_test_files && !subfolders.empty()) {
+        const bool one = subfolders.size() == 1;
+        why += std::string(one ? "; its subfolder " : "; its subfolders ") +
+               as_list(subfolders, static_cast<std::int64_t>(subfolders.size())) +
+               (one ? " holds test files: give it" : " hold test files: give one") +
+               " as the folder to work in, as in: echo " +
+               (plan.any_count ? std::string("12") : std::to_string(plan.count)) + " | " + program +
+               " " + subfolders[0];
+    }
+    report_nothing_changed(to, why);
 }
 
 Tally print_preview(std::FILE* to, const Plan& plan)

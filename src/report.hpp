@@ -27,6 +27,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 // Writes one line made of the pieces given, in order, after "ren: ".
 void report(std::FILE* to, std::initializer_list<std::string_view> pieces);
@@ -95,8 +96,12 @@ void report_interrupted(std::FILE* to, const Tally& tally, const std::string& pr
 std::string why_nothing_changes(const Plan& plan, const std::string& folder);
 
 // The line for a plan that changes nothing: why, naming the current folder
-// where the reason is the folder's.
-void report_refusal(std::FILE* to, const Plan& plan);
+// where the reason is the folder's. Where the folder holds nothing of the
+// run but subfolders of it do, it names them, as the folder to give to
+// program.
+void report_refusal(std::FILE* to, const Plan& plan,
+                    const std::vector<std::string>& subfolders = {},
+                    const std::string& program = "ren");
 
 // The line for a plan that changes nothing since every file has its new
 // name; where ".info" holds another count (info_count), it says so, and

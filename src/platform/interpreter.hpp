@@ -10,6 +10,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 // What came of handing one command line to the interpreter.
 struct LineResult {
@@ -88,6 +89,13 @@ struct Interpreter {
     // folder could not be read to its end. Names that cannot be any of the
     // run's may be passed over.
     std::function<int(const NameVisitor& visit)> list_folder;
+
+    // Returns the names of the current folder's direct subfolders (never a
+    // link to one), and reads one of them by its name as list_folder reads
+    // the current folder: asked only where the current folder holds nothing
+    // of any run, to say which subfolder does. Either may be empty.
+    std::function<std::vector<std::string>()> list_subfolders;
+    std::function<int(const char* subfolder, const NameVisitor& visit)> list_subfolder;
 
     // Returns 0 when the current folder has an entry of the name (the entry
     // itself: a link is not followed), ENOENT when it has none, or another

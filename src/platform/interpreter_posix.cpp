@@ -13,7 +13,9 @@
 #include <cstddef>
 #include <cstring>
 #include <iterator>
+#include <string>
 #include <string_view>
+#include <vector>
 
 #include <dirent.h>
 #include <fcntl.h>
@@ -94,6 +96,59 @@ int list_current_folder(const NameVisitor& visit)
 
 #endif
 
+// Hands visit the names of the open folder (its descriptor, which is closed),
+// one at a time; returns 0, or the errno value that stopped the reading.
+int list_open_folder(int descriptor, const NameVisitor& visit)
+{
+    DIR* folder = descriptor < 0 ? nullptr : fdopendir(descriptor);
+    if (folder == nullptr) {
+        const int error = errno;
+        if (descriptor >= 0) {
+            close(descriptor);
+        }
+        return error;
+    }
+    int error = 0;
+    for (;;) {
+        errno = 0;
+        const dirent* entry = readdir(folder);
+        if (entry == nullptr) {
+            error = errno;
+            break;
+        }
+        const std::string_view name = entry->d_name;
+        visit(NameBatch{&name, 1});
+    }
+    closedir(folder);
+    return error;
+}
+
+std::vector<std::string> list_subfolders()
+{
+    std::vector<std::string> subfolders;
+    const int descriptor = open(".", O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    list_open_folder(descriptor, [&subfolders](NameBatch batch) {
+        for (const std::string_view name : batch) {
+            if (name == "." || name == "..") {
+                continue;
+            }
+            const std::string entry(name);
+            struct stat found {};
+            if (fstatat(AT_FDCWD, entry.c_str(), &found, AT_SYMLINK_NOFOLLOW) == 0 &&
+                S_ISDIR(found.st_mode)) {
+                subfolders.push_back(entry);
+            }
+        }
+    });
+    return subfolders;
+}
+
+int list_subfolder(const char* subfolder, const NameVisitor& visit)
+{
+    return list_open_folder(open(subfolder, O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC),
+                            visit);
+}
+
 // Looks up one name on the folder's own descriptor, opened once: the name is
 // not resolved through the folder's path again for each file.
 int look_up_in_current_folder(const char* name)
@@ -112,5 +167,7 @@ Interpreter platform_interpreter()
     interpreter.run = run_standin_command;
     interpreter.list_folder = list_current_folder;
     interpreter.look_up = look_up_in_current_folder;
+    interpreter.list_subfolders = list_subfolders;
+    interpreter.list_subfolder = list_subfolder;
     return interpreter;
 }

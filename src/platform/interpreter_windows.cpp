@@ -224,6 +224,51 @@ int list_current_folder(const NameVisitor& visit)
     return error;
 }
 
+// The current folder's direct subfolders whose names are ASCII alone (the
+// only ones the line about them can name as typed), never a junction.
+std::vector<std::string> list_subfolders()
+{
+    std::vector<std::string> subfolders;
+    WIN32_FIND_DATAW entry;
+    const HANDLE search =
+        FindFirstFileExW(L"*", FindExInfoBasic, &entry, FindExSearchLimitToDirectories, nullptr, 0);
+    if (search == INVALID_HANDLE_VALUE) {
+        return subfolders;
+    }
+    std::string name;
+    do {
+        const bool folder = (entry.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) != 0 &&
+                            (entry.dwFileAttributes & FILE_ATTRIBUTE_REPARSE_POINT) == 0;
+        if (folder && as_ascii(entry.cFileName, name) && name != "." && name != "..") {
+            subfolders.push_back(name);
+        }
+    } while (FindNextFileW(search, &entry) != 0);
+    FindClose(search);
+    return subfolders;
+}
+
+// Reads a subfolder of the current folder, by its ASCII name, as
+// list_current_folder reads the current folder.
+int list_subfolder(const char* subfolder, const NameVisitor& visit)
+{
+    std::wstring pattern;
+    for (const char* c = subfolder; *c != '\0'; ++c) {
+        pattern += static_cast<wchar_t>(static_cast<unsigned char>(*c));
+    }
+    pattern += L"\\*";
+    WIN32_FIND_DATAW entry;
+    const HANDLE search = FindFirstFileExW(pattern.c_str(), FindExInfoBasic, &entry,
+                                           FindExSearchNameMatch, nullptr, 0);
+    if (search == INVALID_HANDLE_VALUE) {
+        return errno_for_windows_error(GetLastError());
+    }
+    const int error = visit_search_results(visit, entry.cFileName, [&search, &entry] {
+        return FindNextFileW(search, &entry) != 0 ? entry.cFileName : nullptr;
+    });
+    FindClose(search);
+    return error;
+}
+
 // One of the run's names (ASCII alone) in UTF-16; wide has room for any.
 void widen_run_name(const char* name, wchar_t (&wide)[64])
 {
@@ -345,6 +390,8 @@ Interpreter platform_interpreter()
     interpreter.list_folder = list_current_folder;
     interpreter.look_up = look_up_in_current_folder;
     interpreter.identify = identify_in_current_folder;
+    interpreter.list_subfolders = list_subfolders;
+    interpreter.list_subfolder = list_subfolder;
     // Windows compares names whatever their case, unless the folder says
     // otherwise.
     interpreter.names_ignore_case = !folder_is_case_sensitive();

@@ -130,8 +130,8 @@ struct LookCase {
     const char* count;
     int status;
     std::function<Folder(Folder before)> after; // the folder afterwards, from the one before
-    std::vector<std::string> lines;             // "{folder}" stands for the folder's path
-    bool native_only;                           // names whose case matters
+    std::vector<std::string> lines; // "{folder}" stands for the folder's path, "{ren}" the program
+    bool native_only;               // names whose case matters
 };
 
 void PrintTo(const LookCase& c, std::ostream* os) { *os << c.title; }
@@ -151,9 +151,13 @@ TEST_P(TheFolderIsRead, BeforeAnythingChanges)
     EXPECT_EQ(folder(), c.after(before));
     std::vector<std::string> lines;
     for (std::string line : c.lines) {
-        const std::size_t at = line.find("{folder}");
-        if (at != std::string::npos) {
-            line.replace(at, 8, shown_path(folder_));
+        for (const auto& [mark, value] :
+             {std::pair<std::string, std::string>{"{folder}", shown_path(folder_)},
+              std::pair<std::string, std::string>{"{ren}", on_windows() ? ".\\ren.exe" : "ren"}}) {
+            const std::size_t at = line.find(mark);
+            if (at != std::string::npos) {
+                line.replace(at, mark.size(), value);
+            }
         }
         lines.push_back(line);
     }
@@ -190,6 +194,26 @@ INSTANTIATE_TEST_SUITE_P(
                  {"ren: this folder holds no test files of this run (sample.in/sample.out, "
                   "testK.in/testK.out for K from 2 to 3, or their new names): {folder}; nothing "
                   "was changed"},
+                 false},
+        // Started in the parent of the test folders: the line names the
+        // subfolders that hold a run.
+        LookCase{"the parent of the test folders",
+                 [](const RenRun& test) {
+                     for (const char* sub : {"tests", "more", "notes"}) {
+                         fs::create_directory(test.folder_ / sub);
+                     }
+                     test.write("tests/sample.in", "input of 1");
+                     test.write("tests/sample.out", "output of 1");
+                     test.write("more/.1.in", "input of 1");
+                     test.write("notes/notes.txt", "notes");
+                 },
+                 "2",
+                 2,
+                 unchanged,
+                 {"ren: this folder holds no test files of this run (sample.in/sample.out, "
+                  "test2.in/test2.out, or their new names): {folder}; its subfolders more and "
+                  "tests hold test files: give one as the folder to work in, as in: echo 2 | "
+                  "{ren} more; nothing was changed"},
                  false},
         LookCase{
             "a count past the last pair",
