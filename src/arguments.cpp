@@ -6,6 +6,7 @@
 #include "arguments.hpp"
 
 #include <string_view>
+#include <utility>
 
 namespace {
 
@@ -14,24 +15,44 @@ bool is_help(std::string_view argument, bool windows)
     return argument == "--help" || argument == "-h" || (windows && argument == "/?");
 }
 
-// Takes one option of the run into arguments: -n, -v, --dry-run, --verbose,
-// or the short ones together (-nv). False for anything else.
+// The option of a letter (n, v, u), or null for any other letter.
+bool* option_of(char letter, Arguments& arguments)
+{
+    switch (letter) {
+    case 'n':
+        return &arguments.dry_run;
+    case 'v':
+        return &arguments.verbose;
+    case 'u':
+        return &arguments.undo;
+    default:
+        return nullptr;
+    }
+}
+
+// Takes one option of the run into arguments: -n, -v, -u, --dry-run,
+// --verbose, --undo, or the short ones together (-nv). False for anything
+// else.
 bool take_option(std::string_view argument, Arguments& arguments)
 {
-    if (argument == "--dry-run" || argument == "--verbose") {
-        (argument == "--dry-run" ? arguments.dry_run : arguments.verbose) = true;
-        return true;
+    for (const auto& [name, letter] : {std::pair<std::string_view, char>{"--dry-run", 'n'},
+                                       std::pair<std::string_view, char>{"--verbose", 'v'},
+                                       std::pair<std::string_view, char>{"--undo", 'u'}}) {
+        if (argument == name) {
+            *option_of(letter, arguments) = true;
+            return true;
+        }
     }
     if (argument.size() < 2 || argument[0] != '-' || argument[1] == '-') {
         return false;
     }
     for (const char letter : argument.substr(1)) {
-        if (letter != 'n' && letter != 'v') {
+        if (option_of(letter, arguments) == nullptr) {
             return false;
         }
     }
     for (const char letter : argument.substr(1)) {
-        (letter == 'n' ? arguments.dry_run : arguments.verbose) = true;
+        *option_of(letter, arguments) = true;
     }
     return true;
 }
@@ -87,6 +108,7 @@ Arguments read_arguments(int argc, const char* const* argv, bool windows)
 std::string usage_text(const std::string& program, bool windows)
 {
     std::string usage = "Usage: " + program + " [-n] [-v] [--] [FOLDER] < COUNT\n";
+    usage += "       " + program + " --undo [-n] [-v] [--] [FOLDER]\n";
     usage += "       " + program + " -h | --help | --version\n";
     usage += "\n"
              "Gives a folder of test cases the judge's numbered names. Started in the\n"
@@ -103,6 +125,11 @@ std::string usage_text(const std::string& program, bool windows)
              "  -n, --dry-run  print what the run would do (.info, each command, each\n"
              "                 file left out or bound to fail) and change nothing\n"
              "  -v, --verbose  print each file's outcome: renamed 'test2.in' -> '.2.in'\n"
+             "  -u, --undo     give every numbered file its old name back (.K.in to\n"
+             "                 testK.in, .1.in to sample.in), never replacing a file,\n"
+             "                 then remove .info where it holds what a run writes; no\n"
+             "                 count is read. A file renamed by hand into a numbered\n"
+             "                 name is taken back too\n"
              "  --             the end of the options: FOLDER may then start with -\n"
              "\n"
              "Example:\n";
@@ -138,7 +165,7 @@ std::string version_text(const char* version)
 std::string why_refused(const std::string& argument, const std::string& program)
 {
     return "unexpected argument '" + argument +
-           "': ren takes the options -n and -v and at most one folder, and reads the count "
+           "': ren takes the options -n, -v and -u and at most one folder, and reads the count "
            "from standard input, as in: echo 12 | " +
            program;
 }

@@ -1,5 +1,5 @@
-// The command line: ren takes the options -n (a preview) and -v (each file's
-// outcome) and at most one folder to work in, answers --help and --version
+// The command line: ren takes the options -n (a preview), -v (each file's
+// outcome) and -u (an undo) and at most one folder to work in, answers --help and --version
 // (and /? on Windows), and refuses anything else before it reads or touches
 // anything.
 #pragma once
@@ -17,6 +17,7 @@ struct Arguments {
     Request request = Request::rename;
     bool dry_run = false; // -n, --dry-run: say what the run would do, change nothing
     bool verbose = false; // -v, --verbose: a line for each file's outcome
+    bool undo = false;    // -u, --undo: every numbered file back to its old name
     std::string folder;   // the folder to work in; empty: the current one
     int folder_index = 0; // its place among the arguments, 0 for none
     std::string refused;  // the first argument that was refused

@@ -105,3 +105,38 @@ InfoProblem write_info_file(int count)
     }
     return {};
 }
+
+bool is_run_info_text(const std::string& bytes)
+{
+    const std::size_t first_end = bytes.find('\n');
+    if (first_end == std::string::npos || first_end == 0) {
+        return false;
+    }
+    const bool crlf = bytes[first_end - 1] == '\r';
+    const std::string count = bytes.substr(0, first_end - (crlf ? 1 : 0));
+    const std::string line_end = crlf ? "\r\n" : "\n";
+    if (count.empty() || count.size() > 10 || count[0] == '0' ||
+        count.find_first_not_of("0123456789") != std::string::npos ||
+        std::stoll(count) > 2147483647LL) {
+        return false;
+    }
+    return bytes.substr(first_end + 1) == "1000" + line_end;
+}
+
+InfoRemoval remove_run_info_file(bool only_look)
+{
+    const std::optional<std::string> bytes = read_small_file(info_name, info_read_limit);
+    if (!bytes) {
+        const ReplaceCheck there = check_replaceable(info_name);
+        // Something stands there all the same: a folder, a link, a pipe.
+        return there.exists ? InfoRemoval{InfoRemoval::Step::left_as_is, 0}
+                            : InfoRemoval{InfoRemoval::Step::absent, 0};
+    }
+    if (!is_run_info_text(*bytes)) {
+        return {InfoRemoval::Step::left_as_is, 0};
+    }
+    if (only_look || std::remove(info_name) == 0) {
+        return {InfoRemoval::Step::removed, 0};
+    }
+    return {InfoRemoval::Step::failed, errno};
+}

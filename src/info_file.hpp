@@ -2,6 +2,7 @@
 #pragma once
 
 #include <optional>
+#include <string>
 
 // Why ".info" could not be put in place: the step that failed and the errno
 // value it failed with. The report words it.
@@ -36,3 +37,23 @@ std::optional<long long> info_file_count();
 
 // The name of the info file.
 inline constexpr const char* info_name = ".info";
+
+// What an undo does with ".info", or would do.
+struct InfoRemoval {
+    enum class Step {
+        removed,    // it held what a run writes, and was removed
+        absent,     // there is none
+        left_as_is, // it holds something else (edited by hand, or no regular file)
+        failed,     // it could not be removed: error says why
+    } step = Step::absent;
+    int error = 0;
+};
+
+// True where bytes are what a run writes to ".info": a count from 1 to
+// 2147483647, a line end, "1000" and the same line end (LF or CR LF).
+bool is_run_info_text(const std::string& bytes);
+
+// Removes ".info" where it is a regular file that holds what a run writes;
+// otherwise leaves it as it is. With only_look, removes nothing: the
+// preview's.
+InfoRemoval remove_run_info_file(bool only_look = false);

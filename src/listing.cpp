@@ -116,22 +116,28 @@ PairNames PairTable::names_of(PairNumber pair) const
     return entry != above_.end() && entry->first == pair ? decoded(entry->second) : PairNames{};
 }
 
-FolderListing read_listing(const Interpreter& interpreter)
+FolderListing read_listing(const Interpreter& interpreter, Direction direction)
 {
     FolderListing listing;
+    listing.direction = direction;
     const bool ignore_case = interpreter.names_ignore_case;
-    listing.error = interpreter.list_folder([&listing, ignore_case](NameBatch names) {
+    const bool back = direction == Direction::back;
+    listing.error = interpreter.list_folder([&listing, ignore_case, back](NameBatch names) {
         listing.entries += names.count;
         for (const std::string_view name : names) {
             // Most names of a run's folder are written exactly as the run
             // writes them, which the inline reader takes at little cost.
             RunName found;
-            if (!read_exact_run_name(name, found) && !parse_run_name(name, ignore_case, found)) {
+            if (!read_exact_run_name(name, found) && !parse_run_name(name, ignore_case, found) &&
+                !(back && parse_new_name_near_miss(name, ignore_case, found))) {
                 continue;
             }
             if (found.spelling == Spelling::exact) {
-                listing.pairs.add(found.file, found.kind);
-            } else {
+                // Going back, a file's new name is the one it has before.
+                listing.pairs.add(found.file, back == (found.kind == NameKind::new_name)
+                                                  ? NameKind::old_name
+                                                  : NameKind::new_name);
+            } else if (back == (found.kind == NameKind::new_name)) {
                 listing.near_misses.emplace(std::make_pair(found.file.pair, found.file.side),
                                             NearMiss{std::string(name), found.spelling});
             }

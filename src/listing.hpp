@@ -98,17 +98,24 @@ private:
     std::vector<std::pair<PairNumber, std::uint8_t>> above_;
 };
 
-// The names of the run that a folder holds, from one reading of it.
+// The names of the run that a folder holds, from one reading of it, for a
+// run in direction: its table's and its near misses' "old name" is the name
+// a file has before that run (going back, an undo, the new name), and "new
+// name" the one the run gives it.
 struct FolderListing {
+    Direction direction = Direction::forward;
     int error = 0;           // 0 when the folder was read to its end, otherwise an errno value
     std::size_t entries = 0; // the entries read, the run's names and all others
     PairTable pairs;
-    // For an old name, a near miss of it that is there, by pair and side.
+    // For a name before the run, a near miss of it that is there, by pair
+    // and side.
     std::map<std::pair<PairNumber, Side>, NearMiss> near_misses;
 };
 
-// Reads the current folder through the interpreter, once.
-FolderListing read_listing(const Interpreter& interpreter);
+// Reads the current folder through the interpreter, once, for a run in
+// direction.
+FolderListing read_listing(const Interpreter& interpreter,
+                           Direction direction = Direction::forward);
 
 // Returns which of file's names the listing holds.
 NamesThere names_there(const FolderListing& listing, RunFile file);

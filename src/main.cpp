@@ -116,10 +116,12 @@ void report_plan_refused(const Plan& plan, const Interpreter& interpreter,
     report_refusal(stderr, plan, subfolders, program);
 }
 
-// Reads the current folder once; where it cannot be read to its end, says so.
-std::optional<FolderListing> read_folder(const Interpreter& interpreter)
+// Reads the current folder once, for a run in direction; where it cannot be
+// read to its end, says so.
+std::optional<FolderListing> read_folder(const Interpreter& interpreter,
+                                         Direction direction = Direction::forward)
 {
-    FolderListing listing = read_listing(interpreter);
+    FolderListing listing = read_listing(interpreter, direction);
     if (listing.error != 0) {
         report_unreadable_folder(stderr, listing.error);
         return std::nullopt;
@@ -202,6 +204,80 @@ std::optional<Plan> plan_for_typed_count(const Interpreter& interpreter, const s
     }
 }
 
+// Runs the plan's commands, the reports and the closing lines as the
+// arguments ask; returns the tally.
+Tally run_commands(const Plan& plan, const Interpreter& interpreter, const Arguments& arguments,
+                   const std::string& program)
+{
+    const Tally tally = run_renames(plan, interpreter,
+                                    RunStreams{stderr, arguments.verbose ? stdout : nullptr,
+                                               errors_are_terminal() ? stderr : nullptr},
+                                    [] { return interruption_status() != 0; });
+    std::fflush(stdout);
+    if (tally.interrupted) {
+        report_interrupted(stderr, tally, program, plan.direction);
+        std::fflush(stderr);
+    } else {
+        report_closing(stderr, plan, tally);
+    }
+    return tally;
+}
+
+// Writes the preview of plan to standard output; returns how it ended.
+RunEnd preview(const Plan& plan, const std::optional<InfoRemoval>& removal = std::nullopt)
+{
+    // A line a file: the stream writes in large pieces.
+    static char buffer[1 << 16];
+    std::setvbuf(stdout, buffer, _IOFBF, sizeof buffer);
+    const Tally expected = print_preview(stdout, plan);
+    if (removal) {
+        print_info_removal(stdout, *removal, expected.not_renamed != 0);
+    }
+    if (!finish_output(Output::preview)) {
+        return refused();
+    }
+    return run_end(plan, expected);
+}
+
+// The undo: every new name of the folder back to its old name, by the run's
+// own model, then ".info" removed where it holds what a run writes and every
+// file has its old name back. No count is read.
+RunEnd run_undo(const Arguments& arguments, const Interpreter& interpreter,
+                const std::string& program)
+{
+    std::optional<FolderListing> listing = read_folder(interpreter, Direction::back);
+    if (!listing) {
+        return refused();
+    }
+    const Plan plan = plan_undo(std::move(*listing), interpreter.limits);
+    if (plan.decision != Decision::rename) {
+        report_plan_refused(plan, interpreter, program);
+        return run_end(plan, start_tally(plan));
+    }
+    if (arguments.dry_run) {
+        return preview(plan, remove_run_info_file(true));
+    }
+    catch_interruptions();
+    const Tally tally = run_commands(plan, interpreter, arguments, program);
+    RunEnd end = run_end(plan, tally, interruption_status());
+    if (tally.interrupted) {
+        return end;
+    }
+    if (tally.not_renamed != 0) {
+        if (remove_run_info_file(true).step != InfoRemoval::Step::absent) {
+            report_info_kept(stderr);
+        }
+        return end;
+    }
+    const InfoRemoval removal = remove_run_info_file();
+    report_info_removal(stderr, removal);
+    if (removal.step == InfoRemoval::Step::failed) {
+        // Not all of the undo was done: the status says so.
+        end.not_renamed += 1;
+    }
+    return end;
+}
+
 // The whole run; returns how it ended.
 RunEnd run(int argc, char** argv)
 {
@@ -222,6 +298,9 @@ RunEnd run(int argc, char** argv)
     }
 
     const Interpreter interpreter = platform_interpreter();
+    if (arguments.undo) {
+        return run_undo(arguments, interpreter, program);
+    }
     // Only where a person types: scripts and pipes see no prompt.
     std::optional<Plan> planned = input_is_terminal() ? plan_for_typed_count(interpreter, program)
                                                       : plan_for_count_read(interpreter);
@@ -246,14 +325,7 @@ RunEnd run(int argc, char** argv)
             report_info_problem(stderr, info_problem);
             return refused();
         }
-        // A line a file: the stream writes in large pieces.
-        static char buffer[1 << 16];
-        std::setvbuf(stdout, buffer, _IOFBF, sizeof buffer);
-        const Tally expected = print_preview(stdout, plan);
-        if (!finish_output(Output::preview)) {
-            return refused();
-        }
-        return run_end(plan, expected);
+        return preview(plan);
     }
 
     // From here on an interruption lets the command in hand end, starts no
@@ -265,17 +337,7 @@ RunEnd run(int argc, char** argv)
         return refused();
     }
 
-    const Tally tally = run_renames(plan, interpreter,
-                                    RunStreams{stderr, arguments.verbose ? stdout : nullptr,
-                                               errors_are_terminal() ? stderr : nullptr},
-                                    [] { return interruption_status() != 0; });
-    std::fflush(stdout);
-    if (tally.interrupted) {
-        report_interrupted(stderr, tally, program);
-        std::fflush(stderr);
-    } else {
-        report_closing(stderr, plan, tally);
-    }
+    const Tally tally = run_commands(plan, interpreter, arguments, program);
     return run_end(plan, tally, interruption_status());
 }
 

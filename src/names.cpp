@@ -100,13 +100,26 @@ std::string new_name(RunFile file)
     return std::string(name, write_name(name, file, NameKind::new_name));
 }
 
-std::size_t format_rename_command(char (&buffer)[command_buffer_size], RunFile file)
+std::string name_before(RunFile file, Direction direction)
+{
+    char name[name_room];
+    return std::string(name, write_name(name, file, kind_before(direction)));
+}
+
+std::string name_after(RunFile file, Direction direction)
+{
+    char name[name_room];
+    return std::string(name, write_name(name, file, kind_after(direction)));
+}
+
+std::size_t format_rename_command(char (&buffer)[command_buffer_size], RunFile file,
+                                  Direction direction)
 {
     const Digits digits = digits_of(file.pair);
     std::size_t length = write_text(buffer, "ren ");
-    length += write_name_with(buffer + length, file, NameKind::old_name, digits);
+    length += write_name_with(buffer + length, file, kind_before(direction), digits);
     buffer[length++] = ' ';
-    length += write_name_with(buffer + length, file, NameKind::new_name, digits);
+    length += write_name_with(buffer + length, file, kind_after(direction), digits);
     buffer[length] = '\0';
     return length;
 }
@@ -226,5 +239,28 @@ bool parse_run_name(std::string_view name, bool ignore_case, RunName& found)
                     leading_zero                   ? Spelling::leading_zeros
                     : case_differs && !ignore_case ? Spelling::other_case
                                                    : Spelling::exact};
+    return true;
+}
+
+bool parse_new_name_near_miss(std::string_view name, bool ignore_case, RunName& found)
+{
+    if (name.empty() || name[0] != '.') {
+        return false;
+    }
+    std::string_view rest = name.substr(1);
+    PairNumber number = 0;
+    bool leading_zero = false;
+    Side side = Side::input;
+    Match match = Match::same;
+    if (!take_number(rest, number, leading_zero) || number < 1 ||
+        !parse_extension(rest, side, match)) {
+        return false;
+    }
+    const bool other_case = match == Match::case_differs && !ignore_case;
+    if (!leading_zero && !other_case) {
+        return false; // the new name itself, or no name of the run
+    }
+    found = RunName{RunFile{number, side}, NameKind::new_name,
+                    leading_zero ? Spelling::leading_zeros : Spelling::other_case};
     return true;
 }

@@ -29,6 +29,20 @@ inline bool operator==(RunFile a, RunFile b) { return a.pair == b.pair && a.side
 // (sample.in, test12.out) or the new one the run gives it (.1.in, .12.out).
 enum class NameKind { old_name, new_name };
 
+// Which way a run renames: forward, each file from its old name to its new
+// one, or back (an undo), from its new name to its old one.
+enum class Direction { forward, back };
+
+// The kind of name a file has before a run in direction, and after it.
+constexpr NameKind kind_before(Direction direction)
+{
+    return direction == Direction::forward ? NameKind::old_name : NameKind::new_name;
+}
+constexpr NameKind kind_after(Direction direction)
+{
+    return direction == Direction::forward ? NameKind::new_name : NameKind::old_name;
+}
+
 // The longest name of the run, "test" + 20 digits + ".out", fits this.
 constexpr std::size_t name_room = 32;
 
@@ -45,13 +59,19 @@ std::string old_name(RunFile file);
 // Returns the new name of file: .1.in, .12.out.
 std::string new_name(RunFile file);
 
+// Returns the name file has before a run in direction, and after it.
+std::string name_before(RunFile file, Direction direction);
+std::string name_after(RunFile file, Direction direction);
+
 // Room for one command line. The longest, for the output file of pair
 // 2147483647, takes 38 characters.
 constexpr std::size_t command_buffer_size = 100;
 
-// Writes the command that renames file, "ren OLD NEW", into buffer, NUL
-// terminated, and returns its length.
-std::size_t format_rename_command(char (&buffer)[command_buffer_size], RunFile file);
+// Writes the command that renames file in direction, "ren OLD NEW" going
+// forward and "ren NEW OLD" going back, into buffer, NUL terminated, and
+// returns its length.
+std::size_t format_rename_command(char (&buffer)[command_buffer_size], RunFile file,
+                                  Direction direction = Direction::forward);
 
 // How a folder entry read as an old name is spelt: exactly as the run
 // writes it, or as a near miss, a name only like it, which the run does not
@@ -77,6 +97,11 @@ struct RunName {
 // Returns true when name is one of the run's names, or a near miss of an old
 // name, and says which.
 bool parse_run_name(std::string_view name, bool ignore_case, RunName& found);
+
+// Returns true when name is a near miss of a new name: its number written
+// with leading zeros (.03.in) or, where case matters, its letters in other
+// case (.3.IN); found says which file's, and how.
+bool parse_new_name_near_miss(std::string_view name, bool ignore_case, RunName& found);
 
 // The four bytes at text as one word, in the machine's order.
 inline std::uint32_t word_at(const char* text)

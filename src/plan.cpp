@@ -2,6 +2,7 @@
 
 #include "plan.hpp"
 
+#include <algorithm>
 #include <climits>
 #include <utility>
 
@@ -89,8 +90,9 @@ Plan plan_run(int count, FolderListing listing, const FolderLimits& limits)
     plan.above_count_first = std::move(above_first);
     // sample.out is longer than the first test names.
     plan.longest_old_name = longest_test;
-    if (longest_sample && (!longest_test || name_length(*longest_sample, NameKind::old_name) >
-                                                name_length(*longest_test, NameKind::old_name))) {
+    const NameKind before = kind_before(listing.direction);
+    if (longest_sample && (!longest_test || name_length(*longest_sample, before) >
+                                                name_length(*longest_test, before))) {
         plan.longest_old_name = longest_sample;
     }
 
@@ -107,12 +109,34 @@ Plan plan_run(int count, FolderListing listing, const FolderLimits& limits)
     } else if (limits.problem != FolderProblem::none) {
         plan.decision = Decision::folder_unreachable;
     } else if (limits.names_limited && plan.longest_old_name &&
-               name_length(*plan.longest_old_name, NameKind::old_name) > limits.name_room) {
+               name_length(*plan.longest_old_name, before) > limits.name_room) {
         plan.decision = Decision::path_too_long;
     }
+    plan.direction = listing.direction;
     plan.listing = std::move(listing);
     plan.limits = limits;
     return plan;
+}
+
+Plan plan_undo(FolderListing listing, const FolderLimits& limits)
+{
+    // Read going back, a file's new name is its name before the undo.
+    PairNumber highest_renamed = 0;
+    bool any_name = false;
+    listing.pairs.for_each([&](PairNumber pair, const PairNames& names) {
+        any_name = true;
+        if (names.input.old_name || names.output.old_name) {
+            highest_renamed = pair;
+        }
+    });
+    if (highest_renamed == 0) {
+        Plan plan = plan_run(1, std::move(listing), limits);
+        plan.decision = any_name ? Decision::all_renamed_already : Decision::no_test_files;
+        plan.any_count = true;
+        return plan;
+    }
+    return plan_run(static_cast<int>(std::min<PairNumber>(highest_renamed, INT_MAX)),
+                    std::move(listing), limits);
 }
 
 Plan plan_for_any_count(FolderListing listing, const FolderLimits& limits)

@@ -54,13 +54,21 @@ struct Plan {
     std::vector<RunName> names_above_count_first;
     // Of the files whose old names are here, the one with the longest name.
     std::optional<RunFile> longest_old_name;
-    FolderListing listing; // the reading it was made from
-    FolderLimits limits;   // what the interpreter can do in the folder
+    Direction direction = Direction::forward; // the reading's: back for an undo
+    FolderListing listing;                    // the reading it was made from
+    FolderLimits limits;                      // what the interpreter can do in the folder
 };
 
 // Returns the plan for count (at least 1) over the folder's listing (read to
 // its end), where the interpreter has limits.
 Plan plan_run(int count, FolderListing listing, const FolderLimits& limits = {});
+
+// Returns the plan of an undo over the folder's listing, read going back:
+// the run's files up to the highest pair with a new name here, each to get
+// its old name back. Its decision is no_test_files where none of any run's
+// names is here, and all_renamed_already (nothing to undo) where no file
+// here has a new name.
+Plan plan_undo(FolderListing listing, const FolderLimits& limits = {});
 
 // Returns the plan over the folder's listing for whatever count may come:
 // its decision is no_test_files where none of the run's names for any count

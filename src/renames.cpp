@@ -83,11 +83,11 @@ void settle(RunContext& run, RunFile file, Judged judged, const LineResult& line
         clear_progress(run.progress);
     }
     if (judged.outcome == Outcome::not_renamed) {
-        report_not_renamed(run.streams.errors, file, judged.failure, line,
+        report_not_renamed(run.streams.errors, file, run.plan.direction, judged.failure, line,
                            near_miss_of(run.plan.listing, file));
     }
     if (run.streams.outcomes != nullptr) {
-        report_outcome(run.streams.outcomes, file, judged.outcome);
+        report_outcome(run.streams.outcomes, file, run.plan.direction, judged.outcome);
     }
 }
 
@@ -97,9 +97,11 @@ struct NamesNow {
     int error = 0; // 0, or the errno value with which a name could not be looked up
 };
 
-// Looks up file's two names in the current folder through the interpreter;
-// with old_name_gone, its new name alone (its old one is known gone).
-NamesNow look_up_names(const Interpreter& interpreter, RunFile file, bool old_name_gone = false)
+// Looks up file's two names in the current folder through the interpreter,
+// for a run in direction: its names before and after it; with
+// old_name_gone, the name after alone (the one before is known gone).
+NamesNow look_up_names(const Interpreter& interpreter, RunFile file, Direction direction,
+                       bool old_name_gone = false)
 {
     NamesNow now;
     char name[name_room + 1];
@@ -107,7 +109,10 @@ NamesNow look_up_names(const Interpreter& interpreter, RunFile file, bool old_na
         if (kind == NameKind::old_name && old_name_gone) {
             continue;
         }
-        name[write_name(name, file, kind)] = '\0';
+        // "old" is the name before the run, whichever way it goes.
+        name[write_name(name, file,
+                        kind == NameKind::old_name ? kind_before(direction)
+                                                   : kind_after(direction))] = '\0';
         const int error = interpreter.look_up(name);
         if (error != 0 && error != ENOENT) {
             now.error = error;
@@ -131,7 +136,8 @@ FileIdentity identify_name(const Interpreter& interpreter, RunFile file, NameKin
 
 // What came of a file whose rename failed with the exact interpreter's
 // reason failure.
-Judged judge_failed_rename(const Interpreter& interpreter, RunFile file, Failure failure)
+Judged judge_failed_rename(const Interpreter& interpreter, RunFile file, Direction direction,
+                           Failure failure)
 {
     // A rename refused for its taken new name found the old name there too,
     // at that moment: the file was not renamed. After any other failure,
@@ -139,7 +145,8 @@ Judged judge_failed_rename(const Interpreter& interpreter, RunFile file, Failure
     // folder may have renamed it since: its own names tell, now (its new
     // name alone where the old one was found missing).
     if (failure != Failure::new_name_taken) {
-        const NamesNow now = look_up_names(interpreter, file, failure == Failure::no_such_file);
+        const NamesNow now =
+            look_up_names(interpreter, file, direction, failure == Failure::no_such_file);
         if (now.error == 0 && !now.names.old_name && now.names.new_name) {
             return {Outcome::renamed_meanwhile};
         }
@@ -163,7 +170,7 @@ Tally run_one_at_a_time(const Plan& plan, const Interpreter& interpreter, const 
             run.tally.interrupted = true;
             return false;
         }
-        format_rename_command(command, file);
+        format_rename_command(command, file, plan.direction);
         const LineResult result = interpreter.run(command);
         if (!result.started) {
             report_not_started(streams.errors, result);
@@ -171,7 +178,8 @@ Tally run_one_at_a_time(const Plan& plan, const Interpreter& interpreter, const 
         } else if (result.status == 0) {
             settle(run, file, {Outcome::renamed});
         } else {
-            settle(run, file, judge_failed_rename(interpreter, file, result.failure), result);
+            settle(run, file,
+                   judge_failed_rename(interpreter, file, plan.direction, result.failure), result);
         }
         return true;
     });
@@ -209,7 +217,7 @@ void fill_line(Line& line, RunFile& file, std::size_t limit, const Plan& plan)
             line.files.push_back(LineFile{at, true, {}, {}, 0});
             return true;
         }
-        const std::size_t length = format_rename_command(command, at);
+        const std::size_t length = format_rename_command(command, at, plan.direction);
         if (line.commands != 0) {
             if (line.text.size() + command_separator.size() + length > limit) {
                 return false;
@@ -284,17 +292,18 @@ void read_names(Line& line, const FolderListing& listing, bool after)
 // under its old name, and its new name is taken as reading showed it: a name
 // that is not there is the one whose lookup costs most (under wine a search
 // of the whole folder). Any other file has both its names looked up.
-void look_up_before(Line& line, const FolderListing& reading, const Interpreter& interpreter)
+void look_up_before(Line& line, const FolderListing& reading, const Interpreter& interpreter,
+                    Direction direction)
 {
     for (LineFile& entry : line.files) {
         if (entry.left_out) {
             continue;
         }
-        entry.identity = identify_name(interpreter, entry.file, NameKind::old_name);
+        entry.identity = identify_name(interpreter, entry.file, kind_before(direction));
         entry.before =
             entry.identity != 0
                 ? NamesNow{NamesThere{true, names_there(reading, entry.file).new_name}, 0}
-                : look_up_names(interpreter, entry.file);
+                : look_up_names(interpreter, entry.file, direction);
     }
 }
 
@@ -302,7 +311,7 @@ void look_up_before(Line& line, const FolderListing& reading, const Interpreter&
 // looked up file by file. A file whose new name now holds the entry its old
 // name held before the line was renamed, and its old name is gone; any other
 // file has both its names looked up.
-void look_up_after(Line& line, const Interpreter& interpreter)
+void look_up_after(Line& line, const Interpreter& interpreter, Direction direction)
 {
     for (LineFile& entry : line.files) {
         if (entry.left_out) {
@@ -311,7 +320,7 @@ void look_up_after(Line& line, const Interpreter& interpreter)
         entry.after = entry.identity != 0 && identify_name(interpreter, entry.file,
                                                            NameKind::new_name) == entry.identity
                           ? NamesNow{NamesThere{false, true}, 0}
-                          : look_up_names(interpreter, entry.file);
+                          : look_up_names(interpreter, entry.file, direction);
     }
 }
 
@@ -345,7 +354,7 @@ Tally run_joined(const Plan& plan, const Interpreter& interpreter, std::size_t l
         }
         const bool look_up = look_ups_cost_less(line.commands, latest->entries);
         if (look_up || !latest_is_fresh) {
-            look_up_before(line, *latest, interpreter);
+            look_up_before(line, *latest, interpreter, plan.direction);
         } else {
             read_names(line, *latest, false);
         }
@@ -353,10 +362,10 @@ Tally run_joined(const Plan& plan, const Interpreter& interpreter, std::size_t l
         clear_progress(run.progress);
         const LineResult result = interpreter.run(line.text.c_str());
         if (look_up) {
-            look_up_after(line, interpreter);
+            look_up_after(line, interpreter, plan.direction);
             latest_is_fresh = false;
         } else {
-            held = read_listing(interpreter);
+            held = read_listing(interpreter, plan.direction);
             latest = &held;
             latest_is_fresh = true;
             read_names(line, held, true);

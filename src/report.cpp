@@ -76,10 +76,11 @@ std::string words_for(Failure failure, const LineResult& line)
 
 // The why of a file that is not renamed. Where there is no such file but a
 // near miss of it (near, where not null), the line names that one instead.
-std::string why_text(RunFile file, Failure failure, const LineResult& line, const NearMiss* near)
+std::string why_text(RunFile file, Direction direction, Failure failure, const LineResult& line,
+                     const NearMiss* near)
 {
     if (failure == Failure::no_such_file && near != nullptr) {
-        return old_name(file) + " is not here; " + near->name + " is";
+        return name_before(file, direction) + " is not here; " + near->name + " is";
     }
     return words_for(failure, line);
 }
@@ -106,10 +107,16 @@ std::string above_count_text(const Plan& plan)
 {
     std::vector<std::string> first;
     for (const RunFile file : plan.above_count_first) {
-        first.push_back(old_name(file));
+        first.push_back(name_before(file, plan.direction));
     }
     return as_list(first, plan.above_count) + (plan.above_count == 1 ? " is" : " are") +
            " above the count of " + std::to_string(plan.count);
+}
+
+// Which names a run in direction gives: "new" going forward, "old" back.
+std::string_view names_after(Direction direction)
+{
+    return direction == Direction::forward ? "new" : "old";
 }
 
 // "K of N files", for a count of the run's files.
@@ -150,8 +157,8 @@ std::string near_misses_text(const Plan& plan)
                          : ", whose numbers have leading zeros (the run's names have none: ")
                   : (one ? ", which differs from the run's name in case ("
                          : ", which differ from the run's names in case (");
-        text +=
-            "; the folder holds " + list + how + old_name(first_file) + ", not " + names[0] + ")";
+        text += "; the folder holds " + list + how + name_before(first_file, plan.direction) +
+                ", not " + names[0] + ")";
     }
     return text;
 }
@@ -252,14 +259,14 @@ void report_not_started(std::FILE* to, const LineResult& line)
     report(to, {"could not start the command interpreter ", line.subject, ": ", line.system_words});
 }
 
-void report_not_renamed(std::FILE* to, RunFile file, Failure failure, const LineResult& line,
-                        const NearMiss* near_miss)
+void report_not_renamed(std::FILE* to, RunFile file, Direction direction, Failure failure,
+                        const LineResult& line, const NearMiss* near_miss)
 {
-    report(to, {old_name(file), " was not renamed to ", new_name(file), ": ",
-                why_text(file, failure, line, near_miss)});
+    report(to, {name_before(file, direction), " was not renamed to ", name_after(file, direction),
+                ": ", why_text(file, direction, failure, line, near_miss)});
 }
 
-void report_outcome(std::FILE* to, RunFile file, Outcome outcome)
+void report_outcome(std::FILE* to, RunFile file, Direction direction, Outcome outcome)
 {
     std::string_view what;
     switch (outcome) {
@@ -276,21 +283,23 @@ void report_outcome(std::FILE* to, RunFile file, Outcome outcome)
         what = "not renamed '";
         break;
     }
-    write_line(to, what, {old_name(file), "' -> '", new_name(file), "'"});
+    write_line(to, what,
+               {name_before(file, direction), "' -> '", name_after(file, direction), "'"});
 }
 
 void report_closing(std::FILE* to, const Plan& plan, const Tally& tally)
 {
+    const std::string_view names = names_after(plan.direction);
     if (tally.already_renamed != 0) {
         report(to, {of_files(tally.already_renamed, tally.files),
-                    tally.already_renamed == 1 ? " already had its new name"
-                                               : " already had their new names"});
+                    tally.already_renamed == 1 ? " already had its " : " already had their ", names,
+                    tally.already_renamed == 1 ? " name" : " names"});
     }
     if (tally.renamed_meanwhile != 0) {
         report(to, {of_files(tally.renamed_meanwhile, tally.files),
-                    tally.renamed_meanwhile == 1
-                        ? " got its new name during the run from something else"
-                        : " got their new names during the run from something else"});
+                    tally.renamed_meanwhile == 1 ? " got its " : " got their ", names,
+                    tally.renamed_meanwhile == 1 ? " name" : " names",
+                    " during the run from something else"});
     }
     if (plan.above_count != 0) {
         report(to, {above_count_text(plan),
@@ -320,8 +329,15 @@ void clear_progress_line(std::FILE* to, std::size_t width)
     std::fflush(to);
 }
 
-void report_interrupted(std::FILE* to, const Tally& tally, const std::string& program)
+void report_interrupted(std::FILE* to, const Tally& tally, const std::string& program,
+                        Direction direction)
 {
+    if (direction == Direction::back) {
+        report(to, {"interrupted: ", of_files(with_new_names(tally), tally.files),
+                    " have their old names back; running ", program,
+                    " --undo again finishes the undo"});
+        return;
+    }
     report(to, {"interrupted: ", of_files(with_new_names(tally), tally.files),
                 " have their new names; running ", program,
                 " again with the same count finishes the folder"});
@@ -329,6 +345,34 @@ void report_interrupted(std::FILE* to, const Tally& tally, const std::string& pr
 
 std::string why_nothing_changes(const Plan& plan, const std::string& folder)
 {
+    if (plan.direction == Direction::back) {
+        switch (plan.decision) {
+        case Decision::no_test_files:
+            return "this folder holds no test files of any run (.K.in/.K.out, "
+                   "sample.in/sample.out, "
+                   "testK.in/testK.out): " +
+                   folder + near_misses_text(plan);
+        case Decision::all_renamed_already:
+            return "nothing to undo: no file here has a new name (.1.in, .K.out)" +
+                   near_misses_text(plan);
+        case Decision::nothing_renamable: {
+            std::vector<std::string> taken;
+            for (const RunFile file : plan.both_names_first) {
+                taken.push_back(old_name(file));
+            }
+            return "no file of the " + std::to_string(plan.count) +
+                   (plan.count == 1 ? " pair" : " pairs") + " can get its old name back: " +
+                   (plan.files_both_names == 1 ? "the old name " : "the old names ") +
+                   as_list(taken, plan.files_both_names) +
+                   (plan.files_both_names == 1 ? " is" : " are") + " already taken";
+        }
+        case Decision::count_past_last_pair:
+        case Decision::folder_unreachable:
+        case Decision::path_too_long:
+        case Decision::rename:
+            break;
+        }
+    }
     switch (plan.decision) {
     case Decision::no_test_files: {
         std::string pairs = "sample.in/sample.out";
@@ -386,7 +430,8 @@ std::string why_nothing_changes(const Plan& plan, const std::string& folder)
     case Decision::folder_unreachable:
         return folder_problem_text(plan.limits) + ": " + folder;
     case Decision::path_too_long: {
-        const std::string name = old_name(plan.longest_old_name.value_or(RunFile{}));
+        const std::string name =
+            name_before(plan.longest_old_name.value_or(RunFile{}), plan.direction);
         const FolderLimits& limits = plan.limits;
         const std::size_t path = limits.longest_file_path - limits.name_room + name.size();
         return "the folder's path is " + std::to_string(limits.folder_path_length) +
@@ -461,7 +506,10 @@ Tally print_preview(std::FILE* to, const Plan& plan)
 {
     Tally tally = start_tally(plan);
     const std::string count = std::to_string(plan.count);
-    write_line(to, "# would write .info: ", {count, " and 1000"});
+    // An undo's ".info" step comes last, once every file has its old name.
+    if (plan.direction == Direction::forward) {
+        write_line(to, "# would write .info: ", {count, " and 1000"});
+    }
     // The commands, a line a file, are gathered and written in large pieces:
     // a call on the stream for each would cost more than making them.
     std::string commands;
@@ -476,19 +524,22 @@ Tally print_preview(std::FILE* to, const Plan& plan)
         count_outcome(tally, outcome_expected(before));
         if (before == Before::already_renamed) {
             write_commands();
-            write_line(
-                to, "# left out: ", {old_name(file), " already has its new name ", new_name(file)});
+            write_line(to, "# left out: ",
+                       {name_before(file, plan.direction), " already has its ",
+                        names_after(plan.direction), " name ", name_after(file, plan.direction)});
             return true;
         }
-        const std::size_t length = format_rename_command(command, file);
+        const std::size_t length = format_rename_command(command, file, plan.direction);
         command[length] = '\n';
         commands.append(command, length + 1);
         const Failure failure = failure_before_run(before);
         if (failure != Failure::none) {
             write_commands();
-            write_line(to, "# would fail: ",
-                       {old_name(file), " would not be renamed to ", new_name(file), ": ",
-                        why_text(file, failure, {}, near_miss_of(plan.listing, file))});
+            write_line(
+                to, "# would fail: ",
+                {name_before(file, plan.direction), " would not be renamed to ",
+                 name_after(file, plan.direction), ": ",
+                 why_text(file, plan.direction, failure, {}, near_miss_of(plan.listing, file))});
         } else if (commands.size() >= piece) {
             write_commands();
         }
@@ -499,4 +550,48 @@ Tally print_preview(std::FILE* to, const Plan& plan)
         write_line(to, "# left out: ", {above_count_text(plan)});
     }
     return tally;
+}
+
+void print_info_removal(std::FILE* to, const InfoRemoval& removal, bool files_fail)
+{
+    if (files_fail && removal.step != InfoRemoval::Step::absent) {
+        write_line(to, "# would leave ",
+                   {info_name, " in place, since not every file would get its old name back"});
+        return;
+    }
+    switch (removal.step) {
+    case InfoRemoval::Step::removed:
+        write_line(to, "# would remove ", {info_name});
+        break;
+    case InfoRemoval::Step::left_as_is:
+        write_line(to, "# would leave ",
+                   {info_name, " as it is: it does not hold what a run writes"});
+        break;
+    case InfoRemoval::Step::absent:
+    case InfoRemoval::Step::failed:
+        break;
+    }
+}
+
+void report_info_removal(std::FILE* to, const InfoRemoval& removal)
+{
+    switch (removal.step) {
+    case InfoRemoval::Step::left_as_is:
+        report(to,
+               {info_name, " does not hold what a run writes (a count, then 1000), and was left "
+                           "as it is"});
+        break;
+    case InfoRemoval::Step::failed:
+        report(to, {"could not remove the info file ", info_name, ": ",
+                    describe_file_error(removal.error)});
+        break;
+    case InfoRemoval::Step::removed:
+    case InfoRemoval::Step::absent:
+        break;
+    }
+}
+
+void report_info_kept(std::FILE* to)
+{
+    report(to, {info_name, " was left in place, since not every file has its old name back"});
 }

@@ -64,12 +64,12 @@ void report_not_started(std::FILE* to, const LineResult& line);
 // Where its old name is missing but near_miss (not null) is there, the line
 // names that one. line is what came of the interpreter's line, whose values
 // some failures' words use.
-void report_not_renamed(std::FILE* to, RunFile file, Failure failure, const LineResult& line = {},
-                        const NearMiss* near_miss = nullptr);
+void report_not_renamed(std::FILE* to, RunFile file, Direction direction, Failure failure,
+                        const LineResult& line = {}, const NearMiss* near_miss = nullptr);
 
 // The line of the verbose run for one file's outcome, as mv -v writes its
 // lines: renamed 'test2.in' -> '.2.in'.
-void report_outcome(std::FILE* to, RunFile file, Outcome outcome);
+void report_outcome(std::FILE* to, RunFile file, Direction direction, Outcome outcome);
 
 // Writes the progress line of a run over the one on the screen (of
 // shown_width characters, 0 for none), "renaming: 3200 of 10000 files",
@@ -88,7 +88,8 @@ void report_closing(std::FILE* to, const Plan& plan, const Tally& tally);
 
 // The last line of an interrupted run: how far it got, and how to finish;
 // program is the program as it is typed to start it.
-void report_interrupted(std::FILE* to, const Tally& tally, const std::string& program);
+void report_interrupted(std::FILE* to, const Tally& tally, const std::string& program,
+                        Direction direction = Direction::forward);
 
 // Returns, for a plan that changes nothing, why, as a line's text; folder is
 // the folder's path, named where nothing of the run was found or the
@@ -124,3 +125,15 @@ void report_count_not_usable(std::FILE* to, const Plan& plan);
 // above the count. Every line that is not a command starts with "# ".
 // Returns the tally the run would have, as far as the names tell now.
 Tally print_preview(std::FILE* to, const Plan& plan);
+
+// The preview's line for what an undo would do with ".info", where it would
+// do anything; with files_fail, a file would not get its old name back, and
+// ".info" would stay.
+void print_info_removal(std::FILE* to, const InfoRemoval& removal, bool files_fail);
+
+// The line for what an undo did with ".info", where there is anything to
+// say: left as it is, or not removed.
+void report_info_removal(std::FILE* to, const InfoRemoval& removal);
+
+// The line of an undo in which a file failed: ".info" stays.
+void report_info_kept(std::FILE* to);

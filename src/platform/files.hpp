@@ -22,6 +22,7 @@ bool reader_has_gone(int error);
 // What replacing an entry of the current folder with a new file must know of
 // it before it starts.
 struct ReplaceCheck {
+    bool exists = false;    // an entry of that name is there
     int error = 0;          // EISDIR for a folder, EACCES for a file the user may not write
     bool read_only = false; // the error is that the file is read-only
     bool keep_mode = false; // it is a regular file whose permission bits the new one keeps

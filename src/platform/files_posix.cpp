@@ -39,6 +39,7 @@ ReplaceCheck check_replaceable(const char* name)
     if (lstat(name, &entry) != 0) {
         return check; // nothing there yet, or nothing to learn: creating will tell
     }
+    check.exists = true;
     if (S_ISDIR(entry.st_mode)) {
         check.error = EISDIR;
     } else if (S_ISREG(entry.st_mode)) {

@@ -41,6 +41,7 @@ ReplaceCheck check_replaceable(const char* name)
     if (attributes == INVALID_FILE_ATTRIBUTES) {
         return check; // nothing there yet, or nothing to learn: creating will tell
     }
+    check.exists = true;
     if ((attributes & FILE_ATTRIBUTE_DIRECTORY) != 0) {
         check.error = EISDIR;
     } else if ((attributes & FILE_ATTRIBUTE_READONLY) != 0) {

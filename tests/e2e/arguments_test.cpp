@@ -83,7 +83,7 @@ INSTANTIATE_TEST_SUITE_P(
                      "comes on standard input, as in: echo 5 | {ren}; nothing was changed\n"},
         ArgumentCase{
             "two folders", "a b", Where::both, 2, "",
-            "ren: unexpected argument 'b': ren takes the options -n and -v and at most one "
+            "ren: unexpected argument 'b': ren takes the options -n, -v and -u and at most one "
             "folder, and reads the count from standard input, as in: echo 12 | {ren}\n"
             "Try '{ren} --help' for more information.\n"},
         ArgumentCase{"help and more", "--help 5", Where::both, 2, "",

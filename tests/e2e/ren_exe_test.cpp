@@ -649,7 +649,7 @@ TEST_F(WindowsRun, LinesThatShowHowToStartItNameItAsTyped)
     EXPECT_EQ(refused.status, 2);
     EXPECT_EQ(lines_of(refused.errors),
               (std::vector<std::string>{
-                  "ren: unexpected argument 'b': ren takes the options -n and -v and at most one "
+                  "ren: unexpected argument 'b': ren takes the options -n, -v and -u and at most one "
                   "folder, and reads the count from standard input, as in: echo 12 | "
                   ".\\renumber.exe",
                   "Try '.\\renumber.exe --help' for more information."}));

@@ -1,0 +1,238 @@
+// End-to-end cases of the undo: ren --undo gives every numbered file its old
+// name back, checked first, never replacing a file, and removes ".info"
+// where it holds what a run writes.
+
+#include "harness.hpp"
+
+#include <functional>
+#include <map>
+#include <ostream>
+#include <string>
+#include <vector>
+
+#include <sys/stat.h>
+
+namespace {
+
+RunOptions undo(const std::string& more = "")
+{
+    RunOptions options;
+    options.arguments = "--undo" + (more.empty() ? "" : " " + more);
+    return options;
+}
+
+// A folder of 50 pairs, each file with content of its own, run and then
+// undone, is the folder it was: every name, every content and (natively)
+// every file, the very same entry.
+TEST_F(RenRun, ARunThenAnUndoGivesTheFolderBack)
+{
+    write_pairs(50);
+    write("notes.txt", "notes");
+    const Folder before = folder();
+    std::map<std::string, ino_t> entries;
+    for (const auto& [name, content] : before) {
+        struct stat entry {};
+        ASSERT_EQ(stat((folder_ / name).c_str(), &entry), 0);
+        entries[name] = entry.st_ino;
+    }
+    ASSERT_EQ(run("50").status, 0);
+    const RunResult undone = run("", undo());
+    EXPECT_EQ(undone.status, 0) << undone.errors;
+    EXPECT_EQ(undone.errors, "");
+    EXPECT_EQ(folder(), before);
+    if (!on_windows()) {
+        for (const auto& [name, inode] : entries) {
+            struct stat entry {};
+            ASSERT_EQ(stat((folder_ / name).c_str(), &entry), 0);
+            EXPECT_EQ(entry.st_ino, inode) << name;
+        }
+    }
+    // A second undo has nothing to do, and says so.
+    const RunResult again = run("", undo());
+    EXPECT_EQ(again.status, 0);
+    EXPECT_EQ(program_lines(again),
+              (std::vector<std::string>{"ren: nothing to undo: no file here has a new name "
+                                        "(.1.in, .K.out); nothing was changed"}));
+    EXPECT_EQ(folder(), before);
+}
+
+// Each folder an undo may meet: what it holds, the exit status, the folder
+// after it (from the one before), and the lines.
+struct UndoCase {
+    const char* title;
+    std::function<void(const RenRun&)> setup;
+    int status;
+    std::function<Folder(const Folder& before)> after;
+    std::vector<std::string> lines; // "{folder}" stands for the folder's path
+};
+
+void PrintTo(const UndoCase& c, std::ostream* os) { *os << c.title; }
+
+class Undos : public RenRun, public testing::WithParamInterface<UndoCase> {};
+
+TEST_P(Undos, AreCheckedFirstAndNeverReplaceAFile)
+{
+    const UndoCase& c = GetParam();
+    c.setup(*this);
+    const Folder before = folder();
+    const RunResult result = run("", undo());
+    EXPECT_EQ(result.status, c.status) << result.errors;
+    EXPECT_EQ(folder(), c.after(before));
+    std::vector<std::string> lines;
+    for (std::string line : c.lines) {
+        const std::size_t at = line.find("{folder}");
+        if (at != std::string::npos) {
+            line.replace(at, 8, on_windows() ? windows_path(folder_) : folder_.string());
+        }
+        lines.push_back(line);
+    }
+    EXPECT_EQ(program_lines(result), lines);
+}
+
+// The pairs first..count under their old names, as write_pairs writes them.
+Folder pairs_with_old_names(int count, int first = 1)
+{
+    Folder folder;
+    for (int k = first; k <= count; ++k) {
+        const std::string stem = k == 1 ? "sample" : "test" + std::to_string(k);
+        folder[stem + ".in"] = "input of " + std::to_string(k);
+        folder[stem + ".out"] = "output of " + std::to_string(k);
+    }
+    return folder;
+}
+
+Folder unchanged(const Folder& before) { return before; }
+
+// Pairs 1 and 2 renamed, 3 and 4 not yet: the run's own half-done folder.
+void write_half_done(const RenRun& test)
+{
+    for (const auto& [name, content] : pairs_with_new_names(2)) {
+        test.write(name, content);
+    }
+    test.write_pairs(4, 3);
+    test.write(".info", info_text("4"));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Folders, Undos,
+    testing::Values(
+        // The undo's pairs end at the last numbered one: pairs 3 and 4,
+        // which have their old names, lie above it and are not its files.
+        UndoCase{"a folder left half done",
+                 write_half_done,
+                 0,
+                 [](const Folder&) { return pairs_with_old_names(4); },
+                 {}},
+        UndoCase{"a pair under its old names among numbered ones",
+                 [](const RenRun& test) {
+                     for (const auto& [name, content] : converted_folder(3)) {
+                         test.write(name, content);
+                     }
+                     std::filesystem::rename(test.folder_ / ".2.in", test.folder_ / "test2.in");
+                     std::filesystem::rename(test.folder_ / ".2.out", test.folder_ / "test2.out");
+                 },
+                 0,
+                 [](const Folder&) { return pairs_with_old_names(3); },
+                 {"ren: 2 of 6 files already had their old names"}},
+        UndoCase{"an old name taken",
+                 [](const RenRun& test) {
+                     for (const auto& [name, content] : converted_folder(2)) {
+                         test.write(name, content);
+                     }
+                     test.write("test2.in", "someone else's file");
+                 },
+                 1,
+                 [](const Folder& before) {
+                     Folder expected = pairs_with_old_names(2);
+                     expected["test2.in"] = "someone else's file";
+                     expected[".2.in"] = before.at(".2.in");
+                     expected[".info"] = before.at(".info");
+                     return expected;
+                 },
+                 {"ren: .2.in was not renamed to test2.in: the new name is already taken",
+                  "ren: not renamed: 1 of 4 files",
+                  "ren: .info was left in place, since not every file has its old name back"}},
+        UndoCase{"an info file edited by hand",
+                 [](const RenRun& test) {
+                     for (const auto& [name, content] : pairs_with_new_names(2)) {
+                         test.write(name, content);
+                     }
+                     test.write(".info", "2\n1000\ntime limit raised\n");
+                 },
+                 0,
+                 [](const Folder& before) {
+                     Folder expected = pairs_with_old_names(2);
+                     expected[".info"] = before.at(".info");
+                     return expected;
+                 },
+                 {"ren: .info does not hold what a run writes (a count, then 1000), and was "
+                  "left as it is"}},
+        UndoCase{"an info file with the other line ends",
+                 [](const RenRun& test) {
+                     for (const auto& [name, content] : pairs_with_new_names(2)) {
+                         test.write(name, content);
+                     }
+                     test.write(".info", on_windows() ? "2\n1000\n" : "2\r\n1000\r\n");
+                 },
+                 0,
+                 [](const Folder&) { return pairs_with_old_names(2); },
+                 {}},
+        UndoCase{"a folder of no run",
+                 [](const RenRun& test) { test.write("notes.txt", "notes"); },
+                 2,
+                 unchanged,
+                 {"ren: this folder holds no test files of any run (.K.in/.K.out, "
+                  "sample.in/sample.out, testK.in/testK.out): {folder}; nothing was changed"}},
+        UndoCase{"every old name taken",
+                 [](const RenRun& test) {
+                     test.write_pairs(1);
+                     test.write(".1.in", "a numbered copy");
+                     test.write(".1.out", "a numbered copy");
+                 },
+                 2,
+                 unchanged,
+                 {"ren: no file of the 1 pair can get its old name back: the old names sample.in "
+                  "and sample.out are already taken; nothing was changed"}},
+        UndoCase{"a numbered name with a leading zero",
+                 [](const RenRun& test) {
+                     test.write(".1.in", "input of 1");
+                     test.write(".01.out", "output of 1");
+                 },
+                 1,
+                 [](const Folder&) {
+                     return Folder{{"sample.in", "input of 1"}, {".01.out", "output of 1"}};
+                 },
+                 {"ren: .1.out was not renamed to sample.out: .1.out is not here; .01.out is",
+                  "ren: not renamed: 1 of 2 files"}}),
+    ByTitle());
+
+// The preview of an undo shows the commands the undo then runs, in order,
+// the ".info" step last, and changes nothing; its exit status is the undo's.
+TEST_F(RenRun, ThePreviewOfAnUndoAgreesWithTheUndo)
+{
+    write_pairs(3);
+    ASSERT_EQ(run("3").status, 0);
+    write("test2.out", "someone else's file");
+    const Folder before = folder();
+    const RunResult preview = run("", undo("-n"));
+    EXPECT_EQ(preview.status, 1) << preview.errors;
+    EXPECT_EQ(folder(), before);
+    EXPECT_EQ(lines_of(preview.output),
+              (std::vector<std::string>{
+                  "ren .1.in sample.in", "ren .1.out sample.out", "ren .2.in test2.in",
+                  "ren .2.out test2.out",
+                  "# would fail: .2.out would not be renamed to test2.out: the new name is "
+                  "already taken",
+                  "ren .3.in test3.in", "ren .3.out test3.out",
+                  "# would leave .info in place, since not every file would get its old name "
+                  "back"}));
+    const RunResult undone = run("", undo("-v"));
+    EXPECT_EQ(undone.status, preview.status) << undone.errors;
+    EXPECT_EQ(lines_of(undone.output),
+              (std::vector<std::string>{
+                  "renamed '.1.in' -> 'sample.in'", "renamed '.1.out' -> 'sample.out'",
+                  "renamed '.2.in' -> 'test2.in'", "not renamed '.2.out' -> 'test2.out'",
+                  "renamed '.3.in' -> 'test3.in'", "renamed '.3.out' -> 'test3.out'"}));
+}
+
+} // namespace
