@@ -15,6 +15,8 @@
 //   - where nothing else changes the folder and the interpreter is honest,
 //     the preview's commands are the run's, and its exit status the run's;
 //   - a second run after one that left every file renamed changes nothing.
+//   - where the folder held no new name and nothing else changed it, an undo
+//     of a run that left every file renamed gives the folder back as it was.
 //
 // The input, a byte each, missing bytes read as 0: the count (1 + b % 40);
 // the interpreter (b % 5); the joined line's limit (20 + b characters); the
@@ -35,6 +37,7 @@
 #include "renames.hpp"
 #include "report.hpp"
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdint>
 #include <cstdio>
@@ -343,6 +346,27 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         }
         if (world.folder.entries != finished) {
             fault("a second run changed the folder");
+        }
+        // Where the folder held no new name before the run, and nothing
+        // but the run changed it, an undo gives it back as it was.
+        const bool numbered_before =
+            std::any_of(before.begin(), before.end(), [](const auto& entry) {
+                RunName found;
+                return parse_run_name(entry.first, false, found) &&
+                       found.kind == NameKind::new_name;
+            });
+        if (honest && !world.changed_by_actor && !numbered_before) {
+            Captured undo_errors;
+            const Plan undo = plan_undo(read_listing(interpreter, Direction::back));
+            const Tally undone = run_renames(undo, interpreter, RunStreams{undo_errors.file});
+            const std::string undo_lines = undo_errors.take();
+            if (undo.decision != Decision::rename || undone.not_renamed != 0 ||
+                exit_status(run_end(undo, undone)) != exit_all_renamed) {
+                fault("the undo of a finished run failed: " + undo_lines);
+            }
+            if (world.folder.entries != before) {
+                fault("the undo did not give the folder back as it was");
+            }
         }
     }
     return 0;

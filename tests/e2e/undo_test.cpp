@@ -235,4 +235,33 @@ TEST_F(RenRun, ThePreviewOfAnUndoAgreesWithTheUndo)
                   "renamed '.3.in' -> 'test3.in'", "renamed '.3.out' -> 'test3.out'"}));
 }
 
+// Interrupted, an undo stops between files as a run does, and says how far
+// it got; a second undo finishes it, and only then removes ".info". The
+// signal is sent by strace at the 50th rename.
+TEST_F(NativeRun, AnInterruptedUndoIsFinishedByTheNext)
+{
+    if (!fault_injection_ready()) {
+        return;
+    }
+    write_pairs(200);
+    const Folder before = folder();
+    ASSERT_EQ(run("200").status, 0);
+    RunOptions interrupted = undo();
+    interrupted.wrapper = under_strace("-o /dev/null -e trace=renameat2 "
+                                       "-e inject=renameat2:signal=SIGINT:when=50");
+    const RunResult first = run("", interrupted);
+    EXPECT_EQ(first.status, 130) << first.errors;
+    EXPECT_EQ(lines_of(first.errors),
+              (std::vector<std::string>{"ren: interrupted: 50 of 400 files have their old names "
+                                        "back; running ren --undo again finishes the undo"}));
+    EXPECT_EQ(folder().count(".info"), 1u);
+    EXPECT_EQ(folder().count("test25.out"), 1u);
+    EXPECT_EQ(folder().count(".26.in"), 1u);
+    const RunResult second = run("", undo());
+    EXPECT_EQ(second.status, 0) << second.errors;
+    EXPECT_EQ(lines_of(second.errors),
+              (std::vector<std::string>{"ren: 50 of 400 files already had their old names"}));
+    EXPECT_EQ(folder(), before);
+}
+
 } // namespace

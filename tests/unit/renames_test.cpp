@@ -256,6 +256,50 @@ TEST_P(BothWays, FilesChangedAfterTheReadingAreJudgedByTheirOwnNamesAtTheirTurn)
     }
 }
 
+// An undo after a run gives every file its old name back, each with its
+// content, by the same commands the other way round; one of the run's
+// files missing is reported by its new name.
+TEST_P(BothWays, AnUndoAfterARunGivesEveryFileItsOldNameBack)
+{
+    MemoryFolder folder = memory_folder();
+    folder.add(old_names(12));
+    folder.remove("test7.out");
+    Reports errors;
+    ASSERT_EQ(run_in(folder, 12, errors.file).not_renamed, 1);
+    const std::map<std::string, std::uint64_t> renamed = folder.entries;
+    folder.lines.clear();
+    folder.commands.clear();
+    const Interpreter in_memory = folder.interpreter();
+    Reports undo_errors;
+    const Plan undo = plan_undo(read_listing(in_memory, Direction::back), in_memory.limits);
+    ASSERT_EQ(undo.decision, Decision::rename);
+    EXPECT_EQ(undo.count, 12);
+    const Tally tally = run_renames(undo, in_memory, RunStreams{undo_errors.file});
+    EXPECT_EQ(tally.renamed, 23);
+    EXPECT_EQ(tally.not_renamed, 1);
+    EXPECT_EQ(undo_errors.str(),
+              "ren: .7.out was not renamed to test7.out: there is no such file\n");
+    EXPECT_EQ(folder.commands.front(), "ren .1.in sample.in");
+    EXPECT_EQ(folder.commands.back(), "ren .12.out test12.out");
+    std::set<std::string> expected = old_names(12);
+    expected.erase("test7.out");
+    std::set<std::string> run_names;
+    for (const auto& [name, content] : renamed) {
+        RunName found;
+        if (!parse_run_name(name, false, found)) {
+            continue; // one of the other files of a crowded folder
+        }
+        EXPECT_EQ(folder.entries.at(old_name(found.file)), content) << name;
+    }
+    for (const std::string& name : folder.names()) {
+        RunName found;
+        if (parse_run_name(name, false, found)) {
+            run_names.insert(name);
+        }
+    }
+    EXPECT_EQ(run_names, expected);
+}
+
 INSTANTIATE_TEST_SUITE_P(
     Ways, BothWays,
     testing::Values(RunWay{"Exact", Status::exact, 0},
