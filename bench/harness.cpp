@@ -97,7 +97,7 @@ double nanoseconds(Clock::duration taken)
 // a file, in a child; with traced, stopped at its start for the caller to
 // trace.
 pid_t start_run(const std::string& program, const fs::path& folder, const fs::path& input,
-                const fs::path& reports, bool traced = false)
+                const fs::path& reports, bool traced = false, const char* argument = nullptr)
 {
     const pid_t child = fork();
     if (child == 0) {
@@ -113,7 +113,7 @@ pid_t start_run(const std::string& program, const fs::path& folder, const fs::pa
         dup2(in, 0);
         dup2(out, 1);
         dup2(err, 2);
-        execl(program.c_str(), program.c_str(), static_cast<char*>(nullptr));
+        execl(program.c_str(), program.c_str(), argument, static_cast<char*>(nullptr));
         _exit(127);
     }
     return child;
@@ -128,10 +128,10 @@ int exit_status_of(pid_t child)
 
 // Runs program as start_run does; returns the wall time in nanoseconds.
 double timed_run(const std::string& program, const fs::path& folder, const fs::path& input,
-                 const fs::path& reports, int& status)
+                 const fs::path& reports, int& status, const char* argument = nullptr)
 {
     const auto start = Clock::now();
-    status = exit_status_of(start_run(program, folder, input, reports));
+    status = exit_status_of(start_run(program, folder, input, reports, false, argument));
     return nanoseconds(Clock::now() - start);
 }
 
@@ -258,6 +258,44 @@ void time_overtaken_run(const std::string& ren, const fs::path& work, const Row&
                 row.title, overtaken / 1e6, alone / 1e6, overtaken / alone, median(ratios));
 }
 
+// Times ren --undo of a folder that ren has just renamed against that run,
+// in turn on fresh folders: the undo takes each file back, and removes
+// ".info".
+void time_undo(const std::string& ren, const fs::path& work, const Row& row, double scale)
+{
+    const fs::path folder = work / "folder";
+    const fs::path input = work / "count";
+    const fs::path reports = work / "reports-ren";
+    std::ofstream(input) << row.pairs << '\n';
+    const int runs = std::max(3, static_cast<int>(row.runs * scale));
+    std::vector<double> times[2];
+    std::vector<double> ratios;
+    for (int run = 0; run < runs; ++run) {
+        prepare(folder, row);
+        int status = -1;
+        const double forward = timed_run(ren, folder, input, reports, status);
+        check(folder, row, status, "ren");
+        const double back = timed_run(ren, folder, input, reports, status, "--undo");
+        std::size_t entries = 0;
+        for (const auto& entry : fs::directory_iterator(folder)) {
+            entries += entry.path().filename().string()[0] != '.' ? 1 : 0;
+        }
+        if (status != 0 || entries != 2 * static_cast<std::size_t>(row.pairs) ||
+            fs::exists(folder / ".info")) {
+            fail("ren --undo did not give the folder back: " + read_file(reports));
+        }
+        times[0].push_back(back);
+        times[1].push_back(forward);
+        ratios.push_back(back / forward);
+    }
+    std::printf("\nren --undo of a folder ren has just renamed, against that run:\n\n"
+                "| work | undo | run | undo / run | median of paired ratios |\n"
+                "| --- | --- | --- | --- | --- |\n"
+                "| %s | %.3f ms | %.3f ms | %.3f | %.3f |\n",
+                row.title, median(times[0]) / 1e6, median(times[1]) / 1e6,
+                median(times[0]) / median(times[1]), median(ratios));
+}
+
 } // namespace
 
 int main(int argc, char** argv)
@@ -282,6 +320,7 @@ int main(int argc, char** argv)
         {"1,000,000 pairs renamed already", 1000000, Start::renamed, 3},
     };
     const Row overtaken = {"5,000 pairs, overtaken", 5000, Start::old_names, 11};
+    const Row undone = {"10,000 pairs, undone", 10000, Start::old_names, 11};
 
     // One processor for the harness and every run, so that neither program
     // gains or loses by where the scheduler puts it.
@@ -334,6 +373,9 @@ int main(int argc, char** argv)
     }
     if (std::string(overtaken.title).find(only) != std::string::npos) {
         time_overtaken_run(programs[0], work, overtaken, scale);
+    }
+    if (std::string(undone.title).find(only) != std::string::npos) {
+        time_undo(programs[0], work, undone, scale);
     }
     return 0;
 }

@@ -21,6 +21,7 @@ struct ArgumentCase {
     bool verbose = false;
     const char* folder = "";
     int folder_index = 0;
+    bool undo = false;
 };
 
 void PrintTo(const ArgumentCase& c, std::ostream* os)
@@ -45,6 +46,7 @@ TEST_P(CommandLines, AskForOneThingOrAreRefused)
     EXPECT_EQ(read.verbose, c.verbose);
     EXPECT_EQ(read.folder, c.folder);
     EXPECT_EQ(read.folder_index, c.folder_index);
+    EXPECT_EQ(read.undo, c.undo);
 }
 
 // clang-format off
@@ -53,6 +55,11 @@ INSTANTIATE_TEST_SUITE_P(
     testing::Values(
         ArgumentCase{"no arguments", {}, false, Request::rename, ""},
         ArgumentCase{"long help", {"--help"}, false, Request::help, ""},
+        ArgumentCase{"short undo", {"-u"}, false, Request::rename, "", false, false, "", 0, true},
+        ArgumentCase{"long undo", {"--undo"}, false, Request::rename, "", false, false, "", 0, true},
+        ArgumentCase{"a preview of an undo joined as nu", {"-nu"}, false, Request::rename, "", true, false, "", 0, true},
+        ArgumentCase{"an undo of a folder", {"--undo", "tests"}, false, Request::rename, "", false, false, "tests", 2, true},
+        ArgumentCase{"an undo with a value", {"--undo=3"}, false, Request::refused, "--undo=3"},
         ArgumentCase{"short help", {"-h"}, false, Request::help, ""},
         ArgumentCase{"the version", {"--version"}, false, Request::version, ""},
         ArgumentCase{"slash question mark on Windows", {"/?"}, true, Request::help, ""},
