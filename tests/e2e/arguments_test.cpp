@@ -133,12 +133,14 @@ TEST_F(RenRun, HelpThatCannotBeWrittenIsSaidSo)
 
 // Outputs and inputs that cannot be used are said so, with exit status 2,
 // and the folder is left as it is; a reader that has gone is no failure to
-// report. In the commands, {ren} stands for the program.
+// report, and a stream closed that the answer does not use is no reason to
+// refuse. In the commands, {ren} stands for the program.
 struct UnusableCase {
     const char* title;
     const char* command; // run by bash, with pipefail
     Where where;
     const char* line; // the one line on standard error, or null for none
+    int status = 2;
 };
 
 void PrintTo(const UnusableCase& c, std::ostream* os) { *os << c.title; }
@@ -159,7 +161,7 @@ TEST_P(UnusableStreams, AreSaidSoAndChangeNothing)
     RunOptions options;
     options.program = "bash -c " + quoted_for_shell("set -o pipefail; " + command);
     const RunResult result = run("2\n", options);
-    EXPECT_EQ(result.status, 2) << result.errors;
+    EXPECT_EQ(result.status, c.status) << result.errors;
     EXPECT_EQ(program_lines(result),
               c.line == nullptr ? std::vector<std::string>{} : std::vector<std::string>{c.line});
     EXPECT_EQ(folder(), before);
@@ -172,6 +174,12 @@ INSTANTIATE_TEST_SUITE_P(
                      "ren: could not write the preview: Bad file descriptor"},
         UnusableCase{"the help with standard output closed", "{ren} --help >&-", Where::both,
                      "ren: could not write the help: Bad file descriptor"},
+        UnusableCase{"the version with standard output closed", "{ren} --version >&-", Where::both,
+                     "ren: could not write the version: Bad file descriptor"},
+        UnusableCase{"the version to a full device", "{ren} --version > /dev/full", Where::both,
+                     "ren: could not write the version: No space left on device"},
+        UnusableCase{"the help with standard input closed", "{ren} --help <&- > /dev/null",
+                     Where::both, nullptr, 0},
         // The reader is gone well before the program writes.
         UnusableCase{"the help to a reader that has gone", "(sleep 0.5; {ren} --help) | true",
                      Where::both, nullptr},

@@ -9,6 +9,7 @@
 #include <gtest/gtest.h>
 
 #include <cerrno>
+#include <chrono>
 #include <climits>
 #include <cstdio>
 #include <cstdlib>
@@ -19,6 +20,7 @@
 #include <ostream>
 #include <set>
 #include <string>
+#include <thread>
 #include <vector>
 
 namespace {
@@ -118,6 +120,48 @@ TEST(RenameCommands, TwelvePairsEndWithPairTwelveWithoutLeadingZeros)
     EXPECT_EQ(commands[18], "ren test10.in .10.in");
     EXPECT_EQ(commands[22], "ren test12.in .12.in");
     EXPECT_EQ(commands[23], "ren test12.out .12.out");
+}
+
+// The progress line of a run at a terminal, on the stream the failures go
+// to: shown only once the run has lasted a second, counting the files done
+// before the file in hand, written out at once, and cleared before a
+// failure's line. The first rename takes 1.1 seconds.
+TEST(ProgressLine, ShowsTheFilesDoneOnceTheRunHasLastedASecondAndClearsForAFailure)
+{
+    Reports screen;
+    RecordingInterpreter recorder;
+    recorder.failing = {"ren test2.in .2.in"};
+    Interpreter slow = recorder.interpreter();
+    const auto run = slow.run;
+    std::size_t shown_before_third = 0;
+    slow.run = [&](const char* command) {
+        if (recorder.commands.empty()) {
+            std::this_thread::sleep_for(std::chrono::milliseconds(1100));
+        }
+        if (recorder.commands.size() == 2) {
+            // What the stream had written out by then, without asking it to.
+            shown_before_third = screen.size;
+        }
+        return run(command);
+    };
+    const Tally tally = run_renames(plan_run(2, listing_of(old_names(2))), slow,
+                                    RunStreams{screen.file, nullptr, screen.file});
+    EXPECT_EQ(tally.not_renamed, 1);
+    const std::string line = "renaming: 1 of 4 files";
+    EXPECT_EQ(screen.str(), "\r" + line + "\r" + std::string(line.size(), ' ') +
+                                "\rren: test2.in was not renamed to .2.in: " + std::strerror(EIO) +
+                                "\n");
+    EXPECT_EQ(shown_before_third, 1 + line.size()) << "the line is written out as it is made";
+}
+
+TEST(ProgressLine, IsNeverShownInARunOfLessThanASecond)
+{
+    Reports screen;
+    RecordingInterpreter recorder;
+    const Tally tally = run_renames(plan_run(2, listing_of(old_names(2))), recorder.interpreter(),
+                                    RunStreams{screen.file, nullptr, screen.file});
+    EXPECT_EQ(tally.renamed, 4);
+    EXPECT_EQ(screen.str(), "");
 }
 
 // Runs count through the folder's interpreter as the program does: the
