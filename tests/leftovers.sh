@@ -4,8 +4,10 @@
 #                                1) and of the home HOME (depth 3), a line
 #                                each, sorted, the checkout CHECKOUT and all
 #                                its builds left out wherever it lies
-# Run as a script, it checks itself: a file left in the temporary folder and
-# one in the home are found, and the checkout's builds in the home are not.
+# Run as a script, it checks itself: a file left in the temporary folder, one
+# in the home and one two levels down in a folder of the home that was there
+# before (as wine's cache, ~/.cache/wine/) are found, and the checkout's
+# builds in the home are not.
 snapshot() {
     {
         find "$1" -mindepth 1 -maxdepth 1 2>/dev/null
@@ -17,16 +19,18 @@ if [ "${BASH_SOURCE[0]}" = "$0" ]; then
     set -euo pipefail
     place=$(mktemp -d "${TMPDIR:-/tmp}/ren-leftovers-XXXXXX")
     trap 'rm -rf "$place"' EXIT
-    mkdir -p "$place/tmp" "$place/home/ren/build"
+    mkdir -p "$place/tmp" "$place/home/ren/build" "$place/home/.cache/wine"
     before=$(snapshot "$place/tmp" "$place/home" "$place/home/ren")
-    touch "$place/tmp/left" "$place/home/ren/build/made" "$place/home/.left"
+    touch "$place/tmp/left" "$place/home/ren/build/made" "$place/home/.left" \
+        "$place/home/.cache/wine/left"
     mkdir -p "$place/home/ren/build-windows/deep/er"
     left=$(comm -13 <(echo "$before") <(snapshot "$place/tmp" "$place/home" "$place/home/ren"))
-    expected=$(printf '%s\n' "$place/home/.left" "$place/tmp/left" | sort)
+    expected=$(printf '%s\n' "$place/home/.left" "$place/home/.cache/wine/left" \
+        "$place/tmp/left" | sort)
     if [ "$left" != "$expected" ]; then
         echo "leftovers.sh: found left behind:" >&2
         echo "$left" >&2
         exit 1
     fi
-    echo "leftovers.sh: a file left in the temporary folder and in the home is found; the checkout's builds are not"
+    echo "leftovers.sh: a file left in the temporary folder, in the home and deep in a folder of the home is found; the checkout's builds are not"
 fi

@@ -181,4 +181,33 @@ INSTANTIATE_TEST_SUITE_P(
                     FileSystemCase{"fsync EIO", "fsync", "EIO", 2}),
     ByTitle());
 
+// A sample.in that is a dangling link, renamed to .1.in by something else
+// while the run waits at its rename: the rename fails for want of the old
+// name, and the file is judged by its own names without following the
+// link, which points nowhere: it got its new name meanwhile. The other
+// mover runs one second in; the run's first rename is held for two.
+TEST_F(NativeRun, ADanglingLinkRenamedMeanwhileIsJudgedWithoutFollowingIt)
+{
+    if (!fault_injection_ready()) {
+        return;
+    }
+    fs::create_symlink("nowhere", folder_ / "sample.in");
+    write("sample.out", "output of 1");
+    RunOptions options;
+    options.program =
+        "sh -c " +
+        quoted_for_shell("(sleep 1; mv sample.in .1.in) & " +
+                         under_strace("-o /dev/null -e trace=renameat2 "
+                                      "-e inject=renameat2:delay_enter=2000000:when=1") +
+                         " " + setting("REN_PROGRAM") + "; status=$?; wait; exit $status");
+    const RunResult result = run("1", options);
+    EXPECT_EQ(result.status, 0) << result.errors;
+    EXPECT_EQ(lines_of(result.errors),
+              (std::vector<std::string>{
+                  "ren: 1 of 2 files got its new name during the run from something else"}));
+    EXPECT_EQ(folder(), (Folder{{".1.in", "link to nowhere"},
+                                {".1.out", "output of 1"},
+                                {".info", info_text("1")}}));
+}
+
 } // namespace

@@ -296,6 +296,9 @@ TerminalRun run_at_terminal(const fs::path& folder, const std::string& command,
                 return;
             }
             seen = at + steps[step].once_shown.size();
+            if (steps[step].before_typing) {
+                steps[step].before_typing();
+            }
             type(steps[step].typed);
             again = steps[step].again_ms > 0 ? &steps[step] : nullptr;
             if (again != nullptr) {

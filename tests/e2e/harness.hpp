@@ -10,6 +10,7 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <ostream>
 #include <string>
 #include <vector>
@@ -149,6 +150,7 @@ struct Keystrokes {
     std::string once_shown;
     std::string typed;
     int again_ms = 0;
+    std::function<void()> before_typing = nullptr; // done once the text shows, before typing
 };
 
 // Runs command with sh in folder, with a pseudo-terminal of its own as its

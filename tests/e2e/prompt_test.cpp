@@ -123,6 +123,18 @@ TEST_F(NativeRun, NoOfferWhereNoCountCoversTheFolderAndATypoIsAskedAgain)
     EXPECT_EQ(folder(), converted_except(30, before, {"test05.in"}, {".5.in"}));
 }
 
+// A pair written while the prompt waits is there for the count typed: the
+// folder is read again once the count is known.
+TEST_F(NativeRun, APairWrittenWhileThePromptWaitsIsThereForTheCount)
+{
+    write_pairs(2);
+    const TerminalRun run =
+        run_at_terminal(folder_, setting("REN_PROGRAM"),
+                        {Keystrokes{"Test count [2]: ", "3\r", 0, [this] { write_pairs(3, 3); }}});
+    EXPECT_EQ(run.status, 0) << run.screen;
+    EXPECT_EQ(folder(), converted_folder(3));
+}
+
 // A long run at a terminal shows how far it is on one line, rewritten in
 // place, and takes it off the screen at the end; with standard error a file,
 // there is no such line. Each rename is slowed to 20 ms by strace, so that

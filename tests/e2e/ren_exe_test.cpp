@@ -647,12 +647,13 @@ TEST_F(WindowsRun, LinesThatShowHowToStartItNameItAsTyped)
     options.arguments = "a b";
     const RunResult refused = run("", options);
     EXPECT_EQ(refused.status, 2);
-    EXPECT_EQ(lines_of(refused.errors),
-              (std::vector<std::string>{
-                  "ren: unexpected argument 'b': ren takes the options -n, -v and -u and at most one "
-                  "folder, and reads the count from standard input, as in: echo 12 | "
-                  ".\\renumber.exe",
-                  "Try '.\\renumber.exe --help' for more information."}));
+    EXPECT_EQ(
+        lines_of(refused.errors),
+        (std::vector<std::string>{
+            "ren: unexpected argument 'b': ren takes the options -n, -v and -u and at most one "
+            "folder, and reads the count from standard input, as in: echo 12 | "
+            ".\\renumber.exe",
+            "Try '.\\renumber.exe --help' for more information."}));
 }
 
 // The new ".info" is flushed to the disk before it takes the name: under
