@@ -5,9 +5,13 @@
 #include "harness.hpp"
 
 #include <algorithm>
+#include <chrono>
 #include <cstdlib>
 #include <fstream>
 #include <ostream>
+#include <regex>
+#include <string>
+#include <thread>
 #include <vector>
 
 #include <sys/wait.h>
@@ -711,6 +715,40 @@ TEST_F(WindowsRun, TheNewInfoFileIsOnTheDiskBeforeItTakesTheName)
     ASSERT_GT(renamed, 0) << "no rename of " << temporary << " onto .info:\n"
                           << read_file(server_log);
     EXPECT_LT(flushed, renamed);
+}
+
+// The screen of wine's console without its escape sequences (the cursor
+// shown and hidden, the line cleared), as the text a person reads.
+std::string without_escapes(const std::string& screen)
+{
+    return std::regex_replace(screen, std::regex("\x1b\\[[0-9;?]*[A-Za-z]"), "");
+}
+
+// At a console (wine's, on a pseudo-terminal), a run that lasts over a
+// second shows how far it is on the console of standard error, standard
+// output being a file, and takes the line off before its closing lines.
+// What is typed waits a moment after its text shows, until the console
+// reads.
+TEST_F(WindowsRun, ALongRunAtAConsoleShowsHowFarItIs)
+{
+    write_pairs(600);
+    fs::remove(folder_ / "test300.out");
+    const auto pause = [] { std::this_thread::sleep_for(std::chrono::milliseconds(1500)); };
+    const TerminalRun run = run_at_terminal(
+        folder_,
+        setting("REN_PROGRAM") + " > " + quoted_for_shell((scratch_ / "output.txt").string()),
+        {Keystrokes{"Test count:", "600\r", 0, pause},
+         Keystrokes{"Press Enter to close this window.", "\r", 0, pause}});
+    EXPECT_EQ(run.status, 1) << run.screen;
+    const std::string shown = without_escapes(run.screen);
+    const std::size_t progress = shown.find("renaming: ");
+    ASSERT_NE(progress, std::string::npos) << shown;
+    EXPECT_NE(shown.find(" of 1200 files", progress), std::string::npos) << shown;
+    const std::size_t closing = shown.find("ren: not renamed: 1 of 1200 files");
+    ASSERT_NE(closing, std::string::npos) << shown;
+    EXPECT_GT(closing, progress);
+    EXPECT_EQ(shown[closing - 1], '\r') << "the line is cleared first: " << shown;
+    EXPECT_EQ(folder().count(".600.out"), 1u);
 }
 
 } // namespace
