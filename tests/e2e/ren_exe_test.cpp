@@ -726,13 +726,14 @@ std::string without_escapes(const std::string& screen)
 
 // At a console (wine's, on a pseudo-terminal), a run that lasts over a
 // second shows how far it is on the console of standard error, standard
-// output being a file, and takes the line off before its closing lines.
-// What is typed waits a moment after its text shows, until the console
-// reads.
+// output being a file, and takes the line off before cmd's own words (for
+// pair 550's new name, taken) and before its closing lines. What is typed
+// waits a moment after its text shows, until the console reads.
 TEST_F(WindowsRun, ALongRunAtAConsoleShowsHowFarItIs)
 {
     write_pairs(600);
     fs::remove(folder_ / "test300.out");
+    write(".550.in", "taken");
     const auto pause = [] { std::this_thread::sleep_for(std::chrono::milliseconds(1500)); };
     const TerminalRun run = run_at_terminal(
         folder_,
@@ -744,11 +745,77 @@ TEST_F(WindowsRun, ALongRunAtAConsoleShowsHowFarItIs)
     const std::size_t progress = shown.find("renaming: ");
     ASSERT_NE(progress, std::string::npos) << shown;
     EXPECT_NE(shown.find(" of 1200 files", progress), std::string::npos) << shown;
-    const std::size_t closing = shown.find("ren: not renamed: 1 of 1200 files");
+    const std::size_t cmd_words = shown.find("File already exists.");
+    ASSERT_NE(cmd_words, std::string::npos) << shown;
+    EXPECT_TRUE(shown[cmd_words - 1] == '\r' || shown[cmd_words - 1] == '\n')
+        << "the line is cleared before cmd writes: " << shown;
+    const std::size_t closing = shown.find("ren: not renamed: 2 of 1200 files");
     ASSERT_NE(closing, std::string::npos) << shown;
     EXPECT_GT(closing, progress);
     EXPECT_EQ(shown[closing - 1], '\r') << "the line is cleared first: " << shown;
     EXPECT_EQ(folder().count(".600.out"), 1u);
+}
+
+// The screen without its escape sequences and line ends: wine's console
+// breaks long lines at its width, so the words are looked for as a person
+// reads them, run together.
+std::string as_read(const std::string& screen)
+{
+    std::string text;
+    for (const char c : without_escapes(screen)) {
+        if (c != '\r' && c != '\n') {
+            text += c;
+        }
+    }
+    return text;
+}
+
+// At a console, as natively at a terminal: with pair 5's input saved as
+// test05.in, no count is offered and one line says why; "abc", "0" and 31
+// are each said and asked for again; then 30 runs.
+TEST_F(WindowsRun, AtAConsoleNoCountIsOfferedAndATypoIsAskedAgain)
+{
+    write_pairs(30);
+    fs::rename(folder_ / "test5.in", folder_ / "test05.in");
+    const Folder before = folder();
+    const auto pause = [] { std::this_thread::sleep_for(std::chrono::milliseconds(1500)); };
+    const TerminalRun run = run_at_terminal(
+        folder_, setting("REN_PROGRAM"),
+        {Keystrokes{"Test count:", "abc\r", 0, pause}, Keystrokes{"Test count:", "0\r", 0, pause},
+         Keystrokes{"Test count:", "31\r", 0, pause}, Keystrokes{"Test count:", "30\r", 0, pause},
+         Keystrokes{"Press Enter to close this window.", "\r", 0, pause}});
+    EXPECT_EQ(run.status, 1) << run.screen;
+    const std::string shown = as_read(run.screen);
+    std::size_t at = 0;
+    const std::vector<std::string> in_order = {
+        "ren: no count is offered: pair 5 is not whole (test5.in is not here, but test05.in "
+        "is), and the folder holds pairs up to 30",
+        "Test count:",
+        "but read \"abc\", which is not a number",
+        "Test count:",
+        "but read \"0\", which is zero",
+        "Test count:",
+        "ren: the count is 31, but the last pair here is test30.in/test30.out",
+        "Test count:",
+        "ren: test5.in was not renamed to .5.in: test5.in is not here; test05.in is"};
+    for (const std::string& words : in_order) {
+        const std::size_t found = shown.find(words, at);
+        ASSERT_NE(found, std::string::npos) << words << " in " << shown;
+        at = found + words.size();
+    }
+    EXPECT_EQ(folder(), converted_except(30, before, {"test05.in"}, {".5.in"}));
+}
+
+// At a console, Enter takes the count offered: every pair from 1 to 12 is
+// whole, and nothing lies above.
+TEST_F(WindowsRun, AtAConsoleEnterTakesTheCountOffered)
+{
+    write_pairs(12);
+    const auto pause = [] { std::this_thread::sleep_for(std::chrono::milliseconds(1500)); };
+    const TerminalRun run = run_at_terminal(folder_, setting("REN_PROGRAM"),
+                                            {Keystrokes{"Test count [12]:", "\r", 0, pause}});
+    EXPECT_EQ(run.status, 0) << run.screen;
+    EXPECT_EQ(folder(), converted_folder(12));
 }
 
 } // namespace
