@@ -7,16 +7,19 @@
 // does not have its new name yet.
 //
 // Options: -n (--dry-run) prints what the run would do and changes nothing;
-// -v (--verbose) prints each file's outcome; a folder given as the one other
-// argument is worked in as if the program had been started there. --help and
-// --version (and /? on Windows) answer, and anything else is refused, before
-// anything is read or touched.
+// -v (--verbose) prints each file's outcome; -u (--undo) takes a run back,
+// every numbered file to its old name, reading no count; a folder given as
+// the one other argument is worked in as if the program had been started
+// there. --help and --version (and /? on Windows) answer, and anything else
+// is refused, before anything is read or touched.
 //
-// Exit status: 0 every file has its new name; 1 the run went through but at
-// least one file was not renamed; 2 nothing was changed (no usable count, a
-// folder that cannot be read, holds nothing for the count or cannot be
-// worked in by the interpreter, ".info" could not be written, or an
-// argument); 128 + the signal's number (130 for Ctrl-C) when interrupted.
+// Exit status, decided by exit_status alone: 0 every file has its new name
+// (after an undo, its old one), or an answer was written; 1 the run went
+// through but at least one file was not renamed; 2 nothing was changed (an
+// argument, no usable count, a folder that cannot be read, holds nothing for
+// the count or cannot be worked in by the interpreter, ".info" could not be
+// written, or an output could not be written); 128 + the signal's number
+// (130 for Ctrl-C) when interrupted.
 
 #include "arguments.hpp"
 #include "count.hpp"
