@@ -24,6 +24,33 @@
 
 namespace {
 
+// Hands visit the names of the open folder (its descriptor, which is closed),
+// one at a time; returns 0, or the errno value that stopped the reading.
+int list_open_folder(int descriptor, const NameVisitor& visit)
+{
+    DIR* folder = descriptor < 0 ? nullptr : fdopendir(descriptor);
+    if (folder == nullptr) {
+        const int error = errno;
+        if (descriptor >= 0) {
+            close(descriptor);
+        }
+        return error;
+    }
+    int error = 0;
+    for (;;) {
+        errno = 0;
+        const dirent* entry = readdir(folder);
+        if (entry == nullptr) {
+            error = errno;
+            break;
+        }
+        const std::string_view name = entry->d_name;
+        visit(NameBatch{&name, 1});
+    }
+    closedir(folder);
+    return error;
+}
+
 #if defined(__linux__)
 
 // The length of an entry's name: up to its NUL, which lies within the
@@ -75,53 +102,10 @@ int list_current_folder(const NameVisitor& visit)
 // stopped the reading.
 int list_current_folder(const NameVisitor& visit)
 {
-    DIR* folder = opendir(".");
-    if (folder == nullptr) {
-        return errno;
-    }
-    int error = 0;
-    for (;;) {
-        errno = 0;
-        const dirent* entry = readdir(folder);
-        if (entry == nullptr) {
-            error = errno;
-            break;
-        }
-        const std::string_view name = entry->d_name;
-        visit(NameBatch{&name, 1});
-    }
-    closedir(folder);
-    return error;
+    return list_open_folder(open(".", O_RDONLY | O_DIRECTORY | O_CLOEXEC), visit);
 }
 
 #endif
-
-// Hands visit the names of the open folder (its descriptor, which is closed),
-// one at a time; returns 0, or the errno value that stopped the reading.
-int list_open_folder(int descriptor, const NameVisitor& visit)
-{
-    DIR* folder = descriptor < 0 ? nullptr : fdopendir(descriptor);
-    if (folder == nullptr) {
-        const int error = errno;
-        if (descriptor >= 0) {
-            close(descriptor);
-        }
-        return error;
-    }
-    int error = 0;
-    for (;;) {
-        errno = 0;
-        const dirent* entry = readdir(folder);
-        if (entry == nullptr) {
-            error = errno;
-            break;
-        }
-        const std::string_view name = entry->d_name;
-        visit(NameBatch{&name, 1});
-    }
-    closedir(folder);
-    return error;
-}
 
 std::vector<std::string> list_subfolders()
 {

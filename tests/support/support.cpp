@@ -80,3 +80,13 @@ std::string case_name(const std::string& title)
     }
     return name;
 }
+
+std::set<std::string> old_names(int count)
+{
+    std::set<std::string> names{"sample.in", "sample.out"};
+    for (int k = 2; k <= count; ++k) {
+        names.insert("test" + std::to_string(k) + ".in");
+        names.insert("test" + std::to_string(k) + ".out");
+    }
+    return names;
+}

@@ -34,6 +34,9 @@ std::vector<std::string> commands_in(std::string_view line);
 // The commands of several joined lines, in order.
 std::vector<std::string> commands_in(const std::vector<std::string>& lines);
 
+// The old names of count pairs: sample.in/sample.out and test2..testN.
+std::set<std::string> old_names(int count);
+
 // The run's reading of a folder that holds names (case matters).
 FolderListing listing_of(const std::set<std::string>& names);
 

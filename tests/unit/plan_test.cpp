@@ -223,22 +223,12 @@ std::set<std::string> with_a_leading_zero(int count)
     return names;
 }
 
-std::set<std::string> whole_pairs(int count)
-{
-    std::set<std::string> names{"sample.in", "sample.out"};
-    for (int k = 2; k <= count; ++k) {
-        names.insert("test" + std::to_string(k) + ".in");
-        names.insert("test" + std::to_string(k) + ".out");
-    }
-    return names;
-}
-
 INSTANTIATE_TEST_SUITE_P(
     Folders, Offers,
     testing::Values(
         OfferCase{"Empty", {}, 0, 1, 0}, OfferCase{"HalfASample", {"sample.in"}, 0, 1, 1},
         OfferCase{"TheSample", {"sample.in", "sample.out"}, 1, 2, 1},
-        OfferCase{"TwelveWholePairs", whole_pairs(12), 12, 13, 12},
+        OfferCase{"TwelveWholePairs", old_names(12), 12, 13, 12},
         OfferCase{"OldAndNewNamesMixed",
                   {"sample.in", ".1.out", "test2.in", ".2.in", "test2.out", ".3.in", "test3.out"},
                   3,

@@ -47,17 +47,6 @@ struct Reports {
     std::FILE* file;
 };
 
-// The old names of count pairs: sample.in/sample.out and test2..testN.
-std::set<std::string> old_names(int count)
-{
-    std::set<std::string> names{"sample.in", "sample.out"};
-    for (int k = 2; k <= count; ++k) {
-        names.insert("test" + std::to_string(k) + ".in");
-        names.insert("test" + std::to_string(k) + ".out");
-    }
-    return names;
-}
-
 // An exact command interpreter that records the commands it is given and
 // answers with a status the test chooses.
 struct RecordingInterpreter {
