@@ -241,22 +241,8 @@ bool take_byte_order_mark(Source& source, Shown& shown)
 }
 
 // Reads the count from in, a refusal saying that expected was expected.
-CountReading read_count_from(std::FILE* in, int offered, const char* expected)
+CountReading read_count_from(std::FILE* in, const char* expected)
 {
-    if (offered > 0) {
-        int c = std::getc(in);
-        while (c == ' ' || c == '\t' || c == '\r') {
-            c = std::getc(in);
-        }
-        if (c == '\n') {
-            return CountReading{offered, {}, false};
-        }
-        // Anything else is read as ever; the blanks passed over are white
-        // space it would pass over too.
-        if (c != EOF) {
-            std::ungetc(c, in);
-        }
-    }
     Source source{in};
     source.expected = expected;
     Shown shown;
@@ -329,10 +315,7 @@ CountReading read_count_from(std::FILE* in, int offered, const char* expected)
 
 } // namespace
 
-CountReading read_count(std::FILE* in, int offered)
-{
-    return read_count_from(in, offered, expected_text);
-}
+CountReading read_count(std::FILE* in) { return read_count_from(in, expected_text); }
 
 CountReading read_typed_count(std::FILE* in, int offered)
 {
@@ -354,7 +337,7 @@ CountReading read_typed_count(std::FILE* in, int offered)
                                   false};
     }
     std::ungetc(c, in);
-    CountReading reading = read_count_from(in, 0, expected_typed_text);
+    CountReading reading = read_count_from(in, expected_typed_text);
     // The rest of the line typed goes with it, so that the next question
     // reads the next line.
     do {

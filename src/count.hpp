@@ -29,9 +29,7 @@ struct CountReading {
 // the input is read as UTF-16, and the character after the number is then
 // taken too. Digits followed by a NUL byte are refused as UTF-16 text saved
 // without a byte-order mark.
-// With offered above 0 (a count offered at the prompt), a first line that
-// holds nothing but blanks takes that count.
-CountReading read_count(std::FILE* in, int offered = 0);
+CountReading read_count(std::FILE* in);
 
 // Reads one line typed at a terminal as the count, the whole line taken: a
 // line of blanks takes offered where that is above 0; a count that cannot be

@@ -30,6 +30,16 @@ std::string info_lines(int count) { return std::to_string(count) + "\n1000\n"; }
 // most 17 bytes.
 constexpr std::size_t info_read_limit = 64;
 
+// How many decimal digits bytes starts with.
+std::size_t leading_digits(const std::string& bytes)
+{
+    std::size_t end = 0;
+    while (end < bytes.size() && bytes[end] >= '0' && bytes[end] <= '9') {
+        ++end;
+    }
+    return end;
+}
+
 } // namespace
 
 bool info_file_holds(int count)
@@ -44,14 +54,12 @@ std::optional<long long> info_file_count()
     if (!bytes) {
         return std::nullopt;
     }
-    std::size_t end = 0;
-    long long count = 0;
-    while (end < bytes->size() && end < 18 && (*bytes)[end] >= '0' && (*bytes)[end] <= '9') {
-        count = count * 10 + ((*bytes)[end] - '0');
-        ++end;
-    }
+    const std::size_t end = leading_digits(*bytes);
     const bool line_ends = end < bytes->size() && ((*bytes)[end] == '\n' || (*bytes)[end] == '\r');
-    return end > 0 && line_ends ? std::optional<long long>(count) : std::nullopt;
+    if (end == 0 || end > 18 || !line_ends) {
+        return std::nullopt;
+    }
+    return std::stoll(bytes->substr(0, end));
 }
 
 InfoProblem check_info_file(int count)
@@ -108,19 +116,13 @@ InfoProblem write_info_file(int count)
 
 bool is_run_info_text(const std::string& bytes)
 {
-    const std::size_t first_end = bytes.find('\n');
-    if (first_end == std::string::npos || first_end == 0) {
+    const std::size_t digits = leading_digits(bytes);
+    const std::string count = bytes.substr(0, digits);
+    if (digits == 0 || digits > 10 || count[0] == '0' || std::stoll(count) > 2147483647LL) {
         return false;
     }
-    const bool crlf = bytes[first_end - 1] == '\r';
-    const std::string count = bytes.substr(0, first_end - (crlf ? 1 : 0));
-    const std::string line_end = crlf ? "\r\n" : "\n";
-    if (count.empty() || count.size() > 10 || count[0] == '0' ||
-        count.find_first_not_of("0123456789") != std::string::npos ||
-        std::stoll(count) > 2147483647LL) {
-        return false;
-    }
-    return bytes.substr(first_end + 1) == "1000" + line_end;
+    // What a run writes for that count, with either line end.
+    return bytes == count + "\n1000\n" || bytes == count + "\r\n1000\r\n";
 }
 
 InfoRemoval remove_run_info_file(bool only_look)

@@ -267,7 +267,7 @@ RunEnd run_undo(const Arguments& arguments, const Interpreter& interpreter,
         return end;
     }
     if (tally.not_renamed != 0) {
-        if (remove_run_info_file(true).step != InfoRemoval::Step::absent) {
+        if (check_replaceable(info_name).exists) {
             report_info_kept(stderr);
         }
         return end;

@@ -355,17 +355,7 @@ std::string why_nothing_changes(const Plan& plan, const std::string& folder)
         case Decision::all_renamed_already:
             return "nothing to undo: no file here has a new name (.1.in, .K.out)" +
                    near_misses_text(plan);
-        case Decision::nothing_renamable: {
-            std::vector<std::string> taken;
-            for (const RunFile file : plan.both_names_first) {
-                taken.push_back(old_name(file));
-            }
-            return "no file of the " + std::to_string(plan.count) +
-                   (plan.count == 1 ? " pair" : " pairs") + " can get its old name back: " +
-                   (plan.files_both_names == 1 ? "the old name " : "the old names ") +
-                   as_list(taken, plan.files_both_names) +
-                   (plan.files_both_names == 1 ? " is" : " are") + " already taken";
-        }
+        case Decision::nothing_renamable:
         case Decision::count_past_last_pair:
         case Decision::folder_unreachable:
         case Decision::path_too_long:
@@ -416,16 +406,20 @@ std::string why_nothing_changes(const Plan& plan, const std::string& folder)
     case Decision::nothing_renamable: {
         std::vector<std::string> taken;
         for (const RunFile file : plan.both_names_first) {
-            taken.push_back(new_name(file));
+            taken.push_back(name_after(file, plan.direction));
         }
+        const bool back = plan.direction == Direction::back;
+        const std::string missing = back || plan.files_neither_name == 0 ? ""
+                                    : plan.files_neither_name == 1
+                                        ? ", and the other file is missing"
+                                        : ", and the other files are missing";
         return "no file of the " + std::to_string(plan.count) +
-               (plan.count == 1 ? " pair" : " pairs") + " can be renamed: " +
-               (plan.files_both_names == 1 ? "the new name " : "the new names ") +
+               (plan.count == 1 ? " pair" : " pairs") +
+               (back ? " can get its old name back: " : " can be renamed: ") + "the " +
+               std::string(names_after(plan.direction)) +
+               (plan.files_both_names == 1 ? " name " : " names ") +
                as_list(taken, plan.files_both_names) +
-               (plan.files_both_names == 1 ? " is" : " are") + " already taken" +
-               (plan.files_neither_name == 0   ? ""
-                : plan.files_neither_name == 1 ? ", and the other file is missing"
-                                               : ", and the other files are missing");
+               (plan.files_both_names == 1 ? " is" : " are") + " already taken" + missing;
     }
     case Decision::folder_unreachable:
         return folder_problem_text(plan.limits) + ": " + folder;
@@ -457,6 +451,17 @@ void report_all_renamed_already(std::FILE* to, const Plan& plan,
     report_nothing_changed(to, why_nothing_changes(plan, "") + info);
 }
 
+namespace {
+
+// Why plan changes nothing, naming the current folder where the reason is
+// the folder's: its path is asked for only then.
+std::string why_with_folder(const Plan& plan)
+{
+    return why_nothing_changes(plan, names_the_folder(plan.decision) ? current_folder() : "");
+}
+
+} // namespace
+
 void report_no_offer(std::FILE* to, const Offer& offer, const FolderListing& listing)
 {
     const PairNames names = listing.pairs.names_of(offer.first_not_whole);
@@ -480,16 +485,13 @@ void report_no_offer(std::FILE* to, const Offer& offer, const FolderListing& lis
 
 void report_count_not_usable(std::FILE* to, const Plan& plan)
 {
-    report(to,
-           {why_nothing_changes(plan, names_the_folder(plan.decision) ? current_folder() : "")});
+    report(to, {why_with_folder(plan)});
 }
 
 void report_refusal(std::FILE* to, const Plan& plan, const std::vector<std::string>& subfolders,
                     const std::string& program)
 {
-    // The folder's path is asked for only where the line names it.
-    std::string why =
-        why_nothing_changes(plan, names_the_folder(plan.decision) ? current_folder() : "");
+    std::string why = why_with_folder(plan);
     if (plan.decision == Decision::no_test_files && !subfolders.empty()) {
         const bool one = subfolders.size() == 1;
         why += std::string(one ? "; its subfolder " : "; its subfolders ") +

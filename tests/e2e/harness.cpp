@@ -199,6 +199,24 @@ void RenRun::give_folder_to_ordinary_user() const
     }
 }
 
+void RenRun::write_all(const Folder& files) const
+{
+    for (const auto& [name, content] : files) {
+        write(name, content);
+    }
+}
+
+std::string signal_at_rename(const std::string& signal, int rename)
+{
+    return under_strace("-o /dev/null -e trace=renameat2 -e inject=renameat2:signal=" + signal +
+                        ":when=" + std::to_string(rename));
+}
+
+std::string shown_path(const fs::path& folder)
+{
+    return on_windows() ? windows_path(folder) : folder.string();
+}
+
 RunResult RenRun::run(const std::string& input, const RunOptions& options) const
 {
     const fs::path in = scratch_ / "stdin";

@@ -81,6 +81,14 @@ bool strace_works();
 // build.
 std::string under_strace(const std::string& options);
 
+// The wrapper that runs the program under strace, which sends it signal
+// (SIGINT, SIGTERM, ...) at the rename-th rename of a file.
+std::string signal_at_rename(const std::string& signal, int rename);
+
+// The folder as the program names it in its lines: its Windows path under
+// wine.
+std::string shown_path(const fs::path& folder);
+
 // True when faults can be injected here; otherwise the case is skipped with
 // the reason (failed in CI, unless the reason is the build's), and the
 // caller returns.
@@ -96,6 +104,9 @@ protected:
 public:
     // Writes a file of the test folder.
     void write(const std::string& name, const std::string& content) const;
+
+    // Writes every file of files to the test folder.
+    void write_all(const Folder& files) const;
 
     // sample.in/sample.out and test2..testN from pair first on, each file
     // with its own content ("input of K", "output of K").

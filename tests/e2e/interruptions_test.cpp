@@ -39,9 +39,7 @@ TEST_P(NativeInterruptedRun, KeepsItsReportsAndIsFinishedByTheNext)
         fs::remove(folder_ / "test20.in");
         fs::remove(folder_ / "test30.out");
         RunOptions options;
-        options.wrapper = under_strace(std::string("-o /dev/null -e trace=renameat2 "
-                                                   "-e inject=renameat2:signal=") +
-                                       c.signal + ":when=300");
+        options.wrapper = signal_at_rename(c.signal, 300);
         const RunResult result = run(std::to_string(count), options);
         EXPECT_EQ(result.status, c.status) << c.signal << ": " << result.errors;
         EXPECT_EQ(lines_of(result.errors),
@@ -91,12 +89,9 @@ TEST_F(NativeRun, AnInterruptedHalfDoneRunCountsEveryFileWithItsNewName)
         return;
     }
     write_pairs(1);
-    for (const auto& [name, content] : pairs_with_new_names(5, 2)) {
-        write(name, content);
-    }
+    write_all(pairs_with_new_names(5, 2));
     RunOptions options;
-    options.wrapper = under_strace("-o /dev/null -e trace=renameat2 "
-                                   "-e inject=renameat2:signal=SIGINT:when=1");
+    options.wrapper = signal_at_rename("SIGINT", 1);
     const RunResult result = run("5", options);
     EXPECT_EQ(result.status, 130) << result.errors;
     EXPECT_EQ(lines_of(result.errors),
@@ -118,8 +113,7 @@ TEST_F(NativeRun, AnInterruptionDuringAFailedRenameStillReportsIt)
     fs::remove(folder_ / "test20.in");
     RunOptions options;
     // Sample pair and pairs 2 to 19 first: test20.in's is the 39th command.
-    options.wrapper = under_strace("-o /dev/null -e trace=renameat2 "
-                                   "-e inject=renameat2:signal=SIGINT:when=39");
+    options.wrapper = signal_at_rename("SIGINT", 39);
     const RunResult result = run("50", options);
     EXPECT_EQ(result.status, 130) << result.errors;
     EXPECT_EQ(lines_of(result.errors),

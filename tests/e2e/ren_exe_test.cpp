@@ -310,10 +310,7 @@ TEST_P(WindowsInterrupted, CtrlCEndsTheRunAfterTheLineInHand)
     const int count = half_done ? 3000 : 1500;
     write_pairs(half_done ? count / 2 : count);
     if (half_done) {
-        const Folder done = pairs_with_new_names(count, count / 2 + 1);
-        for (const auto& [name, content] : done) {
-            write(name, content);
-        }
+        write_all(pairs_with_new_names(count, count / 2 + 1));
     }
     if (missing) {
         fs::remove(folder_ / "test5.in");

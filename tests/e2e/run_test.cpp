@@ -113,12 +113,6 @@ TEST_F(RenRun, ASecondRunFindsEveryFileRenamedAndChangesNothing)
     EXPECT_EQ(folder(), after_first);
 }
 
-// The folder as the program names it in its lines.
-std::string shown_path(const fs::path& folder)
-{
-    return on_windows() ? windows_path(folder) : folder.string();
-}
-
 // The whole plan is checked against the folder before anything changes: a
 // folder that holds nothing for the count, or a count past every pair, is
 // refused with exit status 2 and left exactly as it was; files that already
@@ -174,13 +168,6 @@ std::function<Folder(const Folder&)> converted(int count, std::vector<std::strin
     return [count, kept, gone](const Folder& before) {
         return converted_except(count, before, kept, gone);
     };
-}
-
-void write_converted(const RenRun& test, int count)
-{
-    for (const auto& [name, content] : converted_folder(count)) {
-        test.write(name, content);
-    }
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -269,14 +256,14 @@ INSTANTIATE_TEST_SUITE_P(
              "as they are"},
             false},
         LookCase{"a finished folder, the same count",
-                 [](const RenRun& test) { write_converted(test, 3); },
+                 [](const RenRun& test) { test.write_all(converted_folder(3)); },
                  "3",
                  0,
                  unchanged,
                  {"ren: every file of the 3 pairs already has its new name; nothing was changed"},
                  false},
         LookCase{"a finished folder, a lower count",
-                 [](const RenRun& test) { write_converted(test, 3); },
+                 [](const RenRun& test) { test.write_all(converted_folder(3)); },
                  "2",
                  0,
                  unchanged,
@@ -285,7 +272,7 @@ INSTANTIATE_TEST_SUITE_P(
                  false},
         LookCase{
             "a finished folder, a higher count",
-            [](const RenRun& test) { write_converted(test, 3); },
+            [](const RenRun& test) { test.write_all(converted_folder(3)); },
             "4",
             2,
             unchanged,
@@ -293,7 +280,7 @@ INSTANTIATE_TEST_SUITE_P(
             false},
         LookCase{"a folder left half done",
                  [](const RenRun& test) {
-                     write_converted(test, 2);
+                     test.write_all(converted_folder(2));
                      test.write_pairs(4, 3);
                  },
                  "4",

@@ -82,7 +82,7 @@ TEST_P(Undos, AreCheckedFirstAndNeverReplaceAFile)
     for (std::string line : c.lines) {
         const std::size_t at = line.find("{folder}");
         if (at != std::string::npos) {
-            line.replace(at, 8, on_windows() ? windows_path(folder_) : folder_.string());
+            line.replace(at, 8, shown_path(folder_));
         }
         lines.push_back(line);
     }
@@ -106,9 +106,7 @@ Folder unchanged(const Folder& before) { return before; }
 // Pairs 1 and 2 renamed, 3 and 4 not yet: the run's own half-done folder.
 void write_half_done(const RenRun& test)
 {
-    for (const auto& [name, content] : pairs_with_new_names(2)) {
-        test.write(name, content);
-    }
+    test.write_all(pairs_with_new_names(2));
     test.write_pairs(4, 3);
     test.write(".info", info_text("4"));
 }
@@ -125,9 +123,7 @@ INSTANTIATE_TEST_SUITE_P(
                  {}},
         UndoCase{"a pair under its old names among numbered ones",
                  [](const RenRun& test) {
-                     for (const auto& [name, content] : converted_folder(3)) {
-                         test.write(name, content);
-                     }
+                     test.write_all(converted_folder(3));
                      std::filesystem::rename(test.folder_ / ".2.in", test.folder_ / "test2.in");
                      std::filesystem::rename(test.folder_ / ".2.out", test.folder_ / "test2.out");
                  },
@@ -136,9 +132,7 @@ INSTANTIATE_TEST_SUITE_P(
                  {"ren: 2 of 6 files already had their old names"}},
         UndoCase{"an old name taken",
                  [](const RenRun& test) {
-                     for (const auto& [name, content] : converted_folder(2)) {
-                         test.write(name, content);
-                     }
+                     test.write_all(converted_folder(2));
                      test.write("test2.in", "someone else's file");
                  },
                  1,
@@ -154,9 +148,7 @@ INSTANTIATE_TEST_SUITE_P(
                   "ren: .info was left in place, since not every file has its old name back"}},
         UndoCase{"an info file edited by hand",
                  [](const RenRun& test) {
-                     for (const auto& [name, content] : pairs_with_new_names(2)) {
-                         test.write(name, content);
-                     }
+                     test.write_all(pairs_with_new_names(2));
                      test.write(".info", "2\n1000\ntime limit raised\n");
                  },
                  0,
@@ -169,9 +161,7 @@ INSTANTIATE_TEST_SUITE_P(
                   "left as it is"}},
         UndoCase{"an info file with the other line ends",
                  [](const RenRun& test) {
-                     for (const auto& [name, content] : pairs_with_new_names(2)) {
-                         test.write(name, content);
-                     }
+                     test.write_all(pairs_with_new_names(2));
                      test.write(".info", on_windows() ? "2\n1000\n" : "2\r\n1000\r\n");
                  },
                  0,
@@ -247,8 +237,7 @@ TEST_F(NativeRun, AnInterruptedUndoIsFinishedByTheNext)
     const Folder before = folder();
     ASSERT_EQ(run("200").status, 0);
     RunOptions interrupted = undo();
-    interrupted.wrapper = under_strace("-o /dev/null -e trace=renameat2 "
-                                       "-e inject=renameat2:signal=SIGINT:when=50");
+    interrupted.wrapper = signal_at_rename("SIGINT", 50);
     const RunResult first = run("", interrupted);
     EXPECT_EQ(first.status, 130) << first.errors;
     EXPECT_EQ(lines_of(first.errors),

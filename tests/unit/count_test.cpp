@@ -53,7 +53,23 @@ TEST_P(AcceptedCount, ReadsTheNumberAndLeavesTheRest)
 {
     const Accepted& c = GetParam();
     const Input in(c.input);
-    const CountReading reading = read_count(in.file, c.offered);
+    const CountReading reading = read_count(in.file);
+    ASSERT_TRUE(reading.count.has_value()) << reading.problem;
+    EXPECT_EQ(*reading.count, c.count);
+    EXPECT_TRUE(reading.problem.empty());
+    EXPECT_EQ(in.rest(), c.left_unread);
+}
+
+// Typed at a terminal, one whole line is read: with a count offered, a line
+// of blanks takes it; anything else is read as ever, and the rest of its
+// line goes with it.
+class TypedCount : public testing::TestWithParam<Accepted> {};
+
+TEST_P(TypedCount, TakesTheOfferOrTheNumberAndTheWholeLine)
+{
+    const Accepted& c = GetParam();
+    const Input in(c.input);
+    const CountReading reading = read_typed_count(in.file, c.offered);
     ASSERT_TRUE(reading.count.has_value()) << reading.problem;
     EXPECT_EQ(*reading.count, c.count);
     EXPECT_TRUE(reading.problem.empty());
@@ -61,15 +77,34 @@ TEST_P(AcceptedCount, ReadsTheNumberAndLeavesTheRest)
 }
 
 INSTANTIATE_TEST_SUITE_P(
+    Lines, TypedCount,
+    testing::Values(Accepted{"an empty line taking the offer", "\n", 7, "", 7},
+                    Accepted{"a blank first line taking the offer", " \t\r\n5\n", 7, "5\n", 7},
+                    Accepted{"a number typed over the offer", "5\n6\n", 5, "6\n", 7},
+                    Accepted{"blanks before a number typed over the offer", "  5 x\n", 5, "", 7},
+                    Accepted{"a number with no offer", "12\n", 12, "", 0}),
+    ByTitle());
+
+TEST(TypedCount, AnEmptyLineWithoutAnOfferIsAskedAgainAndAnEndedInputIsNot)
+{
+    const Input empty("\n3\n");
+    const CountReading line = read_typed_count(empty.file, 0);
+    EXPECT_FALSE(line.count.has_value());
+    EXPECT_EQ(
+        line.problem,
+        "expected the test count: a whole number from 1 to 2147483647, but the line was empty");
+    EXPECT_FALSE(line.input_ended);
+    EXPECT_EQ(empty.rest(), "3\n");
+    const Input ended("");
+    const CountReading end = read_typed_count(ended.file, 7);
+    EXPECT_FALSE(end.count.has_value());
+    EXPECT_TRUE(end.input_ended);
+}
+
+INSTANTIATE_TEST_SUITE_P(
     Spellings, AcceptedCount,
     testing::Values(
         Accepted{"a digit alone", "3", 3, ""}, Accepted{"a digit and its line end", "3\n", 3, "\n"},
-        // With a count offered, an empty first line takes it; anything else
-        // is read as ever.
-        Accepted{"an empty line taking the offer", "\n", 7, "", 7},
-        Accepted{"a blank first line taking the offer", " \t\r\n5\n", 7, "5\n", 7},
-        Accepted{"a number typed over the offer", "5\n", 5, "\n", 7},
-        Accepted{"blanks before a number typed over the offer", "  5\n", 5, "\n", 7},
         Accepted{"blank lines before the number", "\n\n  \t 12\n", 12, "\n"},
         Accepted{"every kind of white space before the number", "\r\n\v\f12", 12, ""},
         Accepted{"letters after the number", "12abc", 12, "abc"},
