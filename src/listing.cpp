@@ -4,111 +4,71 @@
 
 #include <algorithm>
 
-std::uint8_t PairTable::bit(Side side, NameKind kind)
-{
-    return static_cast<std::uint8_t>(
-        1u << ((side == Side::output ? 2 : 0) + (kind == NameKind::new_name ? 1 : 0)));
-}
-
-PairNames PairTable::decoded(std::uint8_t bits)
-{
-    const auto names = [bits](Side side) {
-        return NamesThere{(bits & bit(side, NameKind::old_name)) != 0,
-                          (bits & bit(side, NameKind::new_name)) != 0};
-    };
-    return PairNames{names(Side::input), names(Side::output)};
-}
-
-std::uint8_t PairTable::bits_in_table(PairNumber pair) const
-{
-    return static_cast<std::uint8_t>(table_[static_cast<std::size_t>(pair / 2)] >> (pair % 2 * 4) &
-                                     0x0F);
-}
-
-void PairTable::put_in_table(PairNumber pair, std::uint8_t bits)
-{
-    const auto at = static_cast<std::size_t>(pair / 2);
-    if (at >= table_.size()) {
-        table_.resize(at + 1);
-    }
-    table_[at] |= static_cast<std::uint8_t>(bits << (pair % 2 * 4));
-}
-
-// The names placed at a time: few enough to stay in the processor's
-// nearest caches. Placing each name as it came, in paired runs of the whole
-// program at 1,000,000 finished pairs, took 1.18 times as long (median of
-// the paired ratios) as placing them in batches with the table fetched
-// ahead: its table, larger than the nearer caches, was cold after each
-// piece the kernel read.
-constexpr std::size_t names_a_batch = 4096;
-
-void PairTable::add(RunFile file, NameKind kind)
-{
-    ++names_;
-    latest_.push_back(file.pair << 4 | bit(file.side, kind));
-    if (latest_.size() == names_a_batch) {
-        place_latest();
-    }
-}
-
-// Puts a pair in the table where it is below fits, the table's room for
-// the names known so far, and otherwise above it.
-void PairTable::place(PairNumber pair, std::uint8_t bits, std::uint64_t fits)
-{
-    if (pair < fits) {
-        put_in_table(pair, bits);
-    } else {
-        above_.emplace_back(pair, bits);
-    }
-}
-
+// Names are placed a batch at a time. Placing each name as it came took a
+// folder of 1,000,000 finished pairs 1.074 times as long (median of paired
+// runs of the whole program, 36 ms more in the program itself): its table,
+// larger than the nearer caches, was cold after each piece the kernel read.
 void PairTable::place_latest()
 {
+    names_ += latest_.size();
     // A pair above the room for the names added so far may lie beyond the
     // table's end: it waits until every name is known.
-    const std::uint64_t fits = room(names_);
-    // A table larger than the processor's nearer caches is asked for a few
-    // names ahead, so that its memory is on its way while the names before
-    // are placed.
-    constexpr std::size_t ahead = 12;
-    constexpr std::size_t cached = 1 << 18;
-    for (std::size_t at = 0; at < latest_.size(); ++at) {
-        if (at + ahead < latest_.size() && table_.size() > cached) {
-            const std::uint64_t later = latest_[at + ahead] >> 5;
-            __builtin_prefetch(table_.data() + std::min<std::uint64_t>(later, table_.size() - 1),
-                               1);
-        }
-        place(latest_[at] >> 4, static_cast<std::uint8_t>(latest_[at] & 0x0F), fits);
-    }
+    place(latest_, room(names_));
     latest_.clear();
+}
+
+// Puts each of names in the table where its pair is below fits, the
+// table's room for the names known so far; the others wait.
+void PairTable::place(const std::vector<std::uint64_t>& names, std::uint64_t fits)
+{
+    // The table's bytes are written through a pointer of its own, so that
+    // their writes are not taken to change the vectors' own pointers.
+    std::uint8_t* table = table_.data();
+    std::size_t size = table_.size();
+    const std::uint64_t* const placed = names.data();
+    const std::size_t count = names.size();
+    for (std::size_t at = 0; at < count; ++at) {
+        const std::uint64_t name = placed[at];
+        const PairNumber pair = name >> 4;
+        if (pair >= fits) {
+            waiting_.push_back(name);
+            continue;
+        }
+        const auto byte = static_cast<std::size_t>(pair / 2);
+        if (byte >= size) {
+            table_.resize(byte + 1);
+            table = table_.data();
+            size = table_.size();
+        }
+        table[byte] |= static_cast<std::uint8_t>((name & 0x0F) << (pair % 2 * 4));
+    }
 }
 
 void PairTable::finish()
 {
     place_latest();
-    const std::uint64_t fits = room(names_);
-    std::vector<std::pair<PairNumber, std::uint8_t>> waiting;
-    waiting.swap(above_);
-    for (const auto& [pair, bits] : waiting) {
-        place(pair, bits, fits);
-    }
-    // One entry a pair, in rising order.
-    std::sort(above_.begin(), above_.end());
-    std::vector<std::pair<PairNumber, std::uint8_t>> merged;
-    for (const auto& entry : above_) {
-        if (!merged.empty() && merged.back().first == entry.first) {
-            merged.back().second |= entry.second;
+    // Every name is known: what still does not fit is above the table.
+    std::vector<std::uint64_t> waited;
+    waited.swap(waiting_);
+    place(waited, room(names_));
+    // One entry a pair, in rising order: a name's word sorts by its pair.
+    std::sort(waiting_.begin(), waiting_.end());
+    for (const std::uint64_t name : waiting_) {
+        const PairNumber pair = name >> 4;
+        const auto bits = static_cast<std::uint8_t>(name & 0x0F);
+        if (!above_.empty() && above_.back().first == pair) {
+            above_.back().second |= bits;
         } else {
-            merged.push_back(entry);
+            above_.emplace_back(pair, bits);
         }
     }
-    above_.swap(merged);
+    waiting_ = std::vector<std::uint64_t>();
 }
 
 PairNames PairTable::names_of(PairNumber pair) const
 {
     if (pair / 2 < table_.size()) {
-        return decoded(bits_in_table(pair));
+        return decoded(table_[static_cast<std::size_t>(pair / 2)] >> (pair % 2 * 4) & 0x0F);
     }
     const auto entry = std::lower_bound(
         above_.begin(), above_.end(), pair,
@@ -122,21 +82,22 @@ FolderListing read_listing(const Interpreter& interpreter, Direction direction)
     listing.direction = direction;
     const bool ignore_case = interpreter.names_ignore_case;
     const bool back = direction == Direction::back;
-    listing.error = interpreter.list_folder([&listing, ignore_case, back](NameBatch names) {
+    // Going back, a file's new name is the one it has before.
+    const auto add = [&listing, back](const RunName& name) {
+        listing.pairs.add(name.file, back == (name.kind == NameKind::new_name)
+                                         ? NameKind::old_name
+                                         : NameKind::new_name);
+    };
+    listing.error = interpreter.list_folder([&listing, ignore_case, back, add](NameBatch names) {
         listing.entries += names.count;
         for (const std::string_view name : names) {
-            // Most names of a run's folder are written exactly as the run
-            // writes them, which the inline reader takes at little cost.
             RunName found;
-            if (!read_exact_run_name(name, found) && !parse_run_name(name, ignore_case, found) &&
+            if (!parse_run_name(name, ignore_case, found) &&
                 !(back && parse_new_name_near_miss(name, ignore_case, found))) {
                 continue;
             }
             if (found.spelling == Spelling::exact) {
-                // Going back, a file's new name is the one it has before.
-                listing.pairs.add(found.file, back == (found.kind == NameKind::new_name)
-                                                  ? NameKind::old_name
-                                                  : NameKind::new_name);
+                add(found);
             } else if (back == (found.kind == NameKind::new_name)) {
                 listing.near_misses.emplace(std::make_pair(found.file.pair, found.file.side),
                                             NearMiss{std::string(name), found.spelling});

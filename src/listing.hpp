@@ -5,6 +5,7 @@
 #include "names.hpp"
 #include "platform/interpreter.hpp"
 
+#include <array>
 #include <cstdint>
 #include <map>
 #include <string>
@@ -45,7 +46,13 @@ struct PairNames {
 class PairTable {
 public:
     // Adds one name of a pair; names are added in any order, each any times.
-    void add(RunFile file, NameKind kind);
+    void add(RunFile file, NameKind kind)
+    {
+        latest_.push_back(file.pair << 4 | bit(file.side, kind));
+        if (latest_.size() == names_a_batch) {
+            place_latest();
+        }
+    }
     // Once every name is added: the table is then read, never added to.
     void finish();
 
@@ -64,12 +71,15 @@ public:
     template <typename Visit>
     void for_each(Visit visit) const
     {
-        for (std::size_t at = 0; at < table_.size(); ++at) {
-            for (const PairNumber pair : {PairNumber{2 * at}, PairNumber{2 * at + 1}}) {
-                const std::uint8_t bits = bits_in_table(pair);
-                if (bits != 0) {
-                    visit(pair, decoded(bits));
-                }
+        const std::uint8_t* const table = table_.data();
+        const std::size_t size = table_.size();
+        for (std::size_t at = 0; at < size; ++at) {
+            const unsigned two = table[at];
+            if ((two & 0x0F) != 0) {
+                visit(PairNumber{2 * at}, decoded(two & 0x0F));
+            }
+            if ((two >> 4) != 0) {
+                visit(PairNumber{2 * at + 1}, decoded(two >> 4));
             }
         }
         for (const auto& [pair, bits] : above_) {
@@ -78,12 +88,34 @@ public:
     }
 
 private:
-    static std::uint8_t bit(Side side, NameKind kind);
-    static PairNames decoded(std::uint8_t bits);
-    std::uint8_t bits_in_table(PairNumber pair) const;
-    void put_in_table(PairNumber pair, std::uint8_t bits);
-    void place(PairNumber pair, std::uint8_t bits, std::uint64_t fits);
+    // The names placed at a time: few enough to stay in the processor's
+    // nearest caches.
+    static constexpr std::size_t names_a_batch = 4096;
+
+    static constexpr std::uint8_t bit(Side side, NameKind kind)
+    {
+        return static_cast<std::uint8_t>(
+            1u << ((side == Side::output ? 2 : 0) + (kind == NameKind::new_name ? 1 : 0)));
+    }
+    // The names that a pair's four bits say are there, from a table made
+    // once: the plan asks for every pair of a folder.
+    static PairNames decoded(unsigned bits)
+    {
+        static constexpr auto by_bits = [] {
+            std::array<PairNames, 16> all{};
+            for (unsigned code = 0; code < all.size(); ++code) {
+                const auto names = [code](Side side) {
+                    return NamesThere{(code & bit(side, NameKind::old_name)) != 0,
+                                      (code & bit(side, NameKind::new_name)) != 0};
+                };
+                all[code] = PairNames{names(Side::input), names(Side::output)};
+            }
+            return all;
+        }();
+        return by_bits[bits];
+    }
     void place_latest();
+    void place(const std::vector<std::uint64_t>& names, std::uint64_t fits);
 
     std::uint64_t names_ = 0;
     // The names added latest, not yet placed, each as its pair and bit in
@@ -92,9 +124,11 @@ private:
     // Two pairs a byte: an even pair in the low four bits, the odd one after
     // it in the high four.
     std::vector<std::uint8_t> table_;
-    // Before finish(), the names read too early to know whether their pair
-    // will fit the table; after it, the pairs above the table, one entry a
-    // pair, in rising order.
+    // The names read too early to know whether their pair will fit the
+    // table, as latest_ holds them, until finish() places them.
+    std::vector<std::uint64_t> waiting_;
+    // After finish(), the pairs above the table, one entry a pair, in
+    // rising order.
     std::vector<std::pair<PairNumber, std::uint8_t>> above_;
 };
 

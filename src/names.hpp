@@ -94,14 +94,13 @@ struct RunName {
     Spelling spelling = Spelling::exact; // new names are the run's only when exact
 };
 
-// Returns true when name is one of the run's names, or a near miss of an old
-// name, and says which.
-bool parse_run_name(std::string_view name, bool ignore_case, RunName& found);
-
 // Returns true when name is a near miss of a new name: its number written
 // with leading zeros (.03.in) or, where case matters, its letters in other
 // case (.3.IN); found says which file's, and how.
 bool parse_new_name_near_miss(std::string_view name, bool ignore_case, RunName& found);
+
+// Reading a name: inline, since a folder's reading hands every entry's name
+// to parse_run_name, and should cost little more than looking at them.
 
 // The four bytes at text as one word, in the machine's order.
 inline std::uint32_t word_at(const char* text)
@@ -111,105 +110,95 @@ inline std::uint32_t word_at(const char* text)
     return word;
 }
 
-// Reads count digits (1 to most_digits) at digits into number; false where
-// any is not a digit. Up to eight are read at once, as one word, which the
-// name has room for: the digits are followed by ".in" or ".out".
-inline bool read_digits(const char* digits, std::size_t count, PairNumber& number)
-{
-    if (count > 8) {
-        number = 0;
-        for (std::size_t at = 0; at < count; ++at) {
-            const unsigned digit =
-                static_cast<unsigned char>(digits[at]) - static_cast<unsigned>('0');
-            if (digit > 9) {
-                return false;
-            }
-            number = number * 10 + digit;
-        }
-        return true;
-    }
-    // The first digit in the lowest byte: four bytes where there are up to
-    // four digits (and three more bytes after them), otherwise eight.
-    std::uint64_t word = 0;
-    if (count <= 4) {
-        word = word_at(digits);
-    } else {
-        std::memcpy(&word, digits, sizeof word);
-    }
-#if defined(__BYTE_ORDER__) && __BYTE_ORDER__ == __ORDER_BIG_ENDIAN__
-    word = count <= 4 ? std::uint64_t{__builtin_bswap32(static_cast<std::uint32_t>(word))}
-                      : __builtin_bswap64(word);
-#endif
-    // The digits to the top bytes, the bytes below them '0': eight digits.
-    const unsigned shift = static_cast<unsigned>(8 - count) * 8;
-    const std::uint64_t zeros = 0x3030303030303030;
-    word = word << shift | (zeros & ~(~std::uint64_t{0} << shift));
-    // Every byte from '0' to '9': its high half 3, and still 3 once 6 is added.
-    constexpr std::uint64_t high_halves = 0xF0F0F0F0F0F0F0F0;
-    if (((word & high_halves) | ((word + 0x0606060606060606) & high_halves) >> 4) !=
-        0x3333333333333333) {
-        return false;
-    }
-    // Pairs of digits, then fours, then the eight, by multiplying.
-    word -= zeros;
-    word = word * 10 + (word >> 8);
-    constexpr std::uint64_t low_bytes = 0x000000FF000000FF;
-    word = ((word & low_bytes) * (100 + (std::uint64_t{1000000} << 32)) +
-            ((word >> 16) & low_bytes) * (1 + (std::uint64_t{10000} << 32))) >>
-           32;
-    number = word;
-    return true;
-}
+// What a name is made of, where it has the form of one of the run's names in
+// any case: a prefix ("." for a new name, "test" or "sample" for an old one,
+// in any case), a number (none for the sample), and ".in" or ".out".
+struct NameParts {
+    RunFile file;
+    NameKind kind = NameKind::old_name;
+    bool leading_zero = false; // its number has more than one digit, the first 0
+    bool case_differs = false; // a letter of it differs in case from the run's
+};
 
-// Returns true when name is one of the run's names written exactly as the
-// run writes it (sample.in, test12.out, .12.in), and says which; false says
-// nothing of other names, which parse_run_name reads. It is inline, and
-// reads the extension first, so that the digits between are read in a loop
-// of known length: a folder of a run is mostly such names, and reading it
-// should cost little more than looking at them.
-inline bool read_exact_run_name(std::string_view name, RunName& found)
+// Reads name into parts; false where it has no such form. Every letter of
+// the run's names has its case in one bit (0x20), so a name's letters are
+// compared as one word with that bit set, and the dots as they are, without
+// a branch between .in and .out: in a folder's order they come as if at
+// random.
+inline bool read_name_parts(std::string_view name, NameParts& parts)
 {
     const std::size_t size = name.size();
-    if (size < 5 || size > 26) {
+    if (size < 5) { // the shortest is ".1.in"
         return false;
     }
-    const char* text = name.data();
-    // Both extensions are looked at in the name's last four bytes, as one
-    // word, without a branch between them: in a folder's order .in and .out
-    // come as if at random, and a guess at which comes next would be wrong
-    // half the time.
+    const char* const text = name.data();
     const std::uint32_t last = word_at(text + size - 4);
-    const unsigned input = (last & word_at("\0\xff\xff\xff")) == word_at("\0.in");
-    const unsigned output = last == word_at(".out");
+    const std::uint32_t as_in = last | word_at("\0\0\x20\x20");
+    const std::uint32_t as_out = last | word_at("\0\x20\x20\x20");
+    const unsigned input = (as_in & word_at("\0\xff\xff\xff")) == word_at("\0.in");
+    const unsigned output = as_out == word_at(".out");
     if ((input | output) == 0) {
         return false;
     }
-    const Side side = output != 0 ? Side::output : Side::input;
+    parts.file.side = output != 0 ? Side::output : Side::input;
+    parts.case_differs = output != 0 ? last != word_at(".out")
+                                     : (last & word_at("\0\xff\xff\xff")) != word_at("\0.in");
     const std::size_t end = size - 3 - output; // where the extension's dot is
     std::size_t at = 0;
-    NameKind kind = NameKind::old_name;
     if (text[0] == '.') {
-        kind = NameKind::new_name;
+        parts.kind = NameKind::new_name;
         at = 1;
-    } else if (std::memcmp(text, "test", 4) == 0) {
+    } else if ((word_at(text) | word_at("\x20\x20\x20\x20")) == word_at("test")) {
+        parts.kind = NameKind::old_name;
+        parts.case_differs = parts.case_differs || word_at(text) != word_at("test");
         at = 4;
-    } else if (end == 6 && std::memcmp(text, "sample", 6) == 0) {
-        found = RunName{RunFile{1, side}, NameKind::old_name, Spelling::exact};
+    } else if (end == 6 && (word_at(text) | word_at("\x20\x20\x20\x20")) == word_at("samp") &&
+               (text[4] | 0x20) == 'l' && (text[5] | 0x20) == 'e') {
+        parts.file.pair = 1;
+        parts.kind = NameKind::old_name;
+        parts.case_differs = parts.case_differs || std::memcmp(text, "sample", 6) != 0;
         return true;
     } else {
         return false;
     }
-    // At least one digit without a leading zero and at most most_digits.
-    if (end <= at || end - at > most_digits || text[at] == '0') {
+    // One digit at least, and at most most_digits.
+    if (end <= at || end - at > most_digits) {
         return false;
     }
+    parts.leading_zero = end - at > 1 && text[at] == '0';
     PairNumber number = 0;
-    if (!read_digits(text + at, end - at, number)) {
+    for (std::size_t digit_at = at; digit_at < end; ++digit_at) {
+        const unsigned digit = static_cast<unsigned char>(text[digit_at]) - unsigned{'0'};
+        if (digit > 9) {
+            return false;
+        }
+        number = number * 10 + digit;
+    }
+    parts.file.pair = number;
+    // The test pairs start at 2, the sample being pair 1; new names at 1.
+    return number >= (parts.kind == NameKind::new_name ? 1u : 2u);
+}
+
+// Returns true when name is one of the run's names, or a near miss of an old
+// name, and says which.
+inline bool parse_run_name(std::string_view name, bool ignore_case, RunName& found)
+{
+    NameParts parts;
+    if (!read_name_parts(name, parts)) {
         return false;
     }
-    if (kind == NameKind::old_name && number < 2) {
-        return false;
+    const bool other_case = parts.case_differs && !ignore_case;
+    if (parts.kind == NameKind::new_name) {
+        // New names are the run's only as the run writes them.
+        if (parts.leading_zero || other_case) {
+            return false;
+        }
+        found = RunName{parts.file, NameKind::new_name, Spelling::exact};
+        return true;
     }
-    found = RunName{RunFile{number, side}, kind, Spelling::exact};
+    found = RunName{parts.file, NameKind::old_name,
+                    parts.leading_zero ? Spelling::leading_zeros
+                    : other_case       ? Spelling::other_case
+                                       : Spelling::exact};
     return true;
 }

@@ -24,16 +24,7 @@ Plan plan_run(int count, FolderListing listing, const FolderLimits& limits)
     std::vector<RunFile> above_first;
     std::optional<RunFile> longest_sample;
     std::optional<RunFile> longest_test;
-    // A pair both of whose files have their new names alone, as every pair
-    // of a finished folder has, is taken in one step.
-    constexpr NamesThere renamed{false, true};
     listing.pairs.for_each([&](PairNumber pair, const PairNames& pair_names) {
-        if (pair_names.input == renamed && pair_names.output == renamed && pair <= last) {
-            plan.files_already_renamed += 2;
-            seen += 2;
-            plan.last_pair_here = pair;
-            return;
-        }
         for (const Side side : {Side::input, Side::output}) {
             const NamesThere names = pair_names.of(side);
             if (pair > last) {

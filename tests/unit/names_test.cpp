@@ -140,10 +140,97 @@ TEST(WrittenNames, AreReadBackAsThePairAndSideTheyWereWrittenFor)
     EXPECT_EQ(old_name({10, Side::input}), "test10.in");
 }
 
-// The one-pass reader of names written exactly as the run writes them reads
-// each as the full reader does; where case matters, the two take the same
-// names as exact ones of the run, up to the same number of digits.
-TEST(ExactNames, AreReadAsTheFullReaderReadsThem)
+char lower_case(char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c; }
+
+std::string lower_case(std::string text)
+{
+    for (char& c : text) {
+        c = lower_case(c);
+    }
+    return text;
+}
+
+// A plain reading of a name, by the rules as they are said, to check the
+// reader against: what parse_run_name and parse_new_name_near_miss would say.
+struct PlainReading {
+    std::optional<RunName> run_name;
+    std::optional<RunName> new_name_near_miss;
+};
+
+PlainReading read_plainly(const std::string& name, bool ignore_case)
+{
+    const std::string folded = lower_case(name);
+    std::optional<Side> side;
+    if (folded.size() > 3 && folded.compare(folded.size() - 3, 3, ".in") == 0) {
+        side = Side::input;
+    } else if (folded.size() > 4 && folded.compare(folded.size() - 4, 4, ".out") == 0) {
+        side = Side::output;
+    }
+    if (!side) {
+        return {};
+    }
+    const std::string extension = *side == Side::input ? ".in" : ".out";
+    const std::string stem = name.substr(0, name.size() - extension.size());
+    bool case_differs = name.substr(stem.size()) != extension;
+    if (lower_case(stem) == "sample") {
+        case_differs = case_differs || stem != "sample";
+        return {RunName{{1, *side},
+                        NameKind::old_name,
+                        case_differs && !ignore_case ? Spelling::other_case : Spelling::exact},
+                std::nullopt};
+    }
+    std::string digits;
+    NameKind kind = NameKind::old_name;
+    if (stem[0] == '.') {
+        kind = NameKind::new_name;
+        digits = stem.substr(1);
+    } else if (lower_case(stem.substr(0, 4)) == "test") {
+        case_differs = case_differs || stem.substr(0, 4) != "test";
+        digits = stem.substr(4);
+    } else {
+        return {};
+    }
+    if (digits.empty() || digits.size() > most_digits ||
+        digits.find_first_not_of("0123456789") != std::string::npos) {
+        return {};
+    }
+    const PairNumber number = std::stoull(digits);
+    const bool has_zeros = digits.size() > 1 && digits[0] == '0';
+    const bool in_other_case = case_differs && !ignore_case;
+    PlainReading reading;
+    if (kind == NameKind::new_name) {
+        if (number >= 1 && !has_zeros && !in_other_case) {
+            reading.run_name = RunName{{number, *side}, kind, Spelling::exact};
+        } else if (number >= 1) {
+            reading.new_name_near_miss = RunName{
+                {number, *side}, kind, has_zeros ? Spelling::leading_zeros : Spelling::other_case};
+        }
+    } else if (number >= 2) {
+        reading.run_name = RunName{{number, *side},
+                                   kind,
+                                   has_zeros       ? Spelling::leading_zeros
+                                   : in_other_case ? Spelling::other_case
+                                                   : Spelling::exact};
+    }
+    return reading;
+}
+
+void expect_read_as(bool read, const RunName& found, const std::optional<RunName>& plainly,
+                    const std::string& name)
+{
+    ASSERT_EQ(read, plainly.has_value()) << name;
+    if (plainly) {
+        EXPECT_EQ(found.file, plainly->file) << name;
+        EXPECT_EQ(found.kind, plainly->kind) << name;
+        EXPECT_EQ(found.spelling, plainly->spelling) << name;
+    }
+}
+
+// The reader, which looks at a name's letters a word at a time, reads every
+// name that starts or ends like one of the run's as the plain rules do, with
+// case mattering and not: names one character off, numbers of every length,
+// and every character just outside the digits at each place of a number.
+TEST(NameReader, ReadsEveryNameAsThePlainRulesDo)
 {
     // Among them every name that starts like one of the run's and is not.
     std::vector<std::string> names{"sample.in",
@@ -187,7 +274,26 @@ TEST(ExactNames, AreReadAsTheFullReaderReadsThem)
                                    "test1000000000000000000.in",
                                    ".999999999999999999.out",
                                    ".1000000000000000000.out",
-                                   "test" + std::string(26, '9') + ".in"};
+                                   "test" + std::string(26, '9') + ".in",
+                                   "TEST2.IN",
+                                   "SaMpLe.OuT",
+                                   "test03.IN",
+                                   "test00.in",
+                                   "test01.in",
+                                   ".03.out",
+                                   ".00.in",
+                                   ".3.Out"};
+    // Each character of a name with its case bit (0x20) flipped: a letter in
+    // the other case, and other characters that a reading of letters with that
+    // bit set would take for the run's (a dot flipped is 0x0E).
+    for (const std::string form :
+         {"sample.in", "sample.out", "test12.in", "test12.out", ".12.in", ".12.out"}) {
+        for (std::size_t at = 0; at < form.size(); ++at) {
+            std::string changed = form;
+            changed[at] = static_cast<char>(changed[at] ^ 0x20);
+            names.push_back(changed);
+        }
+    }
     for (const PairNumber pair :
          {PairNumber{1}, PairNumber{2}, PairNumber{9}, PairNumber{10}, PairNumber{99},
           PairNumber{INT_MAX}, PairNumber{UINT32_MAX} + 1}) {
@@ -215,20 +321,12 @@ TEST(ExactNames, AreReadAsTheFullReaderReadsThem)
     }
     for (const std::string& name : names) {
         for (const bool ignore_case : {false, true}) {
-            RunName one_pass;
-            RunName full;
-            const bool read_exact = read_exact_run_name(name, one_pass);
-            const bool read_full = parse_run_name(name, ignore_case, full);
-            if (read_exact) {
-                ASSERT_TRUE(read_full) << name;
-                EXPECT_EQ(one_pass.file, full.file) << name;
-                EXPECT_EQ(one_pass.kind, full.kind) << name;
-                EXPECT_EQ(full.spelling, Spelling::exact) << name;
-                EXPECT_EQ(one_pass.spelling, Spelling::exact) << name;
-            }
-            if (!ignore_case) {
-                EXPECT_EQ(read_exact, read_full && full.spelling == Spelling::exact) << name;
-            }
+            const PlainReading plainly = read_plainly(name, ignore_case);
+            RunName found;
+            expect_read_as(parse_run_name(name, ignore_case, found), found, plainly.run_name, name);
+            RunName near;
+            expect_read_as(parse_new_name_near_miss(name, ignore_case, near), near,
+                           plainly.new_name_near_miss, name);
         }
     }
 }
