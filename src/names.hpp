@@ -133,16 +133,16 @@ inline bool read_name_parts(std::string_view name, NameParts& parts)
     }
     const char* const text = name.data();
     const std::uint32_t last = word_at(text + size - 4);
-    const std::uint32_t as_in = last | word_at("\0\0\x20\x20");
-    const std::uint32_t as_out = last | word_at("\0\x20\x20\x20");
-    const unsigned input = (as_in & word_at("\0\xff\xff\xff")) == word_at("\0.in");
-    const unsigned output = as_out == word_at(".out");
-    if ((input | output) == 0) {
+    const std::uint32_t before_in = word_at("\0\xff\xff\xff"); // the byte before ".in" left out
+    const unsigned input = ((last | word_at("\0\0\x20\x20")) & before_in) == word_at("\0.in");
+    const unsigned output = (last | word_at("\0\x20\x20\x20")) == word_at(".out");
+    if (input + output == 0) {
         return false;
     }
     parts.file.side = output != 0 ? Side::output : Side::input;
-    parts.case_differs = output != 0 ? last != word_at(".out")
-                                     : (last & word_at("\0\xff\xff\xff")) != word_at("\0.in");
+    // An extension in the run's own case is one of the two exactly.
+    parts.case_differs = ((static_cast<unsigned>((last & before_in) == word_at("\0.in")) |
+                           static_cast<unsigned>(last == word_at(".out"))) == 0);
     const std::size_t end = size - 3 - output; // where the extension's dot is
     std::size_t at = 0;
     if (text[0] == '.') {
