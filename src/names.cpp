@@ -120,18 +120,3 @@ std::size_t format_rename_command(char (&buffer)[command_buffer_size], RunFile f
     buffer[length] = '\0';
     return length;
 }
-
-bool parse_new_name_near_miss(std::string_view name, bool ignore_case, RunName& found)
-{
-    NameParts parts;
-    if (!read_name_parts(name, parts) || parts.kind != NameKind::new_name) {
-        return false;
-    }
-    const bool other_case = parts.case_differs && !ignore_case;
-    if (!parts.leading_zero && !other_case) {
-        return false; // the new name itself
-    }
-    found = RunName{parts.file, NameKind::new_name,
-                    parts.leading_zero ? Spelling::leading_zeros : Spelling::other_case};
-    return true;
-}

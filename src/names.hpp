@@ -94,11 +94,6 @@ struct RunName {
     Spelling spelling = Spelling::exact; // new names are the run's only when exact
 };
 
-// Returns true when name is a near miss of a new name: its number written
-// with leading zeros (.03.in) or, where case matters, its letters in other
-// case (.3.IN); found says which file's, and how.
-bool parse_new_name_near_miss(std::string_view name, bool ignore_case, RunName& found);
-
 // Reading a name: inline, since a folder's reading hands every entry's name
 // to parse_run_name, and should cost little more than looking at them.
 
@@ -200,5 +195,23 @@ inline bool parse_run_name(std::string_view name, bool ignore_case, RunName& fou
                     parts.leading_zero ? Spelling::leading_zeros
                     : other_case       ? Spelling::other_case
                                        : Spelling::exact};
+    return true;
+}
+
+// Returns true when name is a near miss of a new name: its number written
+// with leading zeros (.03.in) or, where case matters, its letters in other
+// case (.3.IN); found says which file's, and how.
+inline bool parse_new_name_near_miss(std::string_view name, bool ignore_case, RunName& found)
+{
+    NameParts parts;
+    if (!read_name_parts(name, parts) || parts.kind != NameKind::new_name) {
+        return false;
+    }
+    const bool other_case = parts.case_differs && !ignore_case;
+    if (!parts.leading_zero && !other_case) {
+        return false; // the new name itself
+    }
+    found = RunName{parts.file, NameKind::new_name,
+                    parts.leading_zero ? Spelling::leading_zeros : Spelling::other_case};
     return true;
 }
