@@ -24,29 +24,37 @@ Plan plan_run(int count, FolderListing listing, const FolderLimits& limits)
     std::vector<RunFile> above_first;
     std::optional<RunFile> longest_sample;
     std::optional<RunFile> longest_test;
-    listing.pairs.for_each([&](PairNumber pair, const PairNames& pair_names) {
+    // The names above the count: never renamed, only named.
+    const auto count_above = [&](PairNumber pair, const PairNames& pair_names) {
         for (const Side side : {Side::input, Side::output}) {
             const NamesThere names = pair_names.of(side);
-            if (pair > last) {
-                for (const NameKind kind : {NameKind::old_name, NameKind::new_name}) {
-                    if (kind == NameKind::old_name ? names.old_name : names.new_name) {
-                        if (plan.names_above_count_first.size() < names_named) {
-                            plan.names_above_count_first.push_back(
-                                RunName{RunFile{pair, side}, kind, Spelling::exact});
-                        }
-                        ++plan.names_above_count;
+            for (const NameKind kind : {NameKind::old_name, NameKind::new_name}) {
+                if (kind == NameKind::old_name ? names.old_name : names.new_name) {
+                    if (plan.names_above_count_first.size() < names_named) {
+                        plan.names_above_count_first.push_back(
+                            RunName{RunFile{pair, side}, kind, Spelling::exact});
                     }
+                    ++plan.names_above_count;
                 }
-                if (names.old_name) {
-                    // Pairs come in rising order and the input side first,
-                    // so the first few found are the first in the run's order.
-                    if (above_first.size() < names_named) {
-                        above_first.push_back(RunFile{pair, side});
-                    }
-                    ++plan.above_count;
-                }
-                continue;
             }
+            if (names.old_name) {
+                // Pairs come in rising order and the input side first,
+                // so the first few found are the first in the run's order.
+                if (above_first.size() < names_named) {
+                    above_first.push_back(RunFile{pair, side});
+                }
+                ++plan.above_count;
+            }
+        }
+    };
+    listing.pairs.for_each([&](PairNumber pair, const PairNames& pair_names) {
+        if (pair > last) {
+            count_above(pair, pair_names);
+            return;
+        }
+        plan.last_pair_here = pair;
+        for (const Side side : {Side::input, Side::output}) {
+            const NamesThere names = pair_names.of(side);
             if (!names.old_name && !names.new_name) {
                 continue;
             }
@@ -72,9 +80,6 @@ Plan plan_run(int count, FolderListing listing, const FolderLimits& limits)
             case Before::neither_name:
                 break;
             }
-        }
-        if (pair <= last) {
-            plan.last_pair_here = pair;
         }
     });
     plan.files_neither_name = plan.files - seen;
