@@ -208,6 +208,32 @@ double median(std::vector<double> values)
     return values[values.size() / 2];
 }
 
+// How many rounds a row takes at scale: never fewer than three.
+int rounds(const Row& row, double scale) { return std::max(3, static_cast<int>(row.runs * scale)); }
+
+// The times of two runs taken in turn, a pair of them each round.
+struct PairedTimes {
+    std::vector<double> times[2];
+    std::vector<double> ratios;
+
+    void add(double first, double second)
+    {
+        times[0].push_back(first);
+        times[1].push_back(second);
+        ratios.push_back(first / second);
+    }
+};
+
+// Prints a table row of the two medians, their ratio, and the median of
+// the ratios of the runs taken side by side.
+void print_figures(const char* title, const PairedTimes& paired)
+{
+    const double first = median(paired.times[0]);
+    const double second = median(paired.times[1]);
+    std::printf("| %s | %.3f ms | %.3f ms | %.3f | %.3f |\n", title, first / 1e6, second / 1e6,
+                first / second, median(paired.ratios));
+}
+
 // Times ren overtaken by another ren against ren alone, in turn on fresh
 // folders, both traced the same way up to their first rename: the one held
 // there while the other ren renames every file, the other let go at once.
@@ -217,10 +243,8 @@ void time_overtaken_run(const std::string& ren, const fs::path& work, const Row&
     const fs::path input = work / "count";
     const fs::path reports = work / "reports-ren";
     std::ofstream(input) << row.pairs << '\n';
-    const int runs = std::max(3, static_cast<int>(row.runs * scale));
-    std::vector<double> times[2];
-    std::vector<double> ratios;
-    for (int run = 0; run < runs; ++run) {
+    PairedTimes paired;
+    for (int run = 0; run < rounds(row, scale); ++run) {
         double pair[2] = {0, 0};
         for (int turn = 0; turn < 2; ++turn) {
             const int which = (run + turn) % 2; // 0: overtaken, 1: alone
@@ -243,19 +267,15 @@ void time_overtaken_run(const std::string& ren, const fs::path& work, const Row&
             if (read_file(reports).find("not renamed") != std::string::npos) {
                 fail("ren reported a failure: " + read_file(reports));
             }
-            times[which].push_back(pair[which]);
         }
-        ratios.push_back(pair[0] / pair[1]);
+        paired.add(pair[0], pair[1]);
     }
-    const double overtaken = median(times[0]);
-    const double alone = median(times[1]);
     std::printf("\nren overtaken by another run (held just after its reading while another ren "
                 "renames every file, the hold left out) against ren alone, both traced up to "
                 "their first rename:\n\n"
                 "| work | overtaken | alone | overtaken / alone | median of paired ratios |\n"
-                "| --- | --- | --- | --- | --- |\n"
-                "| %s | %.3f ms | %.3f ms | %.3f | %.3f |\n",
-                row.title, overtaken / 1e6, alone / 1e6, overtaken / alone, median(ratios));
+                "| --- | --- | --- | --- | --- |\n");
+    print_figures(row.title, paired);
 }
 
 // Times ren --undo of a folder that ren has just renamed against that run,
@@ -267,10 +287,8 @@ void time_undo(const std::string& ren, const fs::path& work, const Row& row, dou
     const fs::path input = work / "count";
     const fs::path reports = work / "reports-ren";
     std::ofstream(input) << row.pairs << '\n';
-    const int runs = std::max(3, static_cast<int>(row.runs * scale));
-    std::vector<double> times[2];
-    std::vector<double> ratios;
-    for (int run = 0; run < runs; ++run) {
+    PairedTimes paired;
+    for (int run = 0; run < rounds(row, scale); ++run) {
         prepare(folder, row);
         int status = -1;
         const double forward = timed_run(ren, folder, input, reports, status);
@@ -284,16 +302,12 @@ void time_undo(const std::string& ren, const fs::path& work, const Row& row, dou
             fs::exists(folder / ".info")) {
             fail("ren --undo did not give the folder back: " + read_file(reports));
         }
-        times[0].push_back(back);
-        times[1].push_back(forward);
-        ratios.push_back(back / forward);
+        paired.add(back, forward);
     }
     std::printf("\nren --undo of a folder ren has just renamed, against that run:\n\n"
                 "| work | undo | run | undo / run | median of paired ratios |\n"
-                "| --- | --- | --- | --- | --- |\n"
-                "| %s | %.3f ms | %.3f ms | %.3f | %.3f |\n",
-                row.title, median(times[0]) / 1e6, median(times[1]) / 1e6,
-                median(times[0]) / median(times[1]), median(ratios));
+                "| --- | --- | --- | --- | --- |\n");
+    print_figures(row.title, paired);
 }
 
 } // namespace
@@ -340,11 +354,9 @@ int main(int argc, char** argv)
             continue;
         }
         std::ofstream(input) << row.pairs << '\n';
-        const int runs = std::max(3, static_cast<int>(row.runs * scale));
-        std::vector<double> times[2];
-        std::vector<double> ratios;
+        PairedTimes paired;
         bool prepared = false;
-        for (int run = 0; run < runs; ++run) {
+        for (int run = 0; run < rounds(row, scale); ++run) {
             double pair[2] = {0, 0};
             // Each takes the first turn in every other round.
             for (int turn = 0; turn < 2; ++turn) {
@@ -357,18 +369,14 @@ int main(int argc, char** argv)
                 int status = -1;
                 pair[which] = timed_run(programs[which], folder, input, reports[which], status);
                 check(folder, row, status, programs[which]);
-                times[which].push_back(pair[which]);
             }
-            ratios.push_back(pair[0] / pair[1]);
+            paired.add(pair[0], pair[1]);
             if (row.start != Start::old_names && run == 0 &&
                 read_file(reports[0]) != read_file(reports[1])) {
                 fail("ren and the floor report the failures differently");
             }
         }
-        const double ren = median(times[0]);
-        const double floor = median(times[1]);
-        std::printf("| %s | %.3f ms | %.3f ms | %.3f | %.3f |\n", row.title, ren / 1e6, floor / 1e6,
-                    ren / floor, median(ratios));
+        print_figures(row.title, paired);
         std::fflush(stdout);
     }
     if (std::string(overtaken.title).find(only) != std::string::npos) {
