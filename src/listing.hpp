@@ -49,7 +49,7 @@ public:
     void add(RunFile file, NameKind kind)
     {
         latest_.push_back(file.pair << 4 | bit(file.side, kind));
-        if (latest_.size() == names_a_batch) {
+        if (latest_.size() == batch_) {
             place_latest();
         }
     }
@@ -88,9 +88,8 @@ public:
     }
 
 private:
-    // The names placed at a time: few enough to stay in the processor's
-    // nearest caches.
-    static constexpr std::size_t names_a_batch = 4096;
+    // The fewest names placed at a time, while the table is small.
+    static constexpr std::size_t least_batch = 4096;
 
     static constexpr std::uint8_t bit(Side side, NameKind kind)
     {
@@ -119,8 +118,10 @@ private:
 
     std::uint64_t names_ = 0;
     // The names added latest, not yet placed, each as its pair and bit in
-    // one word: they are placed a few thousand at a time.
+    // one word: they are placed batch_ at a time, a number that grows with
+    // the table and stays below the number of names placed before them.
     std::vector<std::uint64_t> latest_;
+    std::size_t batch_ = least_batch;
     // Two pairs a byte: an even pair in the low four bits, the odd one after
     // it in the high four.
     std::vector<std::uint8_t> table_;

@@ -177,8 +177,8 @@ TEST(FolderListings, KeepEveryNameOfPairsReadBeforeTheTableReachesThem)
 }
 
 // A table larger than the processor's nearer caches, filled in a shuffled
-// order over many batches (where it is fetched ahead of its use), holds
-// every pair with its names and no other.
+// order over many batches, which grow with it, holds every pair with its
+// names and no other.
 TEST(FolderListings, HoldEveryPairOfATableLargerThanTheNearerCaches)
 {
     constexpr PairNumber pairs_made = 600000;
