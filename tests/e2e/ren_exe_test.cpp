@@ -726,7 +726,7 @@ std::string without_escapes(const std::string& screen)
 // output being a file, and takes the line off before cmd's own words (for
 // pair 550's new name, taken) and before its closing lines. What is typed
 // waits a moment after its text shows, until the console reads.
-TEST_F(WindowsRun, ALongRunAtAConsoleShowsHowFarItIs)
+TEST_F(WindowsConsoleRun, ALongRunAtAConsoleShowsHowFarItIs)
 {
     write_pairs(600);
     fs::remove(folder_ / "test300.out");
@@ -770,7 +770,7 @@ std::string as_read(const std::string& screen)
 // At a console, as natively at a terminal: with pair 5's input saved as
 // test05.in, no count is offered and one line says why; "abc", "0" and 31
 // are each said and asked for again; then 30 runs.
-TEST_F(WindowsRun, AtAConsoleNoCountIsOfferedAndATypoIsAskedAgain)
+TEST_F(WindowsConsoleRun, AtAConsoleNoCountIsOfferedAndATypoIsAskedAgain)
 {
     write_pairs(30);
     fs::rename(folder_ / "test5.in", folder_ / "test05.in");
@@ -805,7 +805,7 @@ TEST_F(WindowsRun, AtAConsoleNoCountIsOfferedAndATypoIsAskedAgain)
 
 // At a console, Enter takes the count offered: every pair from 1 to 12 is
 // whole, and nothing lies above.
-TEST_F(WindowsRun, AtAConsoleEnterTakesTheCountOffered)
+TEST_F(WindowsConsoleRun, AtAConsoleEnterTakesTheCountOffered)
 {
     write_pairs(12);
     const auto pause = [] { std::this_thread::sleep_for(std::chrono::milliseconds(1500)); };
