@@ -118,8 +118,9 @@ private:
 
     std::uint64_t names_ = 0;
     // The names added latest, not yet placed, each as its pair and bit in
-    // one word: they are placed batch_ at a time, a number that grows with
-    // the table and stays below the number of names placed before them.
+    // one word: they are placed batch_ at a time, 4,096 or, once the table
+    // is large, half as many as its bytes, which are at most two for each
+    // name placed before them (and two more).
     std::vector<std::uint64_t> latest_;
     std::size_t batch_ = least_batch;
     // Two pairs a byte: an even pair in the low four bits, the odd one after
