@@ -308,9 +308,10 @@ void look_up_before(Line& line, const FolderListing& reading, const Interpreter&
 }
 
 // Takes the names of line's files (but those left out) just after the line,
-// looked up file by file. A file whose new name now holds the entry its old
-// name held before the line was renamed, and its old name is gone; any other
-// file has both its names looked up.
+// looked up file by file. A file whose name after the run (going back, its
+// old name) now holds the entry its name before held before the line was
+// renamed, and that name is gone; any other file has both its names looked
+// up.
 void look_up_after(Line& line, const Interpreter& interpreter, Direction direction)
 {
     for (LineFile& entry : line.files) {
@@ -318,7 +319,7 @@ void look_up_after(Line& line, const Interpreter& interpreter, Direction directi
             continue;
         }
         entry.after = entry.identity != 0 && identify_name(interpreter, entry.file,
-                                                           NameKind::new_name) == entry.identity
+                                                           kind_after(direction)) == entry.identity
                           ? NamesNow{NamesThere{false, true}, 0}
                           : look_up_names(interpreter, entry.file, direction);
     }

@@ -146,6 +146,33 @@ INSTANTIATE_TEST_SUITE_P(
                  {"ren: .2.in was not renamed to test2.in: the new name is already taken",
                   "ren: not renamed: 1 of 4 files",
                   "ren: .info was left in place, since not every file has its old name back"}},
+        // Among 5,000 other files, where each file's names are looked up
+        // rather than the folder read again (under wine): .1.in still holds
+        // the file it held, and is no sign that it got its old name.
+        UndoCase{"an old name taken among thousands of other files",
+                 [](const RenRun& test) {
+                     test.write_all(converted_folder(3));
+                     test.write("sample.in", "someone else's file");
+                     for (int other = 0; other < 5000; ++other) {
+                         test.write("notes" + std::to_string(other) + ".txt", "");
+                     }
+                 },
+                 1,
+                 [](const Folder& before) {
+                     Folder expected = before;
+                     for (const auto& [name, content] : pairs_with_old_names(3)) {
+                         if (name != "sample.in") {
+                             expected[name] = content;
+                         }
+                     }
+                     for (const char* name : {".1.out", ".2.in", ".2.out", ".3.in", ".3.out"}) {
+                         expected.erase(name);
+                     }
+                     return expected;
+                 },
+                 {"ren: .1.in was not renamed to sample.in: the new name is already taken",
+                  "ren: not renamed: 1 of 6 files",
+                  "ren: .info was left in place, since not every file has its old name back"}},
         UndoCase{"an info file edited by hand",
                  [](const RenRun& test) {
                      test.write_all(pairs_with_new_names(2));

@@ -333,6 +333,31 @@ TEST_P(BothWays, AnUndoAfterARunGivesEveryFileItsOldNameBack)
     EXPECT_EQ(run_names, expected);
 }
 
+// An undo after a run, with sample.in put back by hand: .1.in cannot get its
+// old name, stays where it is, and is reported; every other file goes back.
+// Looked up by identity, the file is judged by the name the undo gives it,
+// not by its numbered name, which still holds the entry it held.
+TEST_P(BothWays, AnUndoLeavesAFileWhoseOldNameIsTakenAndSaysSo)
+{
+    MemoryFolder folder = memory_folder();
+    folder.add(old_names(3));
+    Reports errors;
+    ASSERT_EQ(run_in(folder, 3, errors.file).renamed, 6);
+    folder.add("sample.in");
+    const Interpreter in_memory = folder.interpreter();
+    const Plan undo = plan_undo(read_listing(in_memory, Direction::back), in_memory.limits);
+    ASSERT_EQ(undo.decision, Decision::rename);
+    Reports undo_errors;
+    const Tally tally = run_renames(undo, in_memory, RunStreams{undo_errors.file});
+    EXPECT_EQ(tally.not_renamed, 1);
+    EXPECT_EQ(tally.renamed, 5);
+    EXPECT_EQ(tally.renamed_meanwhile, 0);
+    EXPECT_EQ(undo_errors.str(),
+              "ren: .1.in was not renamed to sample.in: the new name is already taken\n");
+    EXPECT_EQ(folder.names().count(".1.in"), 1u);
+    EXPECT_EQ(folder.names().count("test3.out"), 1u);
+}
+
 INSTANTIATE_TEST_SUITE_P(
     Ways, BothWays,
     testing::Values(RunWay{"Exact", Status::exact, 0},
