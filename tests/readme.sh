@@ -6,7 +6,45 @@
 #   - the packages its Build and test part lists are the ones run-all.sh
 #     installs, no more and no fewer.
 #   readme.sh ROOT
+# With --self-check it checks itself instead: on a small tree of its own it
+# passes a true README and fails one with a file no Layout row covers, a row
+# whose path is gone, or another list of packages.
+#   readme.sh --self-check
 set -euo pipefail
+
+if [ "${1:-}" = --self-check ]; then
+    place=$(mktemp -d "${TMPDIR:-/tmp}/ren-readme-XXXXXX")
+    trap 'rm -rf "$place"' EXIT
+    make_tree() {
+        rm -rf "$place/tree"
+        mkdir -p "$place/tree/src" "$place/tree/tests"
+        # shellcheck disable=SC2016 # the backquotes are the README's
+        printf '%s\n' '## Build and test' '' '    apt-get install -y cmake g++' '' '## Layout' '' \
+            '| path | what it holds |' '| ---- | ---- |' '| `src/` | the program |' \
+            '| `tests/run-*.sh` | the suite |' '| `README.md` | this page |' '' '## License' \
+            > "$place/tree/README.md"
+        touch "$place/tree/src/main.cpp"
+        printf '%s\n' 'packages=(cmake g++)' > "$place/tree/tests/run-all.sh"
+    }
+    verdict() {
+        if bash "$0" "$place/tree" >/dev/null 2>&1; then echo passes; else echo fails; fi
+    }
+    make_tree
+    [ "$(verdict)" = passes ] || { echo "readme.sh: a true README is refused" >&2; exit 1; }
+    for spoil in 'file no row covers:touch notes.txt' \
+        'file no pattern covers:touch tests/other.sh' \
+        'row whose path is gone:rm -r src' \
+        'package list that differs:sed -i s/g++/clang/ tests/run-all.sh'; do
+        make_tree
+        (cd "$place/tree" && eval "${spoil#*:}")
+        if [ "$(verdict)" != fails ]; then
+            echo "readme.sh: a tree with a ${spoil%%:*} passes" >&2
+            exit 1
+        fi
+    done
+    echo "readme.sh: passes a true README, fails one with a file no row covers, a path gone or other packages"
+    exit 0
+fi
 
 root=${1:-$(cd "$(dirname "$0")/.." && pwd)}
 readme="$root/README.md"

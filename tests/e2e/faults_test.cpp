@@ -210,4 +210,28 @@ TEST_F(NativeRun, ADanglingLinkRenamedMeanwhileIsJudgedWithoutFollowingIt)
                                 {".info", info_text("1")}}));
 }
 
+// An undo that gives every file its old name back but cannot remove ".info"
+// has not done all it set out to do: it says so, keeps ".info", and exits 1.
+// glibc's remove() unlinks by the one call or the other.
+TEST_F(NativeRun, AnUndoThatCannotRemoveTheInfoFileSaysSoAndExitsOne)
+{
+    if (!fault_injection_ready()) {
+        return;
+    }
+    write_pairs(2);
+    const Folder before = folder();
+    ASSERT_EQ(run("2").status, 0);
+    RunOptions options;
+    options.arguments = "--undo";
+    options.wrapper = under_strace("-o /dev/null -e inject=unlink,unlinkat:error=EACCES");
+    const RunResult result = run("", options);
+    EXPECT_EQ(result.status, 1) << result.errors;
+    EXPECT_EQ(
+        lines_of(result.errors),
+        (std::vector<std::string>{"ren: could not remove the info file .info: Permission denied"}));
+    Folder expected = before;
+    expected[".info"] = info_text("2");
+    EXPECT_EQ(folder(), expected);
+}
+
 } // namespace

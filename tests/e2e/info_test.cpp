@@ -29,6 +29,32 @@ TEST_F(RenRun, AnOlderInfoFileIsReplacedWhole)
     EXPECT_EQ(read_file(folder_ / ".info"), info_text("1"));
 }
 
+// A ".info" that is only like what the run writes is written anew: the
+// judge reads the whole file, not its first digits.
+class AnInfoFileNearlyTheRuns : public RenRun, public testing::WithParamInterface<const char*> {};
+
+TEST_P(AnInfoFileNearlyTheRuns, IsWrittenAnew)
+{
+    write_pairs(3);
+    write(".info", GetParam());
+    const RunResult result = run("3");
+    EXPECT_EQ(result.status, 0) << result.errors;
+    EXPECT_EQ(folder(), converted_folder(3));
+}
+
+INSTANTIATE_TEST_SUITE_P(Contents, AnInfoFileNearlyTheRuns,
+                         testing::Values("30\n1000\n", "30\r\n1000\r\n", "3\n1000\n\n", "3\n1000",
+                                         "3\n10000\n", "03\n1000\n", "3\r\n1000\n"),
+                         [](const testing::TestParamInfo<const char*>& param_info) {
+                             std::string title;
+                             for (const char* c = param_info.param; *c != '\0'; ++c) {
+                                 title += *c == '\n'   ? "LF"
+                                          : *c == '\r' ? "CR"
+                                                       : std::string(1, *c);
+                             }
+                             return "Holding" + title;
+                         });
+
 // Whatever stands at ".info" is replaced by a new file; nothing it points to
 // or shares its content with is written, and nothing appears where it points.
 struct StandingCase {
@@ -46,19 +72,20 @@ TEST_P(WhateverStandsAtTheInfoFile, IsReplacedNeverWrittenThrough)
 {
     const StandingCase& c = GetParam();
     if (c.native_only && on_windows()) {
-        GTEST_SKIP() << "a device file is a native case";
+        GTEST_SKIP() << "a device file, or a link read as a file, is a native case";
     }
     const fs::path outside = scratch_ / "outside";
     fs::create_directory(outside);
     write_file(outside / "victim", "someone else's file");
     write_pairs(2);
     c.make(folder_, outside);
+    const std::string victim = read_file(outside / "victim");
 
     const RunResult result = run("2");
     EXPECT_EQ(result.status, 0) << result.errors;
     // ".info" a file of its own: a link would show as one.
     EXPECT_EQ(folder(), converted_folder(2));
-    EXPECT_EQ(read_file(outside / "victim"), "someone else's file");
+    EXPECT_EQ(read_file(outside / "victim"), victim);
     EXPECT_FALSE(fs::exists(fs::symlink_status(outside / "nowhere")));
 }
 
@@ -69,6 +96,14 @@ INSTANTIATE_TEST_SUITE_P(
                                      fs::create_symlink(outside / "victim", folder / ".info");
                                  },
                                  false},
+                    // What the link leads to holds the very bytes of the
+                    // run: .info is still no file of its own.
+                    StandingCase{"a link to a file outside that holds the run's lines",
+                                 [](const fs::path& folder, const fs::path& outside) {
+                                     write_file(outside / "victim", info_text("2"));
+                                     fs::create_symlink(outside / "victim", folder / ".info");
+                                 },
+                                 true},
                     StandingCase{"a link that leads nowhere",
                                  [](const fs::path& folder, const fs::path& outside) {
                                      fs::create_symlink(outside / "nowhere", folder / ".info");

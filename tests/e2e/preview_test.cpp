@@ -257,6 +257,9 @@ TEST_P(PreviewAndRun, Agree)
         EXPECT_EQ(program_lines(result)[0].rfind(c.refusal, 0), 0u) << result.errors;
         EXPECT_EQ(folder(), before);
     }
+    if (c.status == 0) {
+        EXPECT_EQ(folder(), converted_folder(2));
+    }
 }
 
 constexpr auto read_only_file = fs::perms::owner_read | fs::perms::group_read;
@@ -276,6 +279,14 @@ INSTANTIATE_TEST_SUITE_P(
                       fs::permissions(test.folder_ / ".info", read_only_file);
                   },
                   true, 2, "ren: could not create the info file .info: it is read-only"},
+        // It already holds the run's lines, with the platform's line
+        // ends: the run leaves it as it is, so neither refuses it.
+        AgreeCase{"a read-only info file that holds the run's lines",
+                  [](RenRun& test) {
+                      test.write(".info", info_text("2"));
+                      fs::permissions(test.folder_ / ".info", read_only_file);
+                  },
+                  true, 0, nullptr},
         AgreeCase{"a folder not writable",
                   [](RenRun& test) {
                       // Given to the ordinary user first, then made read-only.

@@ -225,6 +225,19 @@ INSTANTIATE_TEST_SUITE_P(
                   "(test10.in/test10.out or .10.in/.10.out), though the folder holds test32.out "
                   "above it; nothing was changed"},
                  false},
+        // The same with a new name above the count.
+        LookCase{"a count whose pair is missing below a new name that is there",
+                 [](const RenRun& test) {
+                     test.write_pairs(9);
+                     test.write(".32.out", "output of 32");
+                 },
+                 "10",
+                 2,
+                 unchanged,
+                 {"ren: the count is 10, but pair 10 has none of its files here "
+                  "(test10.in/test10.out or .10.in/.10.out), though the folder holds .32.out "
+                  "above it; nothing was changed"},
+                 false},
         LookCase{"the largest count in a folder of 12 pairs",
                  [](const RenRun& test) { test.write_pairs(12); },
                  "2147483647",
@@ -709,5 +722,60 @@ TEST_F(RenRun, AFolderArgumentThatIsNoFolderIsRefused)
         << two.errors;
     EXPECT_EQ(folder(), before);
 }
+
+// Where a folder holds nothing of any run, only its own real subfolders are
+// searched for one: not its parent through "..", and not a folder elsewhere
+// that a link in it leads to.
+struct SearchCase {
+    const char* title;
+    std::function<fs::path(const RenRun&)> setup; // gives the folder to start in
+    bool native_only;                             // a link to a folder
+};
+
+void PrintTo(const SearchCase& c, std::ostream* os) { *os << c.title; }
+
+class TheSubfolderSearch : public RenRun, public testing::WithParamInterface<SearchCase> {};
+
+TEST_P(TheSubfolderSearch, NamesNoFolderOutsideThisOne)
+{
+    const SearchCase& c = GetParam();
+    if (c.native_only && on_windows()) {
+        GTEST_SKIP() << "a link to a folder is a native case";
+    }
+    RunOptions options;
+    options.start_in = c.setup(*this);
+    const Folder before = listing(options.start_in);
+    const RunResult result = run("2", options);
+    EXPECT_EQ(result.status, 2) << result.errors;
+    EXPECT_EQ(program_lines(result),
+              (std::vector<std::string>{
+                  "ren: this folder holds no test files of this run (sample.in/sample.out, "
+                  "test2.in/test2.out, or their new names): " +
+                  shown_path(options.start_in) + "; nothing was changed"}));
+    EXPECT_EQ(listing(options.start_in), before);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Folders, TheSubfolderSearch,
+    testing::Values(SearchCase{"an empty folder within a task folder",
+                               [](const RenRun& test) {
+                                   test.write_pairs(2);
+                                   fs::create_directory(test.folder_ / "empty");
+                                   return test.folder_ / "empty";
+                               },
+                               false},
+                    SearchCase{"a link to a task folder elsewhere",
+                               [](const RenRun& test) {
+                                   const fs::path elsewhere = test.scratch_ / "elsewhere";
+                                   fs::create_directory(elsewhere);
+                                   for (const char* name : {"sample.in", "sample.out"}) {
+                                       write_file(elsewhere / name, name);
+                                   }
+                                   fs::create_directory_symlink(elsewhere, test.folder_ / "linked");
+                                   fs::create_directory(test.folder_ / "notes");
+                                   return test.folder_;
+                               },
+                               true}),
+    ByTitle());
 
 } // namespace
