@@ -52,7 +52,7 @@ INSTANTIATE_TEST_SUITE_P(Contents, AnInfoFileNearlyTheRuns,
                                           : *c == '\r' ? "CR"
                                                        : std::string(1, *c);
                              }
-                             return "Holding" + title;
+                             return "Holding" + title + "End";
                          });
 
 // Whatever stands at ".info" is replaced by a new file; nothing it points to
@@ -98,7 +98,7 @@ INSTANTIATE_TEST_SUITE_P(
                                  false},
                     // What the link leads to holds the very bytes of the
                     // run: .info is still no file of its own.
-                    StandingCase{"a link to a file outside that holds the run's lines",
+                    StandingCase{"a link to a copy of the run's lines outside",
                                  [](const fs::path& folder, const fs::path& outside) {
                                      write_file(outside / "victim", info_text("2"));
                                      fs::create_symlink(outside / "victim", folder / ".info");

@@ -281,7 +281,7 @@ INSTANTIATE_TEST_SUITE_P(
                   true, 2, "ren: could not create the info file .info: it is read-only"},
         // It already holds the run's lines, with the platform's line
         // ends: the run leaves it as it is, so neither refuses it.
-        AgreeCase{"a read-only info file that holds the run's lines",
+        AgreeCase{"the run's own lines in a read-only info file",
                   [](RenRun& test) {
                       test.write(".info", info_text("2"));
                       fs::permissions(test.folder_ / ".info", read_only_file);

@@ -149,7 +149,7 @@ INSTANTIATE_TEST_SUITE_P(
         // Among 5,000 other files, where each file's names are looked up
         // rather than the folder read again (under wine): .1.in still holds
         // the file it held, and is no sign that it got its old name.
-        UndoCase{"an old name taken among thousands of other files",
+        UndoCase{"among thousands of other files, an old name taken",
                  [](const RenRun& test) {
                      test.write_all(converted_folder(3));
                      test.write("sample.in", "someone else's file");
