@@ -15,7 +15,7 @@ bool is_help(std::string_view argument, bool windows)
     return argument == "--help" || argument == "-h" || (windows && argument == "/?");
 }
 
-// The option of a letter (n, v, u), or null for any other letter.
+// The option of a letter (n, v, u, a), or null for any other letter.
 bool* option_of(char letter, Arguments& arguments)
 {
     switch (letter) {
@@ -25,19 +25,22 @@ bool* option_of(char letter, Arguments& arguments)
         return &arguments.verbose;
     case 'u':
         return &arguments.undo;
+    case 'a':
+        return &arguments.auto_count;
     default:
         return nullptr;
     }
 }
 
-// Takes one option of the run into arguments: -n, -v, -u, --dry-run,
-// --verbose, --undo, or the short ones together (-nv). False for anything
-// else.
+// Takes one option of the run into arguments: -n, -v, -u, -a, --dry-run,
+// --verbose, --undo, --auto, or the short ones together (-nv). False for
+// anything else.
 bool take_option(std::string_view argument, Arguments& arguments)
 {
     for (const auto& [name, letter] : {std::pair<std::string_view, char>{"--dry-run", 'n'},
                                        std::pair<std::string_view, char>{"--verbose", 'v'},
-                                       std::pair<std::string_view, char>{"--undo", 'u'}}) {
+                                       std::pair<std::string_view, char>{"--undo", 'u'},
+                                       std::pair<std::string_view, char>{"--auto", 'a'}}) {
         if (argument == name) {
             *option_of(letter, arguments) = true;
             return true;
@@ -96,19 +99,19 @@ Arguments read_arguments(int argc, const char* const* argv, bool windows)
         }
         const bool asks = !options_ended && (is_help(argument, windows) || argument == "--version");
         const bool option = argument.empty() || (!options_ended && argument[0] == '-');
-        if (asks || option || !arguments.folder.empty()) {
+        if (asks || option) {
             return refusal(asks && i == 1 ? argv[2] : argument);
         }
-        arguments.folder = std::string(argument);
-        arguments.folder_index = i;
+        arguments.folders.push_back(FolderArgument{std::string(argument), i});
     }
     return arguments;
 }
 
 std::string usage_text(const std::string& program, bool windows)
 {
-    std::string usage = "Usage: " + program + " [-n] [-v] [--] [FOLDER] < COUNT\n";
-    usage += "       " + program + " --undo [-n] [-v] [--] [FOLDER]\n";
+    std::string usage = "Usage: " + program + " [-n] [-v] [--] [FOLDER...] < COUNT...\n";
+    usage += "       " + program + " --auto [-n] [-v] [--] [FOLDER...]\n";
+    usage += "       " + program + " --undo [-n] [-v] [--] [FOLDER...]\n";
     usage += "       " + program + " -h | --help | --version\n";
     usage += "\n"
              "Gives a folder of test cases the judge's numbered names. Started in the\n"
@@ -121,10 +124,17 @@ std::string usage_text(const std::string& program, bool windows)
              "the folder holds pairs 1 to K whole and no name of a pair above K:\n"
              "Enter takes it. A count typed that cannot be used is asked for again.\n"
              "\n"
+             "Given several folders (a contest's tasks), ren works in each in turn, as\n"
+             "if started there, and ends with one line for all: their counts come one\n"
+             "a folder, in their order, on standard input (all are read before any\n"
+             "folder is changed), or at a terminal each folder is asked for in turn.\n"
+             "\n"
              "Options:\n"
              "  -n, --dry-run  print what the run would do (.info, each command, each\n"
              "                 file left out or bound to fail) and change nothing\n"
              "  -v, --verbose  print each file's outcome: renamed 'test2.in' -> '.2.in'\n"
+             "  -a, --auto     take each folder's count from the folder: the count the\n"
+             "                 prompt would offer; a folder with none is refused\n"
              "  -u, --undo     give every numbered file its old name back (.K.in to\n"
              "                 testK.in, .1.in to sample.in), never replacing a file,\n"
              "                 then remove .info where it holds what a run writes; no\n"
@@ -134,6 +144,7 @@ std::string usage_text(const std::string& program, bool windows)
              "\n"
              "Example:\n";
     usage += "  echo 12 | " + program + "\n";
+    usage += "  " + program + " --auto A B C     (three task folders, each its own count)\n";
     usage += "\n"
              "Exit status:\n"
              "  0    every file has its new name (renamed now, or before); or the help\n"
@@ -144,7 +155,9 @@ std::string usage_text(const std::string& program, bool windows)
              "       that cannot be read, holds nothing for the count or cannot be\n"
              "       worked in, a .info that cannot be written, or the help, the\n"
              "       version or the preview that cannot be written\n"
-             "  (with -n, the status the run would have, as far as it can be known)\n";
+             "  (with -n, the status the run would have, as far as it can be known;\n"
+             "  with several folders: 0 where every folder ends as 0, 2 where none was\n"
+             "  changed, otherwise 1)\n";
     usage += windows ? "  130  interrupted by Ctrl-C, Ctrl-Break or the console closing\n"
                      : "  130  interrupted by Ctrl-C; 143 by SIGTERM, 129 by SIGHUP\n";
     usage += "       (run it again with the same count to finish the folder)\n"
@@ -165,8 +178,8 @@ std::string version_text(const char* version)
 std::string why_refused(const std::string& argument, const std::string& program)
 {
     return "unexpected argument '" + argument +
-           "': ren takes the options -n, -v and -u and at most one folder, and reads the count "
-           "from standard input, as in: echo 12 | " +
+           "': ren takes the options -n, -v, -u and -a, or -h, --help or --version alone, and "
+           "the folders to work in, and reads the count from standard input, as in: echo 12 | " +
            program;
 }
 

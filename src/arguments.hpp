@@ -1,10 +1,12 @@
 // The command line: ren takes the options -n (a preview), -v (each file's
-// outcome) and -u (an undo) and at most one folder to work in, answers --help and --version
-// (and /? on Windows), and refuses anything else before it reads or touches
+// outcome), -u (an undo) and -a (each folder's count taken from the folder)
+// and any number of folders to work in, answers --help and --version (and
+// /? on Windows), and refuses anything else before it reads or touches
 // anything.
 #pragma once
 
 #include <string>
+#include <vector>
 
 enum class Request {
     rename,  // the run, or its preview
@@ -13,14 +15,26 @@ enum class Request {
     refused, // anything else
 };
 
+// A folder to work in, as it was given, and its place among the arguments.
+struct FolderArgument {
+    std::string path;
+    int index = 0;
+
+    bool operator==(const FolderArgument& other) const
+    {
+        return path == other.path && index == other.index;
+    }
+};
+
 struct Arguments {
     Request request = Request::rename;
-    bool dry_run = false; // -n, --dry-run: say what the run would do, change nothing
-    bool verbose = false; // -v, --verbose: a line for each file's outcome
-    bool undo = false;    // -u, --undo: every numbered file back to its old name
-    std::string folder;   // the folder to work in; empty: the current one
-    int folder_index = 0; // its place among the arguments, 0 for none
-    std::string refused;  // the first argument that was refused
+    bool dry_run = false;    // -n, --dry-run: say what the run would do, change nothing
+    bool verbose = false;    // -v, --verbose: a line for each file's outcome
+    bool undo = false;       // -u, --undo: every numbered file back to its old name
+    bool auto_count = false; // -a, --auto: each folder's count is the one it offers
+    // The folders to work in, in the order given; none: the current one.
+    std::vector<FolderArgument> folders;
+    std::string refused; // the first argument that was refused
 };
 
 // Returns what the arguments ask for; windows says whether /? is help.

@@ -240,15 +240,12 @@ bool take_byte_order_mark(Source& source, Shown& shown)
     return true;
 }
 
-// Reads the count from in, a refusal saying that expected was expected.
-CountReading read_count_from(std::FILE* in, const char* expected)
+// Reads one count from source, after its byte-order mark; ended is what a
+// refusal says where the input holds no number.
+CountReading read_number(Source& source, const char* ended)
 {
-    Source source{in};
-    source.expected = expected;
+    std::FILE* in = source.in;
     Shown shown;
-    if (take_byte_order_mark(source, shown)) {
-        return refuse(source, "read " + quoted(shown) + ", which is not a number" + named(shown));
-    }
     shown.wide = source.form != Source::Form::bytes;
 
     int c = peek(source);
@@ -257,7 +254,7 @@ CountReading read_count_from(std::FILE* in, const char* expected)
         c = peek(source);
     }
     if (c == EOF) {
-        return refuse(source, "standard input holds no number");
+        return refuse(source, ended);
     }
 
     bool negative = false;
@@ -313,9 +310,43 @@ CountReading read_count_from(std::FILE* in, const char* expected)
     return CountReading{static_cast<int>(magnitude), {}, c == EOF};
 }
 
+// Reads the count from in, a refusal saying that expected was expected.
+CountReading read_count_from(std::FILE* in, const char* expected)
+{
+    Source source{in};
+    source.expected = expected;
+    Shown shown;
+    if (take_byte_order_mark(source, shown)) {
+        return refuse(source, "read " + quoted(shown) + ", which is not a number" + named(shown));
+    }
+    return read_number(source, "standard input holds no number");
+}
+
 } // namespace
 
 CountReading read_count(std::FILE* in) { return read_count_from(in, expected_text); }
+
+std::vector<CountReading> read_counts(std::FILE* in, std::size_t how_many)
+{
+    std::vector<CountReading> readings;
+    Source source{in};
+    Shown shown;
+    if (take_byte_order_mark(source, shown)) {
+        readings.push_back(
+            refuse(source, "read " + quoted(shown) + ", which is not a number" + named(shown)));
+        return readings;
+    }
+    while (readings.size() < how_many) {
+        readings.push_back(read_number(
+            source, readings.empty() ? "standard input holds no number"
+                                     : "standard input ended before it: give one count for "
+                                       "each folder, in the order of the folders"));
+        if (!readings.back().count) {
+            break;
+        }
+    }
+    return readings;
+}
 
 CountReading read_typed_count(std::FILE* in, int offered)
 {

@@ -4,6 +4,7 @@
 #include <cstdio>
 #include <optional>
 #include <string>
+#include <vector>
 
 // What came of reading the test count: the count when it is usable, otherwise
 // a message for the user saying what was expected and what was read.
@@ -30,6 +31,12 @@ struct CountReading {
 // taken too. Digits followed by a NUL byte are refused as UTF-16 text saved
 // without a byte-order mark.
 CountReading read_count(std::FILE* in);
+
+// Reads one count for each of how_many folders from in, each as read_count
+// reads one, one after the other: the byte-order mark is read once, at the
+// start. Stops at the first count that cannot be used, which is the last of
+// the readings; all are usable where there are how_many.
+std::vector<CountReading> read_counts(std::FILE* in, std::size_t how_many);
 
 // Reads one line typed at a terminal as the count, the whole line taken: a
 // line of blanks takes offered where that is above 0; a count that cannot be

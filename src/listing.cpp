@@ -124,7 +124,7 @@ const NearMiss* near_miss_of(const FolderListing& listing, RunFile file)
     return near == listing.near_misses.end() ? nullptr : &near->second;
 }
 
-std::vector<std::string> subfolders_with_run_names(const Interpreter& interpreter, std::size_t most)
+std::vector<std::string> subfolders_with_run_names(const Interpreter& interpreter)
 {
     std::vector<std::string> found;
     if (!interpreter.list_subfolders || !interpreter.list_subfolder) {
@@ -133,9 +133,6 @@ std::vector<std::string> subfolders_with_run_names(const Interpreter& interprete
     std::vector<std::string> subfolders = interpreter.list_subfolders();
     std::sort(subfolders.begin(), subfolders.end());
     for (const std::string& subfolder : subfolders) {
-        if (found.size() == most) {
-            break;
-        }
         bool holds = false;
         const int error =
             interpreter.list_subfolder(subfolder.c_str(), [&holds, &interpreter](NameBatch names) {

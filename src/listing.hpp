@@ -159,8 +159,7 @@ NamesThere names_there(const FolderListing& listing, RunFile file);
 // The near miss of file's old name that the listing holds, or null.
 const NearMiss* near_miss_of(const FolderListing& listing, RunFile file);
 
-// Returns the first few (at most most), in the order of their names, of the
-// current folder's direct subfolders that hold any of a run's names, old or
-// new: where the current folder holds none, the folder a person likely meant.
-std::vector<std::string> subfolders_with_run_names(const Interpreter& interpreter,
-                                                   std::size_t most);
+// Returns, in the order of their names, the current folder's direct
+// subfolders that hold any of a run's names, old or new: where the current
+// folder holds none, the folders a person likely meant.
+std::vector<std::string> subfolders_with_run_names(const Interpreter& interpreter);

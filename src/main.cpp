@@ -107,16 +107,35 @@ RunEnd answer_arguments(const Arguments& arguments, const std::string& program)
     return answered(true);
 }
 
-// Says why plan changes nothing; where the folder holds nothing of the run,
-// names the subfolders that do, as the folder to give program.
-void report_plan_refused(const Plan& plan, const Interpreter& interpreter,
-                         const std::string& program)
+// How the current folder is typed from where the program was started, as
+// the start of a path within it: empty where it was started there, or the
+// folder argument and a separator.
+std::string typed_folder_prefix(const std::string& folder)
 {
-    const std::vector<std::string> subfolders =
-        plan.decision == Decision::no_test_files
-            ? subfolders_with_run_names(interpreter, names_named)
-            : std::vector<std::string>{};
-    report_refusal(stderr, plan, subfolders, program);
+    if (folder.empty()) {
+        return folder;
+    }
+    const char last = folder.back();
+    const bool ends_in_separator = last == '/' || (windows_conventions && last == '\\');
+    return ends_in_separator ? folder : folder + (windows_conventions ? '\\' : '/');
+}
+
+// Says why plan changes nothing; where the folder holds nothing of the run,
+// names the subfolders that do, as typed from where the program was started
+// (typed: the current folder's prefix), as the folders to give program with
+// option.
+void report_plan_refused(const Plan& plan, const Interpreter& interpreter,
+                         const std::string& program, const std::string& typed = {},
+                         std::string_view option = {})
+{
+    std::vector<std::string> subfolders;
+    if (plan.decision == Decision::no_test_files) {
+        subfolders = subfolders_with_run_names(interpreter);
+        for (std::string& subfolder : subfolders) {
+            subfolder.insert(0, typed);
+        }
+    }
+    report_refusal(stderr, plan, subfolders, program, option);
 }
 
 // Reads the current folder once, for a run in direction; where it cannot be
@@ -156,6 +175,37 @@ bool is_asked_again(const Plan& plan)
            plan.decision == Decision::no_test_files;
 }
 
+// The plan for the count the folder offers (--auto): pairs 1 to K whole, and
+// no name of the run above K. A folder with nothing of any run, or no
+// count to offer, is refused with its line: none then.
+std::optional<Plan> plan_for_offered_count(const Interpreter& interpreter,
+                                           const std::string& program, const std::string& typed)
+{
+    std::optional<FolderListing> listing = read_folder(interpreter);
+    if (!listing) {
+        return std::nullopt;
+    }
+    Plan any = plan_for_any_count(std::move(*listing), interpreter.limits);
+    if (any.decision == Decision::no_test_files) {
+        report_plan_refused(any, interpreter, program, typed, "--auto");
+        return std::nullopt;
+    }
+    const Offer offer = offer_for(any.listing);
+    if (offer.count == 0) {
+        report_no_offer_taken(stderr, offer, any.listing);
+        return std::nullopt;
+    }
+    // The same reading serves the run.
+    return plan_run(offer.count, std::move(any.listing), interpreter.limits);
+}
+
+// What came of asking a person for a folder's count: the plan, or none
+// where the folder was refused or the input ended.
+struct Asked {
+    std::optional<Plan> plan;
+    bool input_ended = false; // nothing more can be asked for
+};
+
 // The plan for a count that a person types at a terminal. The folder is read
 // first, so that a folder with nothing of any run is refused without asking,
 // and the prompt offers a count where one covers the whole folder, or says
@@ -163,16 +213,17 @@ bool is_asked_again(const Plan& plan)
 // for again; the end of the input ends the run. The folder is read again for
 // each count typed: a person may have taken a while. None where the run ends
 // here, its line said.
-std::optional<Plan> plan_for_typed_count(const Interpreter& interpreter, const std::string& program)
+Asked plan_for_typed_count(const Interpreter& interpreter, const std::string& program,
+                           const std::string& typed)
 {
     std::optional<FolderListing> first = read_folder(interpreter);
     if (!first) {
-        return std::nullopt;
+        return {};
     }
     const Plan any = plan_for_any_count(std::move(*first), interpreter.limits);
     if (any.decision == Decision::no_test_files) {
-        report_plan_refused(any, interpreter, program);
-        return std::nullopt;
+        report_plan_refused(any, interpreter, program, typed);
+        return {};
     }
     const Offer offer = offer_for(any.listing);
     if (offer.count == 0) {
@@ -190,18 +241,18 @@ std::optional<Plan> plan_for_typed_count(const Interpreter& interpreter, const s
         if (!reading.count) {
             if (reading.input_ended) {
                 report_nothing_changed(stderr, reading.problem);
-                return std::nullopt;
+                return Asked{std::nullopt, true};
             }
             report(stderr, {reading.problem});
             continue;
         }
         std::optional<FolderListing> listing = read_folder(interpreter);
         if (!listing) {
-            return std::nullopt;
+            return {};
         }
         Plan plan = plan_run(*reading.count, std::move(*listing), interpreter.limits);
         if (!is_asked_again(plan) || reading.input_ended) {
-            return plan;
+            return Asked{std::move(plan), reading.input_ended};
         }
         report_count_not_usable(stderr, plan);
     }
@@ -226,12 +277,17 @@ Tally run_commands(const Plan& plan, const Interpreter& interpreter, const Argum
     return tally;
 }
 
+// The preview writes a line a file: standard output writes in large
+// pieces. Set before anything is written to it.
+void buffer_preview()
+{
+    static char buffer[1 << 16];
+    std::setvbuf(stdout, buffer, _IOFBF, sizeof buffer);
+}
+
 // Writes the preview of plan to standard output; returns how it ended.
 RunEnd preview(const Plan& plan, const std::optional<InfoRemoval>& removal = std::nullopt)
 {
-    // A line a file: the stream writes in large pieces.
-    static char buffer[1 << 16];
-    std::setvbuf(stdout, buffer, _IOFBF, sizeof buffer);
     const Tally expected = print_preview(stdout, plan);
     if (removal) {
         print_info_removal(stdout, *removal, expected.not_renamed != 0);
@@ -246,7 +302,7 @@ RunEnd preview(const Plan& plan, const std::optional<InfoRemoval>& removal = std
 // own model, then ".info" removed where it holds what a run writes and every
 // file has its old name back. No count is read.
 RunEnd run_undo(const Arguments& arguments, const Interpreter& interpreter,
-                const std::string& program)
+                const std::string& program, const std::string& typed)
 {
     std::optional<FolderListing> listing = read_folder(interpreter, Direction::back);
     if (!listing) {
@@ -254,7 +310,7 @@ RunEnd run_undo(const Arguments& arguments, const Interpreter& interpreter,
     }
     const Plan plan = plan_undo(std::move(*listing), interpreter.limits);
     if (plan.decision != Decision::rename) {
-        report_plan_refused(plan, interpreter, program);
+        report_plan_refused(plan, interpreter, program, typed, "--undo");
         return run_end(plan, start_tally(plan));
     }
     if (arguments.dry_run) {
@@ -281,32 +337,40 @@ RunEnd run_undo(const Arguments& arguments, const Interpreter& interpreter,
     return end;
 }
 
-// The whole run; returns how it ended.
-RunEnd run(int argc, char** argv)
+// The plan for the current folder's count: given (read before, for one of
+// several folders), the one the folder offers (--auto), typed at a
+// terminal, or read once from standard input. None where the folder is
+// refused, its line said.
+std::optional<Plan> plan_for_folder(const Arguments& arguments, const Interpreter& interpreter,
+                                    const std::string& program, const std::string& typed,
+                                    std::optional<int> given)
 {
-    const Arguments arguments = read_arguments(argc, argv, windows_conventions);
-    const std::string program = program_as_typed();
-    if (arguments.request != Request::rename) {
-        return answer_arguments(arguments, program);
-    }
-    if (!arguments.folder.empty()) {
-        // Everything from here on, the interpreter too, works in that folder
-        // as if the program had been started there.
-        const int error = enter_folder(arguments.folder.c_str(), arguments.folder_index);
-        if (error != 0) {
-            report_nothing_changed(
-                stderr, why_not_a_folder(arguments.folder, describe_file_error(error), program));
-            return refused();
+    if (given) {
+        std::optional<FolderListing> listing = read_folder(interpreter);
+        if (!listing) {
+            return std::nullopt;
         }
+        return plan_run(*given, std::move(*listing), interpreter.limits);
     }
-
-    const Interpreter interpreter = platform_interpreter();
-    if (arguments.undo) {
-        return run_undo(arguments, interpreter, program);
+    if (arguments.auto_count) {
+        return plan_for_offered_count(interpreter, program, typed);
     }
     // Only where a person types: scripts and pipes see no prompt.
-    std::optional<Plan> planned = input_is_terminal() ? plan_for_typed_count(interpreter, program)
-                                                      : plan_for_count_read(interpreter);
+    return input_is_terminal() ? plan_for_typed_count(interpreter, program, typed).plan
+                               : plan_for_count_read(interpreter);
+}
+
+// The run in the current folder, as a start in it; typed is how the folder
+// is typed from where the program was started (empty: there), and given
+// its count where that was read before. Returns how it ended.
+RunEnd run_in_folder(const Arguments& arguments, const std::string& program,
+                     const std::string& typed, std::optional<int> given = std::nullopt)
+{
+    const Interpreter interpreter = platform_interpreter();
+    if (arguments.undo) {
+        return run_undo(arguments, interpreter, program, typed);
+    }
+    std::optional<Plan> planned = plan_for_folder(arguments, interpreter, program, typed, given);
     if (!planned) {
         return refused();
     }
@@ -315,7 +379,7 @@ RunEnd run(int argc, char** argv)
     if (plan.decision == Decision::all_renamed_already) {
         report_all_renamed_already(stderr, plan, info_file_count());
     } else if (plan.decision != Decision::rename) {
-        report_plan_refused(plan, interpreter, program);
+        report_plan_refused(plan, interpreter, program, typed);
     }
     if (plan.decision != Decision::rename) {
         return run_end(plan, start_tally(plan));
@@ -342,6 +406,128 @@ RunEnd run(int argc, char** argv)
 
     const Tally tally = run_commands(plan, interpreter, arguments, program);
     return run_end(plan, tally, interruption_status());
+}
+
+// Enters a folder argument, from where the program was started; where it is
+// no folder to work in, says so. True once it is the current folder.
+bool enter_folder_argument(const FolderArgument& folder, const std::string& program)
+{
+    const int error = enter_folder(folder.path.c_str(), folder.index);
+    if (error != 0) {
+        report_nothing_changed(stderr,
+                               why_not_a_folder(folder.path, describe_file_error(error), program));
+    }
+    return error == 0;
+}
+
+// The counts of several folders, where they are read rather than offered:
+// typed at a terminal, each folder asked in turn, or read from standard
+// input, one a folder in their order. All are read before any folder is
+// changed. None where the run ends here (a count that cannot be used, the
+// end of the input), its line said; a folder refused while it was asked
+// for has no count.
+std::optional<std::vector<std::optional<int>>> counts_of_folders(const Arguments& arguments,
+                                                                 const std::string& program)
+{
+    const std::vector<FolderArgument>& folders = arguments.folders;
+    std::vector<std::optional<int>> counts(folders.size());
+    if (!input_is_terminal()) {
+        const std::vector<CountReading> readings = read_counts(stdin, folders.size());
+        if (readings.size() < folders.size() || !readings.back().count) {
+            name_folder_in_lines(folders[readings.size() - 1].path);
+            report(stderr, {readings.back().problem, "; no folder was changed"});
+            return std::nullopt;
+        }
+        for (std::size_t i = 0; i < folders.size(); ++i) {
+            counts[i] = readings[i].count;
+        }
+        return counts;
+    }
+    for (std::size_t i = 0; i < folders.size(); ++i) {
+        if (!enter_folder_argument(folders[i], program)) {
+            return std::nullopt;
+        }
+        name_folder_in_lines(folders[i].path);
+        const Asked asked = plan_for_typed_count(platform_interpreter(), program,
+                                                 typed_folder_prefix(folders[i].path));
+        if (asked.plan) {
+            counts[i] = asked.plan->count;
+        } else if (asked.input_ended) {
+            return std::nullopt;
+        }
+    }
+    return counts;
+}
+
+// Several folders, each worked in, in the order given, as a start in it
+// would: every argument is checked to be a folder, and every count read,
+// before any folder is changed; a folder refused or failing does not stop
+// the others. Every line names its folder, and one closing line counts the
+// folders. Returns how the whole ended.
+RunEnd run_in_folders(const Arguments& arguments, const std::string& program)
+{
+    const std::vector<FolderArgument>& folders = arguments.folders;
+    for (const FolderArgument& folder : folders) {
+        if (!enter_folder_argument(folder, program)) {
+            return refused();
+        }
+    }
+    std::vector<std::optional<int>> counts(folders.size());
+    if (!arguments.undo && !arguments.auto_count) {
+        std::optional<std::vector<std::optional<int>>> read = counts_of_folders(arguments, program);
+        if (!read) {
+            return refused();
+        }
+        counts = std::move(*read);
+    }
+    std::vector<RunEnd> ends;
+    std::vector<FolderSummary> summaries;
+    for (std::size_t i = 0; i < folders.size(); ++i) {
+        const FolderArgument& folder = folders[i];
+        if (interruption_status() != 0) {
+            summaries.push_back(FolderSummary{folder.path, FolderOutcome::not_begun});
+            continue;
+        }
+        name_folder_in_lines(folder.path);
+        const bool asked = !arguments.undo && !arguments.auto_count && input_is_terminal();
+        RunEnd end = refused();
+        if (enter_folder_argument(folder, program) && (!asked || counts[i])) {
+            if (arguments.dry_run) {
+                print_folder_heading(stdout, folder.path);
+            }
+            end = run_in_folder(arguments, program, typed_folder_prefix(folder.path), counts[i]);
+        }
+        ends.push_back(end);
+        summaries.push_back(FolderSummary{folder.path, folder_outcome(end)});
+    }
+    name_folder_in_lines({});
+    report_folders_closing(stderr, summaries, arguments.dry_run);
+    return folders_end(ends);
+}
+
+// The whole run; returns how it ended.
+RunEnd run(int argc, char** argv)
+{
+    const Arguments arguments = read_arguments(argc, argv, windows_conventions);
+    const std::string program = program_as_typed();
+    if (arguments.request != Request::rename) {
+        return answer_arguments(arguments, program);
+    }
+    if (arguments.dry_run) {
+        buffer_preview();
+    }
+    if (arguments.folders.size() > 1) {
+        return run_in_folders(arguments, program);
+    }
+    if (!arguments.folders.empty()) {
+        // Everything from here on, the interpreter too, works in that folder
+        // as if the program had been started there.
+        if (!enter_folder_argument(arguments.folders[0], program)) {
+            return refused();
+        }
+        return run_in_folder(arguments, program, typed_folder_prefix(arguments.folders[0].path));
+    }
+    return run_in_folder(arguments, program, {});
 }
 
 } // namespace

@@ -255,3 +255,47 @@ int exit_status(const RunEnd& end)
     }
     return exit_nothing_changed;
 }
+
+namespace {
+
+// True where anything in the folder was changed, or would be by a preview's
+// run: ".info" written and the commands run, or a run interrupted on its
+// way.
+bool changed_anything(const RunEnd& end)
+{
+    return end.ending == Ending::interrupted ||
+           (end.ending == Ending::planned && end.decision == Decision::rename);
+}
+
+} // namespace
+
+FolderOutcome folder_outcome(const RunEnd& end)
+{
+    if (end.ending == Ending::interrupted) {
+        return FolderOutcome::interrupted;
+    }
+    if (exit_status(end) == exit_all_renamed) {
+        return FolderOutcome::done;
+    }
+    return changed_anything(end) ? FolderOutcome::partly_done : FolderOutcome::refused;
+}
+
+RunEnd folders_end(const std::vector<RunEnd>& ends)
+{
+    bool all_done = true;
+    bool any_changed = false;
+    for (const RunEnd& end : ends) {
+        if (end.ending == Ending::interrupted) {
+            return end;
+        }
+        all_done = all_done && folder_outcome(end) == FolderOutcome::done;
+        any_changed = any_changed || changed_anything(end);
+    }
+    if (all_done) {
+        return RunEnd{Ending::planned, Decision::rename, 0, 0};
+    }
+    if (!any_changed) {
+        return RunEnd{Ending::refused};
+    }
+    return RunEnd{Ending::planned, Decision::rename, 1, 0};
+}

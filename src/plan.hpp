@@ -183,3 +183,22 @@ RunEnd run_end(const Plan& plan, const Tally& tally, int interruption = 0);
 // was not renamed; 2 refused, nothing changed; an interrupted run's status is
 // its interruption's (128 + the signal's number).
 int exit_status(const RunEnd& end);
+
+// What came of one folder of several worked in by one start.
+enum class FolderOutcome {
+    done,        // its run ended with status 0: every file has its name, or nothing was to do
+    partly_done, // it was changed, but not every file got its name
+    refused,     // nothing was changed there
+    interrupted, // the run stopped there
+    not_begun,   // an interruption came before it
+};
+
+// Returns what came of a folder whose run ended as end.
+FolderOutcome folder_outcome(const RunEnd& end);
+
+// Returns how a start that worked in several folders ended, from each
+// folder's end: interrupted where one was; as a run whose every file has its
+// name where every folder is done; refused where no folder was changed;
+// otherwise as a run in which a file was not renamed. exit_status makes its
+// number.
+RunEnd folders_end(const std::vector<RunEnd>& ends);

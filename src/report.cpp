@@ -4,12 +4,17 @@
 
 #include "platform/files.hpp"
 
+#include <algorithm>
 #include <cstring>
 #include <vector>
 
 namespace {
 
 bool reported = false;
+
+// The folder the lines are about where one start works in several: each
+// line about the run names it first. Empty where there is one folder.
+std::string folder_in_lines;
 
 constexpr std::size_t line_room = 512;
 
@@ -33,13 +38,18 @@ void add_piece(std::FILE* to, char (&line)[line_room], std::size_t& length, std:
 
 // Writes one line made of prefix and pieces, in one call where it fits: a
 // run with many failures writes many lines, and each call on the stream
-// costs.
+// costs. With named_folder, the folder the lines are about, where one is
+// named, comes after prefix: "ren: t3: ".
 void write_line(std::FILE* to, std::string_view prefix,
-                std::initializer_list<std::string_view> pieces)
+                std::initializer_list<std::string_view> pieces, bool named_folder = false)
 {
     char line[line_room];
     std::size_t length = 0;
     add_piece(to, line, length, prefix);
+    if (named_folder && !folder_in_lines.empty()) {
+        add_piece(to, line, length, folder_in_lines);
+        add_piece(to, line, length, ": ");
+    }
     for (const std::string_view piece : pieces) {
         add_piece(to, line, length, piece);
     }
@@ -101,6 +111,16 @@ std::string as_list(const std::vector<std::string>& first, std::int64_t all)
         list += " and " + std::to_string(more) + " more";
     }
     return list;
+}
+
+// A folder's name as it is typed as one argument in a shell or cmd: in
+// double quotes where it holds a blank or a character either would read
+// otherwise.
+std::string as_typed_argument(const std::string& name)
+{
+    const bool plain = name.find_first_not_of("ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz"
+                                              "0123456789._-+,/\\:@") == std::string::npos;
+    return plain ? name : "\"" + name + "\"";
 }
 
 std::string above_count_text(const Plan& plan)
@@ -216,15 +236,19 @@ bool anything_reported() { return reported; }
 void report(std::FILE* to, std::initializer_list<std::string_view> pieces)
 {
     reported = true;
-    write_line(to, "ren: ", pieces);
+    write_line(to, "ren: ", pieces, true);
 }
+
+void name_folder_in_lines(const std::string& folder) { folder_in_lines = folder; }
 
 void prompt_for_count(std::FILE* to, int offered)
 {
+    const std::string asked =
+        folder_in_lines.empty() ? "Test count" : "Test count for " + folder_in_lines;
     if (offered > 0) {
-        std::fprintf(to, "Test count [%d]: ", offered);
+        std::fprintf(to, "%s [%d]: ", asked.c_str(), offered);
     } else {
-        std::fputs("Test count: ", to);
+        std::fprintf(to, "%s: ", asked.c_str());
     }
     std::fflush(to);
 }
@@ -283,8 +307,9 @@ void report_outcome(std::FILE* to, RunFile file, Direction direction, Outcome ou
         what = "not renamed '";
         break;
     }
-    write_line(to, what,
-               {name_before(file, direction), "' -> '", name_after(file, direction), "'"});
+    write_line(to, "",
+               {what, name_before(file, direction), "' -> '", name_after(file, direction), "'"},
+               true);
 }
 
 void report_closing(std::FILE* to, const Plan& plan, const Tally& tally)
@@ -462,7 +487,9 @@ std::string why_with_folder(const Plan& plan)
 
 } // namespace
 
-void report_no_offer(std::FILE* to, const Offer& offer, const FolderListing& listing)
+namespace {
+
+std::string no_offer_text(const Offer& offer, const FolderListing& listing)
 {
     const PairNames names = listing.pairs.names_of(offer.first_not_whole);
     std::string missing;
@@ -478,9 +505,22 @@ void report_no_offer(std::FILE* to, const Offer& offer, const FolderListing& lis
             missing += ", but " + near->name + " is";
         }
     }
-    report(to,
-           {"no count is offered: pair ", std::to_string(offer.first_not_whole), " is not whole (",
-            missing, "), and the folder holds pairs up to ", std::to_string(offer.highest)});
+    return "no count is offered: pair " + std::to_string(offer.first_not_whole) +
+           " is not whole (" + missing + "), and the folder holds pairs up to " +
+           std::to_string(offer.highest);
+}
+
+} // namespace
+
+void report_no_offer(std::FILE* to, const Offer& offer, const FolderListing& listing)
+{
+    report(to, {no_offer_text(offer, listing)});
+}
+
+void report_no_offer_taken(std::FILE* to, const Offer& offer, const FolderListing& listing)
+{
+    report_nothing_changed(to, no_offer_text(offer, listing) +
+                                   ": give the count on standard input instead of --auto");
 }
 
 void report_count_not_usable(std::FILE* to, const Plan& plan)
@@ -489,19 +529,86 @@ void report_count_not_usable(std::FILE* to, const Plan& plan)
 }
 
 void report_refusal(std::FILE* to, const Plan& plan, const std::vector<std::string>& subfolders,
-                    const std::string& program)
+                    const std::string& program, std::string_view option)
 {
     std::string why = why_with_folder(plan);
     if (plan.decision == Decision::no_test_files && !subfolders.empty()) {
         const bool one = subfolders.size() == 1;
+        // One folder with the count given as it was; several with the count
+        // each offers, or as an undo.
+        const bool piped = one && option.empty();
+        const std::string_view call_option = option.empty() ? "--auto" : option;
+        const std::vector<std::string> first(
+            subfolders.begin(), subfolders.begin() + static_cast<std::ptrdiff_t>(
+                                                         std::min(subfolders.size(), names_named)));
         why += std::string(one ? "; its subfolder " : "; its subfolders ") +
-               as_list(subfolders, static_cast<std::int64_t>(subfolders.size())) +
-               (one ? " holds test files: give it" : " hold test files: give one") +
-               " as the folder to work in, as in: echo " +
-               (plan.any_count ? std::string("12") : std::to_string(plan.count)) + " | " + program +
-               " " + subfolders[0];
+               as_list(first, static_cast<std::int64_t>(subfolders.size())) +
+               (one ? " holds test files: give it as the folder to work in"
+                    : " hold test files: give them as the folders to work in") +
+               (piped || call_option != "--auto" ? ""
+                : one                            ? ", with the count it offers"
+                                                 : ", each with the count it offers") +
+               ", as in: ";
+        if (piped) {
+            why += "echo " + (plan.any_count ? std::string("12") : std::to_string(plan.count)) +
+                   " | " + program + " " + as_typed_argument(subfolders[0]);
+        } else {
+            why += program + " " + std::string(call_option);
+            for (const std::string& subfolder : subfolders) {
+                why += " " + as_typed_argument(subfolder);
+            }
+        }
     }
     report_nothing_changed(to, why);
+}
+
+void print_folder_heading(std::FILE* to, const std::string& folder)
+{
+    write_line(to, "# in ", {folder, ":"});
+}
+
+void report_folders_closing(std::FILE* to, const std::vector<FolderSummary>& folders, bool preview)
+{
+    std::string line = std::to_string(folders.size()) + " folders";
+    const char* separator = ": ";
+    for (const FolderOutcome outcome :
+         {FolderOutcome::done, FolderOutcome::partly_done, FolderOutcome::refused,
+          FolderOutcome::interrupted, FolderOutcome::not_begun}) {
+        std::vector<std::string> named;
+        std::int64_t all = 0;
+        for (const FolderSummary& folder : folders) {
+            if (folder.outcome == outcome) {
+                if (named.size() < names_named) {
+                    named.push_back(folder.name);
+                }
+                ++all;
+            }
+        }
+        if (all == 0) {
+            continue;
+        }
+        const char* words = "";
+        switch (outcome) {
+        case FolderOutcome::done:
+            words = preview ? " would be done" : " done";
+            break;
+        case FolderOutcome::partly_done:
+            words = preview ? " would be partly done" : " partly done";
+            break;
+        case FolderOutcome::refused:
+            words = " refused";
+            break;
+        case FolderOutcome::interrupted:
+            words = " interrupted";
+            break;
+        case FolderOutcome::not_begun:
+            words = " not begun";
+            break;
+        }
+        line += separator + std::to_string(all) + words + " (" + as_list(named, all) + ")";
+        separator = ", ";
+    }
+    report(to, {line});
 }
 
 Tally print_preview(std::FILE* to, const Plan& plan)

@@ -35,8 +35,14 @@ void report(std::FILE* to, std::initializer_list<std::string_view> pieces);
 // True once any line has been written by report.
 bool anything_reported();
 
+// Names folder at the start of every line about the run from now on, "ren:
+// t3: ", the verbose lines and the prompt too, where one start works in
+// several folders; an empty folder names none.
+void name_folder_in_lines(const std::string& folder);
+
 // Asks for the count where a person types it: "Test count: ", or with a
-// count to offer (above 0), "Test count [12]: ".
+// count to offer (above 0), "Test count [12]: "; where a folder is named in
+// the lines, "Test count for t3: ".
 void prompt_for_count(std::FILE* to, int offered);
 
 // The line for a refusal made before anything changed: reason, then
@@ -98,11 +104,14 @@ std::string why_nothing_changes(const Plan& plan, const std::string& folder);
 
 // The line for a plan that changes nothing: why, naming the current folder
 // where the reason is the folder's. Where the folder holds nothing of the
-// run but subfolders of it do, it names them, as the folder to give to
-// program.
+// run but subfolders of it do (each as it is typed from where program was
+// started), it names the first few and how many more, and the call that
+// works in them: for one, program with the count piped in; for several, or
+// where option ("--auto", "--undo") was given, program with option (or
+// --auto) and every one of them.
 void report_refusal(std::FILE* to, const Plan& plan,
                     const std::vector<std::string>& subfolders = {},
-                    const std::string& program = "ren");
+                    const std::string& program = "ren", std::string_view option = {});
 
 // The line for a plan that changes nothing since every file has its new
 // name; where ".info" holds another count (info_count), it says so, and
@@ -113,6 +122,24 @@ void report_all_renamed_already(std::FILE* to, const Plan& plan,
 // Where a person types the count and none is offered, why: the first pair
 // that is not whole, what is there in its place, and the highest pair here.
 void report_no_offer(std::FILE* to, const Offer& offer, const FolderListing& listing);
+
+// The same, as the refusal of a folder whose count was to be the one it
+// offers: nothing was changed there.
+void report_no_offer_taken(std::FILE* to, const Offer& offer, const FolderListing& listing);
+
+// The preview's line before each folder's lines, where it previews several.
+void print_folder_heading(std::FILE* to, const std::string& folder);
+
+// One folder of several, as the closing line names it.
+struct FolderSummary {
+    std::string name;
+    FolderOutcome outcome;
+};
+
+// The closing line of a start that worked in several folders: how many, and
+// how many of them, naming the first few of each, were done, partly done,
+// refused, interrupted or not begun; for a preview, what would be.
+void report_folders_closing(std::FILE* to, const std::vector<FolderSummary>& folders, bool preview);
 
 // Where a person typed a count the folder does not fit, why, as the line
 // before the count is asked for again.

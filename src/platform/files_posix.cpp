@@ -184,4 +184,13 @@ std::string current_folder()
     }
 }
 
-int enter_folder(const char* path, int) { return chdir(path) == 0 ? 0 : errno; }
+int enter_folder(const char* path, int)
+{
+    // Where the program was started, which every folder argument is taken
+    // from, whichever folder was entered before.
+    static const int started_in = open(".", O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (started_in >= 0 && fchdir(started_in) != 0) {
+        return errno;
+    }
+    return chdir(path) == 0 ? 0 : errno;
+}

@@ -336,6 +336,17 @@ int enter_folder(const char* path, int argument_index)
     // argument, read the C runtime's way; otherwise the ANSI argument only
     // where the whole command line is in the code page exactly, and where
     // neither holds, no folder at all: never one the argument only looks like.
+    // Where the program was started, which every folder argument is taken
+    // from, whichever folder was entered before.
+    static const std::wstring started_in = [] {
+        std::wstring folder(32768, L'\0');
+        const DWORD length = GetCurrentDirectoryW(static_cast<DWORD>(folder.size()), &folder[0]);
+        folder.resize(length < folder.size() ? length : 0);
+        return folder;
+    }();
+    if (!started_in.empty() && !SetCurrentDirectoryW(started_in.c_str())) {
+        return errno_for_windows_error(GetLastError());
+    }
     int count = 0;
     LPWSTR* wide = wide_arguments(count);
     bool same = false;

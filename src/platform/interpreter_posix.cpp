@@ -13,6 +13,7 @@
 #include <cstddef>
 #include <cstring>
 #include <iterator>
+#include <memory>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -110,20 +111,27 @@ int list_current_folder(const NameVisitor& visit)
 std::vector<std::string> list_subfolders()
 {
     std::vector<std::string> subfolders;
-    const int descriptor = open(".", O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-    list_open_folder(descriptor, [&subfolders](NameBatch batch) {
-        for (const std::string_view name : batch) {
-            if (name == "." || name == "..") {
-                continue;
-            }
-            const std::string entry(name);
-            struct stat found {};
-            if (fstatat(AT_FDCWD, entry.c_str(), &found, AT_SYMLINK_NOFOLLOW) == 0 &&
-                S_ISDIR(found.st_mode)) {
-                subfolders.push_back(entry);
-            }
+    DIR* folder = opendir(".");
+    if (folder == nullptr) {
+        return subfolders;
+    }
+    // The entry's type, where the reading gives it, spares a call on the
+    // system for every other file of a crowded folder; a link is never a
+    // folder here.
+    while (const dirent* entry = readdir(folder)) {
+        const std::string_view name = entry->d_name;
+        if (name == "." || name == ".." ||
+            (entry->d_type != DT_DIR && entry->d_type != DT_UNKNOWN)) {
+            continue;
         }
-    });
+        struct stat found {};
+        if (entry->d_type == DT_DIR ||
+            (fstatat(dirfd(folder), entry->d_name, &found, AT_SYMLINK_NOFOLLOW) == 0 &&
+             S_ISDIR(found.st_mode))) {
+            subfolders.emplace_back(name);
+        }
+    }
+    closedir(folder);
     return subfolders;
 }
 
@@ -133,15 +141,38 @@ int list_subfolder(const char* subfolder, const NameVisitor& visit)
                             visit);
 }
 
-// Looks up one name on the folder's own descriptor, opened once: the name is
-// not resolved through the folder's path again for each file.
-int look_up_in_current_folder(const char* name)
-{
-    static const int folder = open(".", O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-    struct stat entry {};
-    return fstatat(folder < 0 ? AT_FDCWD : folder, name, &entry, AT_SYMLINK_NOFOLLOW) == 0 ? 0
-                                                                                           : errno;
-}
+// The current folder's own descriptor, opened at the first lookup and kept
+// while an interpreter for the folder is, so that a name is not resolved
+// through the folder's path again for each file.
+class OpenFolder {
+public:
+    OpenFolder() = default;
+    OpenFolder(const OpenFolder&) = delete;
+    OpenFolder& operator=(const OpenFolder&) = delete;
+    ~OpenFolder()
+    {
+        if (descriptor_ >= 0) {
+            close(descriptor_);
+        }
+    }
+
+    // Looks up one name in the folder, never following a link.
+    int look_up(const char* name)
+    {
+        if (descriptor_ == not_opened) {
+            descriptor_ = open(".", O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+        }
+        struct stat entry {};
+        return fstatat(descriptor_ < 0 ? AT_FDCWD : descriptor_, name, &entry,
+                       AT_SYMLINK_NOFOLLOW) == 0
+                   ? 0
+                   : errno;
+    }
+
+private:
+    static constexpr int not_opened = -2;
+    int descriptor_ = not_opened;
+};
 
 } // namespace
 
@@ -150,7 +181,8 @@ Interpreter platform_interpreter()
     Interpreter interpreter;
     interpreter.run = run_standin_command;
     interpreter.list_folder = list_current_folder;
-    interpreter.look_up = look_up_in_current_folder;
+    const std::shared_ptr<OpenFolder> folder = std::make_shared<OpenFolder>();
+    interpreter.look_up = [folder](const char* name) { return folder->look_up(name); };
     interpreter.list_subfolders = list_subfolders;
     interpreter.list_subfolder = list_subfolder;
     return interpreter;

@@ -37,8 +37,8 @@ std::string filled_in(std::string text)
 {
     const std::string typed = on_windows() ? ".\\ren.exe" : "ren";
     for (const auto& [mark, value] :
-         {std::pair<std::string, std::string>{"{usage}",
-                                              "Usage: {ren} [-n] [-v] [--] [FOLDER] < COUNT\n"},
+         {std::pair<std::string, std::string>{
+              "{usage}", "Usage: {ren} [-n] [-v] [--] [FOLDER...] < COUNT...\n"},
           std::pair<std::string, std::string>{"{ren}", typed}}) {
         for (std::size_t at = text.find(mark); at != std::string::npos; at = text.find(mark)) {
             text.replace(at, mark.size(), value);
@@ -81,10 +81,20 @@ INSTANTIATE_TEST_SUITE_P(
         ArgumentCase{"a count as the argument", "5", Where::both, 2, "",
                      "ren: '5' is not a folder to work in (No such file or directory); the count "
                      "comes on standard input, as in: echo 5 | {ren}; nothing was changed\n"},
+        // Every argument is a folder before any folder is changed.
+        ArgumentCase{"two folders that are not there", "a b", Where::both, 2, "",
+                     "ren: 'a' is not a folder to work in (No such file or directory); the "
+                     "count comes on standard input, as in: echo 12 | {ren} FOLDER; nothing was "
+                     "changed\n"},
+        ArgumentCase{"the folder and one that is not there", ". b", Where::both, 2, "",
+                     "ren: 'b' is not a folder to work in (No such file or directory); the "
+                     "count comes on standard input, as in: echo 12 | {ren} FOLDER; nothing was "
+                     "changed\n"},
         ArgumentCase{
-            "two folders", "a b", Where::both, 2, "",
-            "ren: unexpected argument 'b': ren takes the options -n, -v and -u and at most one "
-            "folder, and reads the count from standard input, as in: echo 12 | {ren}\n"
+            "an unknown option among folders", ". -x .", Where::both, 2, "",
+            "ren: unexpected argument '-x': ren takes the options -n, -v, -u and -a, or -h, "
+            "--help or --version alone, and the folders to work in, and reads the count from "
+            "standard input, as in: echo 12 | {ren}\n"
             "Try '{ren} --help' for more information.\n"},
         ArgumentCase{"help and more", "--help 5", Where::both, 2, "",
                      "ren: unexpected argument '5'"},

@@ -134,6 +134,25 @@ void RenRun::write_pairs(int count, int first) const
     }
 }
 
+Folder pairs_with_old_names(int count, int first)
+{
+    Folder folder;
+    for (int k = first; k <= count; ++k) {
+        const std::string stem = k == 1 ? "sample" : "test" + std::to_string(k);
+        folder[stem + ".in"] = "input of " + std::to_string(k);
+        folder[stem + ".out"] = "output of " + std::to_string(k);
+    }
+    return folder;
+}
+
+void write_folder(const fs::path& folder, const Folder& files)
+{
+    fs::create_directories(folder);
+    for (const auto& [name, content] : files) {
+        write_file(folder / name, content);
+    }
+}
+
 Folder pairs_with_new_names(int count, int first)
 {
     Folder folder;

@@ -174,6 +174,12 @@ TerminalRun run_at_terminal(const fs::path& folder, const std::string& command,
 // content write_pairs gives them.
 Folder pairs_with_new_names(int count, int first = 1);
 
+// The pairs first..count under their old names, as write_pairs writes them.
+Folder pairs_with_old_names(int count, int first = 1);
+
+// Makes folder (and the folders above it) with the files of files in it.
+void write_folder(const fs::path& folder, const Folder& files);
+
 // A folder of count pairs once ren has converted it: the pairs under their new names and
 // ".info" for count.
 Folder converted_folder(int count);

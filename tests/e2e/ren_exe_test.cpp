@@ -519,6 +519,74 @@ TEST_F(WindowsConsoleRun, ARefusalAloneOnItsConsoleWaitsForEnter)
     EXPECT_EQ(folder(), before);
 }
 
+// Several folders dropped onto ren.exe in Explorer: each is asked for its
+// count in turn, by its full path, and the window waits for Enter at the
+// end, since the closing line for all of them was said.
+TEST_F(WindowsConsoleRun, SeveralFoldersDroppedAreAskedForInTurn)
+{
+    write_folder(folder_ / "a", pairs_with_old_names(2));
+    write_folder(folder_ / "b", pairs_with_old_names(3));
+    const std::string a = windows_path(folder_ / "a");
+    const std::string b = windows_path(folder_ / "b");
+    const TerminalRun watched = run_at_terminal(
+        scratch_, setting("REN_PROGRAM") + " " + quoted_for_shell(a) + " " + quoted_for_shell(b),
+        // The console's lines are 80 characters wide: a prompt that names a
+        // long path goes on on the next line.
+        {Keystrokes{"2]:", "\r", 500}, Keystrokes{"3]:", "\r", 500},
+         Keystrokes{"Press Enter to close this window.", "\r", 500}});
+    EXPECT_EQ(watched.status, 0) << watched.screen;
+    for (const std::string shown : {"Test count for Z:", "ren: 2 folders: 2 done (Z:"}) {
+        EXPECT_NE(watched.screen.find(shown), std::string::npos) << watched.screen;
+    }
+    EXPECT_EQ(listing(folder_ / "a"), converted_folder(2));
+    EXPECT_EQ(listing(folder_ / "b"), converted_folder(3));
+}
+
+// Ctrl-C in the third folder of a contest: the line in hand ends, no other
+// starts there, the folders after it are not begun, and the same call again
+// finishes the contest.
+TEST_F(WindowsRun, AContestInterruptedInItsThirdFolderIsFinishedByTheNext)
+{
+    std::string folders;
+    for (int task = 1; task <= 6; ++task) {
+        write_folder(folder_ / ("c" + std::to_string(task)),
+                     pairs_with_old_names(task == 3 ? 1500 : 2));
+        folders += " c" + std::to_string(task);
+    }
+    const fs::path err = scratch_ / "interrupted";
+    // Started in the background; once the third folder's first file has its
+    // new name, it gets SIGINT.
+    const std::string command =
+        "cd " + quoted_for_shell(folder_.string()) + " && { " + setting("REN_PROGRAM") + " --auto" +
+        folders + " < /dev/null 2> " + quoted_for_shell(err.string()) +
+        " & pid=$!; i=0; while [ ! -e c3/.1.in ] && [ $i -lt 600 ]; do sleep 0.05; i=$((i+1));"
+        " done; kill -INT $pid; wait $pid; exit $?; }";
+    const int raw = std::system(command.c_str());
+    ASSERT_TRUE(WIFEXITED(raw)) << command;
+    EXPECT_EQ(WEXITSTATUS(raw), 130) << read_file(err);
+    RunResult interrupted;
+    interrupted.errors = read_file(err);
+    const std::size_t numbered = files_with_new_names(listing(folder_ / "c3"));
+    EXPECT_LT(numbered, 3000u) << "the run was not interrupted";
+    EXPECT_EQ(program_lines(interrupted),
+              (std::vector<std::string>{
+                  "ren: c3: interrupted: " + std::to_string(numbered) +
+                      " of 3000 files have their new names; running .\\ren.exe again with the "
+                      "same count finishes the folder",
+                  "ren: 6 folders: 2 done (c1 and c2), 1 interrupted (c3), 3 not begun (c4, c5 "
+                  "and c6)"}));
+    EXPECT_EQ(listing(folder_ / "c4"), pairs_with_old_names(2));
+    RunOptions options;
+    options.arguments = "--auto" + folders;
+    const RunResult finished = run("", options);
+    EXPECT_EQ(finished.status, 0) << finished.errors;
+    for (int task = 1; task <= 6; ++task) {
+        EXPECT_EQ(listing(folder_ / ("c" + std::to_string(task))),
+                  converted_folder(task == 3 ? 1500 : 2))
+            << task;
+    }
+}
+
 // At a console, what cmd itself says of a line reaches the screen, before
 // the program's own line for the file: sample.in's new name is taken.
 TEST_F(WindowsConsoleRun, AtAConsoleTheInterpretersOwnWordsAreShown)
@@ -642,19 +710,18 @@ TEST_F(WindowsRun, LinesThatShowHowToStartItNameItAsTyped)
     EXPECT_EQ(help.status, 0) << help.errors;
     const std::vector<std::string> usage = lines_of(help.output);
     ASSERT_FALSE(usage.empty());
-    EXPECT_EQ(usage[0], "Usage: .\\renumber.exe [-n] [-v] [--] [FOLDER] < COUNT");
+    EXPECT_EQ(usage[0], "Usage: .\\renumber.exe [-n] [-v] [--] [FOLDER...] < COUNT...");
     EXPECT_NE(std::find(usage.begin(), usage.end(), "  echo 12 | .\\renumber.exe"), usage.end());
 
-    options.arguments = "a b";
+    options.arguments = "a -x";
     const RunResult refused = run("", options);
     EXPECT_EQ(refused.status, 2);
-    EXPECT_EQ(
-        lines_of(refused.errors),
-        (std::vector<std::string>{
-            "ren: unexpected argument 'b': ren takes the options -n, -v and -u and at most one "
-            "folder, and reads the count from standard input, as in: echo 12 | "
-            ".\\renumber.exe",
-            "Try '.\\renumber.exe --help' for more information."}));
+    EXPECT_EQ(lines_of(refused.errors),
+              (std::vector<std::string>{
+                  "ren: unexpected argument '-x': ren takes the options -n, -v, -u and -a, or -h, "
+                  "--help or --version alone, and the folders to work in, and reads the count "
+                  "from standard input, as in: echo 12 | .\\renumber.exe",
+                  "Try '.\\renumber.exe --help' for more information."}));
 }
 
 // The new ".info" is flushed to the disk before it takes the name: under

@@ -199,8 +199,8 @@ INSTANTIATE_TEST_SUITE_P(
                  unchanged,
                  {"ren: this folder holds no test files of this run (sample.in/sample.out, "
                   "test2.in/test2.out, or their new names): {folder}; its subfolders more and "
-                  "tests hold test files: give one as the folder to work in, as in: echo 2 | "
-                  "{ren} more; nothing was changed"},
+                  "tests hold test files: give them as the folders to work in, each with the "
+                  "count it offers, as in: {ren} --auto more tests; nothing was changed"},
                  false},
         LookCase{
             "a count past the last pair",
@@ -701,8 +701,8 @@ TEST_F(RenRun, TheEndOfTheOptionsLetsAFolderStartWithADash)
     EXPECT_EQ(listing(dashed), expected);
 }
 
-// A folder argument that is no folder, or a second one, is refused before
-// the count is read, and nothing changes anywhere.
+// A folder argument that is no folder, even after one that is, is refused
+// before the count is read, and nothing changes anywhere.
 TEST_F(RenRun, AFolderArgumentThatIsNoFolderIsRefused)
 {
     write_pairs(2);
@@ -715,10 +715,11 @@ TEST_F(RenRun, AFolderArgumentThatIsNoFolderIsRefused)
     EXPECT_EQ(program_lines(file).size(), 1u) << file.errors;
     EXPECT_EQ(file.errors.rfind("ren: 'sample.in' is not a folder to work in (", 0), 0u)
         << file.errors;
-    options.arguments = ". .";
-    const RunResult two = run("2", options);
+    options.arguments = ". sample.in";
+    const RunResult two = run("2\n2\n", options);
     EXPECT_EQ(two.status, 2);
-    EXPECT_EQ(lines_of(two.errors).at(0).rfind("ren: unexpected argument '.'", 0), 0u)
+    EXPECT_EQ(program_lines(two).size(), 1u) << two.errors;
+    EXPECT_EQ(two.errors.rfind("ren: 'sample.in' is not a folder to work in (", 0), 0u)
         << two.errors;
     EXPECT_EQ(folder(), before);
 }

@@ -89,18 +89,6 @@ TEST_P(Undos, AreCheckedFirstAndNeverReplaceAFile)
     EXPECT_EQ(program_lines(result), lines);
 }
 
-// The pairs first..count under their old names, as write_pairs writes them.
-Folder pairs_with_old_names(int count, int first = 1)
-{
-    Folder folder;
-    for (int k = first; k <= count; ++k) {
-        const std::string stem = k == 1 ? "sample" : "test" + std::to_string(k);
-        folder[stem + ".in"] = "input of " + std::to_string(k);
-        folder[stem + ".out"] = "output of " + std::to_string(k);
-    }
-    return folder;
-}
-
 Folder unchanged(const Folder& before) { return before; }
 
 // Pairs 1 and 2 renamed, 3 and 4 not yet: the run's own half-done folder.

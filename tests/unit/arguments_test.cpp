@@ -19,9 +19,9 @@ struct ArgumentCase {
     const char* refused;
     bool dry_run = false;
     bool verbose = false;
-    const char* folder = "";
-    int folder_index = 0;
+    std::vector<FolderArgument> folders = {};
     bool undo = false;
+    bool auto_count = false;
 };
 
 void PrintTo(const ArgumentCase& c, std::ostream* os)
@@ -44,9 +44,9 @@ TEST_P(CommandLines, AskForOneThingOrAreRefused)
     EXPECT_EQ(read.refused, c.refused);
     EXPECT_EQ(read.dry_run, c.dry_run);
     EXPECT_EQ(read.verbose, c.verbose);
-    EXPECT_EQ(read.folder, c.folder);
-    EXPECT_EQ(read.folder_index, c.folder_index);
+    EXPECT_EQ(read.folders, c.folders);
     EXPECT_EQ(read.undo, c.undo);
+    EXPECT_EQ(read.auto_count, c.auto_count);
 }
 
 // clang-format off
@@ -55,27 +55,27 @@ INSTANTIATE_TEST_SUITE_P(
     testing::Values(
         ArgumentCase{"no arguments", {}, false, Request::rename, ""},
         ArgumentCase{"long help", {"--help"}, false, Request::help, ""},
-        ArgumentCase{"short undo", {"-u"}, false, Request::rename, "", false, false, "", 0, true},
-        ArgumentCase{"long undo", {"--undo"}, false, Request::rename, "", false, false, "", 0, true},
-        ArgumentCase{"a preview of an undo joined as nu", {"-nu"}, false, Request::rename, "", true, false, "", 0, true},
-        ArgumentCase{"an undo of a folder", {"--undo", "tests"}, false, Request::rename, "", false, false, "tests", 2, true},
+        ArgumentCase{"short undo", {"-u"}, false, Request::rename, "", false, false, {}, true},
+        ArgumentCase{"long undo", {"--undo"}, false, Request::rename, "", false, false, {}, true},
+        ArgumentCase{"a preview of an undo joined as nu", {"-nu"}, false, Request::rename, "", true, false, {}, true},
+        ArgumentCase{"an undo of a folder", {"--undo", "tests"}, false, Request::rename, "", false, false, {{"tests", 2}}, true},
         ArgumentCase{"an undo with a value", {"--undo=3"}, false, Request::refused, "--undo=3"},
         ArgumentCase{"short help", {"-h"}, false, Request::help, ""},
         ArgumentCase{"the version", {"--version"}, false, Request::version, ""},
         ArgumentCase{"slash question mark on Windows", {"/?"}, true, Request::help, ""},
         // Elsewhere /? is a path like any other: a folder to work in.
-        ArgumentCase{"slash question mark elsewhere is a folder", {"/?"}, false, Request::rename, "", false, false, "/?", 1},
+        ArgumentCase{"slash question mark elsewhere is a folder", {"/?"}, false, Request::rename, "", false, false, {{"/?", 1}}},
         ArgumentCase{"help then a count", {"--help", "5"}, false, Request::refused, "5"},
         ArgumentCase{"a count then help", {"5", "--help"}, false, Request::refused, "--help"},
         ArgumentCase{"version then help", {"--version", "--help"}, false, Request::refused, "--help"},
         // "--" ends the options: what follows is a folder, whatever its name.
         ArgumentCase{"the end of options alone", {"--"}, false, Request::rename, ""},
-        ArgumentCase{"a dash folder after the end of options", {"--", "-n"}, false, Request::rename, "", false, false, "-n", 2},
-        ArgumentCase{"a double dash folder after the end of options", {"--", "--"}, false, Request::rename, "", false, false, "--", 2},
-        ArgumentCase{"a help folder after the end of options", {"--", "--help"}, false, Request::rename, "", false, false, "--help", 2},
-        ArgumentCase{"an option before the end of options and a folder after", {"-n", "--", "-v"}, false, Request::rename, "", true, false, "-v", 3},
-        ArgumentCase{"an option after a folder after the end of options", {"--", "a", "-v"}, false, Request::refused, "-v"},
-        ArgumentCase{"a second folder after the end of options", {"a", "--", "b"}, false, Request::refused, "b"},
+        ArgumentCase{"a dash folder after the end of options", {"--", "-n"}, false, Request::rename, "", false, false, {{"-n", 2}}},
+        ArgumentCase{"a double dash folder after the end of options", {"--", "--"}, false, Request::rename, "", false, false, {{"--", 2}}},
+        ArgumentCase{"a help folder after the end of options", {"--", "--help"}, false, Request::rename, "", false, false, {{"--help", 2}}},
+        ArgumentCase{"an option before the end of options and a folder after", {"-n", "--", "-v"}, false, Request::rename, "", true, false, {{"-v", 3}}},
+        ArgumentCase{"an option after a folder after the end of options is a folder", {"--", "a", "-v"}, false, Request::rename, "", false, false, {{"a", 2}, {"-v", 3}}},
+        ArgumentCase{"a second folder after the end of options", {"a", "--", "b"}, false, Request::rename, "", false, false, {{"a", 1}, {"b", 3}}},
         ArgumentCase{"help in capitals on Windows", {"--HELP"}, true, Request::refused, "--HELP"},
         ArgumentCase{"an empty argument", {""}, false, Request::refused, ""},
         ArgumentCase{"short dry run", {"-n"}, false, Request::rename, "", true, false},
@@ -91,11 +91,17 @@ INSTANTIATE_TEST_SUITE_P(
         ArgumentCase{"an option and help", {"-n", "--help"}, false, Request::refused, "--help"},
         ArgumentCase{"version and an option", {"--version", "-n"}, false, Request::refused, "-n"},
         // One folder to work in, before or after the options.
-        ArgumentCase{"one folder", {"tests"}, false, Request::rename, "", false, false, "tests", 1},
-        ArgumentCase{"a folder named like a count", {"5"}, false, Request::rename, "", false, false, "5", 1},
-        ArgumentCase{"a dry run of a Windows folder with a space", {"-n", "C:\\task 1"}, true, Request::rename, "", true, false, "C:\\task 1", 2},
-        ArgumentCase{"a folder before an option", {"a", "-v"}, false, Request::rename, "", false, true, "a", 1},
-        ArgumentCase{"two folders", {"a", "b"}, false, Request::refused, "b"},
+        ArgumentCase{"one folder", {"tests"}, false, Request::rename, "", false, false, {{"tests", 1}}},
+        ArgumentCase{"a folder named like a count", {"5"}, false, Request::rename, "", false, false, {{"5", 1}}},
+        ArgumentCase{"a dry run of a Windows folder with a space", {"-n", "C:\\task 1"}, true, Request::rename, "", true, false, {{"C:\\task 1", 2}}},
+        ArgumentCase{"a folder before an option", {"a", "-v"}, false, Request::rename, "", false, true, {{"a", 1}}},
+        // Several folders, each worked in, with options among them.
+        ArgumentCase{"two folders", {"a", "b"}, false, Request::rename, "", false, false, {{"a", 1}, {"b", 2}}},
+        ArgumentCase{"folders around an option", {"t1", "-v", "t2", "t3"}, false, Request::rename, "", false, true, {{"t1", 1}, {"t2", 3}, {"t3", 4}}},
+        ArgumentCase{"the count taken from the folders", {"--auto", "t1", "t2"}, false, Request::rename, "", false, false, {{"t1", 2}, {"t2", 3}}, false, true},
+        ArgumentCase{"the count taken from the folder, short", {"-a"}, false, Request::rename, "", false, false, {}, false, true},
+        ArgumentCase{"a preview with the count taken from the folder, joined", {"-na", "tests"}, false, Request::rename, "", true, false, {{"tests", 2}}, false, true},
+        ArgumentCase{"the count option with a value", {"--auto=3"}, false, Request::refused, "--auto=3"},
         ArgumentCase{"a folder and an unknown option", {"a", "-x"}, false, Request::refused, "-x"},
         ArgumentCase{"a folder and help", {"a", "--help"}, false, Request::refused, "--help"},
         ArgumentCase{"slash question mark and a folder on Windows", {"/?", "a"}, true, Request::refused, "a"}),
@@ -107,7 +113,7 @@ INSTANTIATE_TEST_SUITE_P(
 TEST(Usage, SaysHowTheCountComesAndWhatEachStatusMeans)
 {
     const std::string usage = usage_text("ren", false);
-    for (const char* part : {"Usage: ren [-n] [-v] [--] [FOLDER] < COUNT", "-n, --dry-run",
+    for (const char* part : {"Usage: ren [-n] [-v] [--] [FOLDER...] < COUNT...", "-n, --dry-run",
                              "-v, --verbose", "echo 12 | ren\n", "  0 ", "  1 ", "  2 ", "  130 ",
                              "man ren", "ren -h | --help | --version", "143 by SIGTERM",
                              "a .info that cannot be written", "an argument refused"}) {

@@ -7,9 +7,11 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <string>
 #include <utility>
+#include <vector>
 
 namespace {
 
@@ -323,5 +325,86 @@ TEST(CountMessage, ReadsNoFurtherThanItShowsFromEndlessInput)
     EXPECT_FALSE(read_count(in.file).count.has_value());
     EXPECT_LT(std::ftell(in.file), 100);
 }
+
+} // namespace
+
+namespace {
+
+// Several folders' counts from one input, each read as one count is: the
+// byte-order mark once at the start, white space of any kind between them,
+// and the first that cannot be used the last one read.
+struct CountsCase {
+    const char* title;
+    std::string input;
+    std::size_t folders;
+    std::vector<int> counts; // the usable ones, in order
+    const char* problem;     // how the last reading's problem ends, or null: all usable
+};
+
+void PrintTo(const CountsCase& c, std::ostream* os) { *os << c.title; }
+
+class SeveralCounts : public testing::TestWithParam<CountsCase> {};
+
+TEST_P(SeveralCounts, AreReadOneAFolderInTurn)
+{
+    const CountsCase& c = GetParam();
+    const Input in(c.input);
+    const std::vector<CountReading> readings = read_counts(in.file, c.folders);
+    std::vector<int> counts;
+    for (const CountReading& reading : readings) {
+        if (reading.count) {
+            counts.push_back(*reading.count);
+        }
+    }
+    EXPECT_EQ(counts, c.counts);
+    if (c.problem == nullptr) {
+        EXPECT_EQ(readings.size(), c.folders);
+    } else {
+        ASSERT_FALSE(readings.empty());
+        EXPECT_FALSE(readings.back().count);
+        const std::string& problem = readings.back().problem;
+        const std::string end = c.problem;
+        EXPECT_GE(problem.size(), end.size()) << problem;
+        EXPECT_EQ(problem.substr(problem.size() - std::min(problem.size(), end.size())), end)
+            << problem;
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Inputs, SeveralCounts,
+    testing::Values(
+        CountsCase{"one a line", "3\n12\n7\n", 3, {3, 12, 7}, nullptr},
+        CountsCase{"on one line", "3 12\t7", 3, {3, 12, 7}, nullptr},
+        CountsCase{"with leading zeros and a plus", "007 +12\r\n3", 3, {7, 12, 3}, nullptr},
+        CountsCase{"more than there are folders", "3 4 5 6", 2, {3, 4}, nullptr},
+        CountsCase{"a UTF-8 mark once",
+                   "\xEF\xBB\xBF"
+                   "3 4",
+                   2,
+                   {3, 4},
+                   nullptr},
+        CountsCase{"UTF-16 with its mark",
+                   std::string("\xFF\xFE"
+                               "3\0 \0"
+                               "4\0",
+                               8),
+                   2,
+                   {3, 4},
+                   nullptr},
+        CountsCase{"too few",
+                   "3 4",
+                   3,
+                   {3, 4},
+                   "but standard input ended before it: give one count for each folder, in the "
+                   "order of the folders"},
+        CountsCase{"none at all", "", 2, {}, "but standard input holds no number"},
+        CountsCase{"a word among them", "3 x 4", 3, {3}, "but read \"x\", which is not a number"},
+        CountsCase{"a count glued to a word",
+                   "3 4abc 5",
+                   3,
+                   {3, 4},
+                   "but read \"abc\", which is not a number"},
+        CountsCase{"zero", "3 0", 2, {3}, "but read \"0\", which is zero"}),
+    ByTitle());
 
 } // namespace

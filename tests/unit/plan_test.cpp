@@ -245,3 +245,68 @@ INSTANTIATE_TEST_SUITE_P(
     [](const testing::TestParamInfo<OfferCase>& param_info) { return param_info.param.title; });
 
 } // namespace
+
+namespace {
+
+// The one status of several folders, from each folder's end: 0 only where
+// every folder ended as 0; 2 only where none was changed; otherwise 1; an
+// interruption's own status wherever one came.
+struct FoldersCase {
+    const char* title;
+    std::vector<RunEnd> ends;
+    int status;
+    std::vector<FolderOutcome> outcomes;
+};
+
+void PrintTo(const FoldersCase& c, std::ostream* os) { *os << c.title; }
+
+class SeveralFolders : public testing::TestWithParam<FoldersCase> {};
+
+TEST_P(SeveralFolders, EndWithOneStatusThatClaimsNoMoreThanIsTrue)
+{
+    const FoldersCase& c = GetParam();
+    EXPECT_EQ(exit_status(folders_end(c.ends)), c.status);
+    std::vector<FolderOutcome> outcomes;
+    for (const RunEnd& end : c.ends) {
+        outcomes.push_back(folder_outcome(end));
+    }
+    EXPECT_EQ(outcomes, c.outcomes);
+}
+
+const RunEnd renamed{Ending::planned, Decision::rename, 0, 0};
+const RunEnd finished_before{Ending::planned, Decision::all_renamed_already, 0, 0};
+const RunEnd a_file_failed{Ending::planned, Decision::rename, 1, 0};
+const RunEnd refused_plan{Ending::planned, Decision::no_test_files, 0, 0};
+const RunEnd refused_start{Ending::refused};
+const RunEnd interrupted{Ending::interrupted, Decision::rename, 0, 130};
+
+INSTANTIATE_TEST_SUITE_P(
+    Ends, SeveralFolders,
+    testing::Values(FoldersCase{"every folder renamed",
+                                {renamed, finished_before},
+                                0,
+                                {FolderOutcome::done, FolderOutcome::done}},
+                    FoldersCase{"one renamed and one refused",
+                                {renamed, refused_plan},
+                                1,
+                                {FolderOutcome::done, FolderOutcome::refused}},
+                    FoldersCase{"one with a failed file",
+                                {renamed, a_file_failed},
+                                1,
+                                {FolderOutcome::done, FolderOutcome::partly_done}},
+                    // Nothing was changed anywhere, though one folder had nothing to do.
+                    FoldersCase{"one finished before and one refused",
+                                {finished_before, refused_start},
+                                2,
+                                {FolderOutcome::done, FolderOutcome::refused}},
+                    FoldersCase{"every folder refused",
+                                {refused_plan, refused_start},
+                                2,
+                                {FolderOutcome::refused, FolderOutcome::refused}},
+                    FoldersCase{"interrupted in the second",
+                                {renamed, interrupted},
+                                130,
+                                {FolderOutcome::done, FolderOutcome::interrupted}}),
+    ByTitle());
+
+} // namespace

@@ -1,0 +1,378 @@
+// End-to-end cases of a contest: several task folders in one call, each
+// worked in as a start in it would, every line naming its folder, and one
+// closing line and one exit status for all.
+
+#include "harness.hpp"
+
+#include <functional>
+#include <ostream>
+#include <string>
+#include <vector>
+
+namespace {
+
+// The tasks of a contest, in the order they are given: one whole, one
+// finished before, one with a gap (pair 3 missing, pairs up to 5), one whose
+// file fails (.2.in taken by another file), one that holds no run, and one
+// whose run lies a folder deeper.
+const std::vector<std::string> tasks{"whole", "finished", "gap", "failing", "notes", "nested"};
+
+void write_contest(const fs::path& contest)
+{
+    write_folder(contest / "whole", pairs_with_old_names(3));
+    write_folder(contest / "finished", converted_folder(2));
+    Folder gap = pairs_with_old_names(5);
+    gap.erase("test3.in");
+    gap.erase("test3.out");
+    write_folder(contest / "gap", gap);
+    Folder failing = pairs_with_old_names(3);
+    failing[".2.in"] = "someone else's file";
+    write_folder(contest / "failing", failing);
+    write_folder(contest / "notes", {{"notes.txt", "notes"}});
+    write_folder(contest / "nested" / "tests", pairs_with_old_names(2));
+}
+
+// Every task folder as it is now, by name.
+std::map<std::string, Folder> contest_now(const fs::path& contest)
+{
+    std::map<std::string, Folder> now;
+    for (const std::string& task : tasks) {
+        now[task] = listing(contest / task);
+    }
+    now["nested/tests"] = listing(contest / "nested" / "tests");
+    return now;
+}
+
+// The texts of the lines, with {ren} for the program as typed, {sep} for the
+// folder separator and {path} for the contest's path as the program shows it.
+std::vector<std::string> filled_in(const std::vector<std::string>& lines, const fs::path& contest)
+{
+    std::vector<std::string> filled;
+    for (std::string line : lines) {
+        for (const auto& [mark, value] :
+             {std::pair<std::string, std::string>{"{ren}", on_windows() ? ".\\ren.exe" : "ren"},
+              std::pair<std::string, std::string>{"{sep}", on_windows() ? "\\" : "/"},
+              std::pair<std::string, std::string>{"{path}", shown_path(contest)}}) {
+            for (std::size_t at = line.find(mark); at != std::string::npos; at = line.find(mark)) {
+                line.replace(at, mark.size(), value);
+            }
+        }
+        filled.push_back(line);
+    }
+    return filled;
+}
+
+std::string all_tasks()
+{
+    std::string arguments;
+    for (const std::string& task : tasks) {
+        arguments += " " + task;
+    }
+    return arguments;
+}
+
+// The whole contest after a run in which gap got the count 2.
+std::map<std::string, Folder> after_counts_given(const std::map<std::string, Folder>& before)
+{
+    std::map<std::string, Folder> after = before;
+    after["whole"] = converted_folder(3);
+    after["gap"] = converted_folder(2);
+    for (const char* name : {"test4.in", "test4.out", "test5.in", "test5.out"}) {
+        after["gap"][name] = before.at("gap").at(name);
+    }
+    after["failing"] = converted_except(3, before.at("failing"), {"test2.in", ".2.in"});
+    return after;
+}
+
+// The lines of notes and nested where each was given the count 1.
+const std::vector<std::string> refused_with_count_one{
+    "ren: notes: this folder holds no test files of this run (sample.in/sample.out, or their "
+    "new names): {path}{sep}notes; nothing was changed",
+    "ren: nested: this folder holds no test files of this run (sample.in/sample.out, or their "
+    "new names): {path}{sep}nested; its subfolder nested{sep}tests holds test files: give it as "
+    "the folder to work in, as in: echo 1 | {ren} nested{sep}tests; nothing was changed"};
+
+// One way of giving the contest its counts, what comes of it, and the
+// contest after it.
+struct ContestCase {
+    const char* title;
+    const char* options;
+    const char* input;
+    int status;
+    std::vector<std::string> lines;
+    std::function<std::map<std::string, Folder>(const std::map<std::string, Folder>&)> after;
+};
+
+void PrintTo(const ContestCase& c, std::ostream* os) { *os << c.title; }
+
+class AContest : public RenRun, public testing::WithParamInterface<ContestCase> {};
+
+TEST_P(AContest, IsWorkedInFolderByFolderWithOneStatus)
+{
+    const ContestCase& c = GetParam();
+    write_contest(folder_);
+    const std::map<std::string, Folder> before = contest_now(folder_);
+    RunOptions options;
+    options.arguments = std::string(c.options) + all_tasks();
+    const RunResult result = run(c.input, options);
+    EXPECT_EQ(result.status, c.status) << result.errors;
+    EXPECT_EQ(program_lines(result), filled_in(c.lines, folder_));
+    EXPECT_EQ(contest_now(folder_), c.after(before));
+}
+
+std::map<std::string, Folder> unchanged(const std::map<std::string, Folder>& before)
+{
+    return before;
+}
+
+std::vector<std::string> joined(std::vector<std::string> first,
+                                const std::vector<std::string>& then)
+{
+    first.insert(first.end(), then.begin(), then.end());
+    return first;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Counts, AContest,
+    testing::Values(
+        // Each folder's count is the one it offers; gap offers none.
+        ContestCase{
+            "each folder's own count",
+            "--auto",
+            "",
+            1,
+            {"ren: finished: every file of the 2 pairs already has its new name; nothing was "
+             "changed",
+             "ren: gap: no count is offered: pair 3 is not whole (test3.in is not here; test3.out "
+             "is not here), and the folder holds pairs up to 5: give the count on standard input "
+             "instead of --auto; nothing was changed",
+             "ren: failing: test2.in was not renamed to .2.in: the new name is already taken",
+             "ren: failing: not renamed: 1 of 6 files",
+             "ren: notes: this folder holds no test files (sample.in/sample.out, "
+             "testK.in/testK.out, or their new names): {path}{sep}notes; nothing was changed",
+             "ren: nested: this folder holds no test files (sample.in/sample.out, "
+             "testK.in/testK.out, or their new names): {path}{sep}nested; its subfolder "
+             "nested{sep}tests holds test files: give it as the folder to work in, with the count "
+             "it offers, as in: {ren} --auto nested{sep}tests; nothing was changed",
+             "ren: 6 folders: 2 done (whole and finished), 1 partly done (failing), 3 refused "
+             "(gap, notes and nested)"},
+            [](const std::map<std::string, Folder>& before) {
+                std::map<std::string, Folder> after = before;
+                after["whole"] = converted_folder(3);
+                after["failing"] = converted_except(3, before.at("failing"), {"test2.in", ".2.in"});
+                return after;
+            }},
+        // One count a folder on standard input, on lines or not.
+        ContestCase{
+            "piped counts", "", "3 2\n2\n3 1\n1\n", 1,
+            joined({"ren: finished: every file of the 2 pairs already has its new name; nothing "
+                    "was changed",
+                    "ren: gap: test4.in, test4.out, test5.in and 1 more are above the count of 2 "
+                    "and left as they are",
+                    "ren: failing: test2.in was not renamed to .2.in: the new name is already "
+                    "taken",
+                    "ren: failing: not renamed: 1 of 6 files"},
+                   joined(refused_with_count_one,
+                          {"ren: 6 folders: 3 done (whole, finished and gap), 1 partly done "
+                           "(failing), 2 refused (notes and nested)"})),
+            after_counts_given},
+        // Every count is read before any folder is changed.
+        ContestCase{"a count that is no number",
+                    "",
+                    "3 2 x 3 1 1",
+                    2,
+                    {"ren: gap: expected the test count on standard input: a whole number from 1 "
+                     "to 2147483647, but read \"x\", which is not a number; no folder was changed"},
+                    unchanged},
+        ContestCase{"fewer counts than folders",
+                    "",
+                    "3 2 2 3",
+                    2,
+                    {"ren: notes: expected the test count on standard input: a whole number from "
+                     "1 to 2147483647, but standard input ended before it: give one count for "
+                     "each folder, in the order of the folders; no folder was changed"},
+                    unchanged},
+        // The preview heads each folder's lines with it, and says the same.
+        ContestCase{"a preview of each folder's own count",
+                    "-n --auto",
+                    "",
+                    1,
+                    {"ren: finished: every file of the 2 pairs already has its new name; nothing "
+                     "was changed",
+                     "ren: gap: no count is offered: pair 3 is not whole (test3.in is not here; "
+                     "test3.out is not here), and the folder holds pairs up to 5: give the count "
+                     "on standard input instead of --auto; nothing was changed",
+                     "ren: notes: this folder holds no test files (sample.in/sample.out, "
+                     "testK.in/testK.out, or their new names): {path}{sep}notes; nothing was "
+                     "changed",
+                     "ren: nested: this folder holds no test files (sample.in/sample.out, "
+                     "testK.in/testK.out, or their new names): {path}{sep}nested; its subfolder "
+                     "nested{sep}tests holds test files: give it as the folder to work in, with "
+                     "the count it offers, as in: {ren} --auto nested{sep}tests; nothing was "
+                     "changed",
+                     "ren: 6 folders: 2 would be done (whole and finished), 1 would be partly "
+                     "done (failing), 3 refused (gap, notes and nested)"},
+                    unchanged}),
+    ByTitle());
+
+// The preview of several folders heads each folder's lines with the folder,
+// and the verbose run names it in each of its lines.
+TEST_F(RenRun, APreviewAndAVerboseRunOfSeveralFoldersNameEachFolder)
+{
+    write_folder(folder_ / "a", pairs_with_old_names(1));
+    write_folder(folder_ / "b", pairs_with_old_names(2));
+    RunOptions options;
+    options.arguments = "-n a b";
+    const RunResult preview = run("1 2", options);
+    EXPECT_EQ(preview.status, 0) << preview.errors;
+    EXPECT_EQ(lines_of(preview.output),
+              (std::vector<std::string>{"# in a:", "# would write .info: 1 and 1000",
+                                        "ren sample.in .1.in", "ren sample.out .1.out",
+                                        "# in b:", "# would write .info: 2 and 1000",
+                                        "ren sample.in .1.in", "ren sample.out .1.out",
+                                        "ren test2.in .2.in", "ren test2.out .2.out"}));
+    EXPECT_EQ(program_lines(preview),
+              (std::vector<std::string>{"ren: 2 folders: 2 would be done (a and b)"}));
+    options.arguments = "-v a b";
+    const RunResult verbose = run("1 2", options);
+    EXPECT_EQ(verbose.status, 0) << verbose.errors;
+    EXPECT_EQ(lines_of(with_lf_line_ends(verbose.output)),
+              (std::vector<std::string>{
+                  "a: renamed 'sample.in' -> '.1.in'", "a: renamed 'sample.out' -> '.1.out'",
+                  "b: renamed 'sample.in' -> '.1.in'", "b: renamed 'sample.out' -> '.1.out'",
+                  "b: renamed 'test2.in' -> '.2.in'", "b: renamed 'test2.out' -> '.2.out'"}));
+    EXPECT_EQ(listing(folder_ / "b"), converted_folder(2));
+}
+
+// A contest converted in one call and undone in one call is the contest it
+// was, every folder exactly.
+TEST_F(RenRun, AContestRunThenUndoneIsTheContestItWas)
+{
+    for (int task = 1; task <= 4; ++task) {
+        write_folder(folder_ / ("t" + std::to_string(task)), pairs_with_old_names(task * 3));
+    }
+    write("t2/notes.txt", "notes");
+    const std::string folders = " t1 t2 t3 t4";
+    const Folder around = folder();
+    std::map<std::string, Folder> before;
+    for (const std::string task : {"t1", "t2", "t3", "t4"}) {
+        before[task] = listing(folder_ / task);
+    }
+    RunOptions options;
+    options.arguments = "--auto" + folders;
+    const RunResult converted = run("", options);
+    EXPECT_EQ(converted.status, 0) << converted.errors;
+    EXPECT_EQ(program_lines(converted),
+              (std::vector<std::string>{"ren: 4 folders: 4 done (t1, t2, t3 and 1 more)"}));
+    EXPECT_EQ(listing(folder_ / "t4"), converted_folder(12));
+    options.arguments = "--undo" + folders;
+    const RunResult undone = run("", options);
+    EXPECT_EQ(undone.status, 0) << undone.errors;
+    for (const auto& [task, files] : before) {
+        EXPECT_EQ(listing(folder_ / task), files) << task;
+    }
+    EXPECT_EQ(folder(), around);
+}
+
+// Where a folder's subfolders hold the runs, the refusal names each as it
+// is typed from where ren was started, and the one call that converts them
+// all.
+TEST_F(RenRun, AFolderOfTasksSuggestsTheCallForEveryTask)
+{
+    for (const char* task : {"A", "B", "C", "D", "E"}) {
+        write_folder(folder_ / "contest" / task, pairs_with_old_names(2));
+    }
+    fs::create_directory(folder_ / "contest" / "statements");
+    RunOptions options;
+    options.arguments = "contest";
+    const RunResult result = run("2", options);
+    EXPECT_EQ(result.status, 2) << result.errors;
+    EXPECT_EQ(program_lines(result),
+              filled_in({"ren: this folder holds no test files of this run "
+                         "(sample.in/sample.out, test2.in/test2.out, or their new names): "
+                         "{path}{sep}contest; its subfolders contest{sep}A, contest{sep}B, "
+                         "contest{sep}C and 2 more hold test files: give them as the folders to "
+                         "work in, each with the count it offers, as in: {ren} --auto "
+                         "contest{sep}A contest{sep}B contest{sep}C contest{sep}D contest{sep}E; "
+                         "nothing was changed"},
+                        folder_));
+    // The call suggested does what it says.
+    options.arguments = "--auto contest/A contest/B contest/C contest/D contest/E";
+    const RunResult suggested = run("", options);
+    EXPECT_EQ(suggested.status, 0) << suggested.errors;
+    EXPECT_EQ(listing(folder_ / "contest" / "E"), converted_folder(2));
+}
+
+// Interrupted in its third folder, a contest stops between files there, as
+// a run does; the folders after it are not begun, and the closing line
+// says which are done. The same call again finishes the contest. The
+// signal is sent by strace at the 14th rename: the third folder's second.
+TEST_F(NativeRun, AContestInterruptedInItsThirdFolderIsFinishedByTheNext)
+{
+    if (!fault_injection_ready()) {
+        return;
+    }
+    std::string folders;
+    for (int task = 1; task <= 6; ++task) {
+        write_folder(folder_ / ("c" + std::to_string(task)), pairs_with_old_names(3));
+        folders += " c" + std::to_string(task);
+    }
+    RunOptions options;
+    options.arguments = "--auto" + folders;
+    options.wrapper = signal_at_rename("SIGINT", 14);
+    const RunResult interrupted = run("", options);
+    EXPECT_EQ(interrupted.status, 130) << interrupted.errors;
+    EXPECT_EQ(lines_of(interrupted.errors),
+              (std::vector<std::string>{
+                  "ren: c3: interrupted: 2 of 6 files have their new names; running ren again "
+                  "with the same count finishes the folder",
+                  "ren: 6 folders: 2 done (c1 and c2), 1 interrupted (c3), 3 not begun (c4, c5 "
+                  "and c6)"}));
+    EXPECT_EQ(listing(folder_ / "c2"), converted_folder(3));
+    EXPECT_EQ(listing(folder_ / "c4"), pairs_with_old_names(3));
+    options.wrapper.clear();
+    const RunResult finished = run("", options);
+    EXPECT_EQ(finished.status, 0) << finished.errors;
+    EXPECT_EQ(lines_of(finished.errors),
+              (std::vector<std::string>{
+                  "ren: c1: every file of the 3 pairs already has its new name; nothing was "
+                  "changed",
+                  "ren: c2: every file of the 3 pairs already has its new name; nothing was "
+                  "changed",
+                  "ren: c3: 2 of 6 files already had their new names",
+                  "ren: 6 folders: 6 done (c1, c2, c3 and 3 more)"}));
+    for (int task = 1; task <= 6; ++task) {
+        EXPECT_EQ(listing(folder_ / ("c" + std::to_string(task))), converted_folder(3)) << task;
+    }
+}
+
+// At a terminal each folder is asked for its count in turn, the prompt
+// naming it and offering its count; a folder with nothing of any run is
+// refused without asking. Every count is asked for before any folder is
+// changed.
+TEST_F(NativeRun, AtATerminalEachFolderIsAskedForInTurn)
+{
+    write_contest(folder_);
+    const std::map<std::string, Folder> before = contest_now(folder_);
+    const TerminalRun run = run_at_terminal(folder_, setting("REN_PROGRAM") + all_tasks(),
+                                            {Keystrokes{"Test count for whole [3]: ", "\r"},
+                                             Keystrokes{"Test count for finished [2]: ", "\r"},
+                                             Keystrokes{"Test count for gap: ", "2\r"},
+                                             Keystrokes{"Test count for failing [3]: ", "\r"}});
+    EXPECT_EQ(run.status, 1) << run.screen;
+    for (const char* shown :
+         {"ren: gap: no count is offered: pair 3 is not whole (test3.in is not here; test3.out is "
+          "not here), and the folder holds pairs up to 5\r\nTest count for gap: ",
+          "ren: notes: this folder holds no test files (sample.in/sample.out, testK.in/testK.out, "
+          "or their new names): ",
+          "ren: failing: test2.in was not renamed to .2.in: the new name is already taken",
+          "ren: 6 folders: 3 done (whole, finished and gap), 1 partly done (failing), 2 refused "
+          "(notes and nested)"}) {
+        EXPECT_NE(run.screen.find(shown), std::string::npos) << shown << " in:\n" << run.screen;
+    }
+    EXPECT_LT(run.screen.find("Test count for failing"), run.screen.find("was not renamed"))
+        << run.screen;
+    EXPECT_EQ(contest_now(folder_), after_counts_given(before));
+}
+
+} // namespace
