@@ -16,6 +16,7 @@
 #include <memory>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 #include <dirent.h>
@@ -25,9 +26,33 @@
 
 namespace {
 
+// The entries of the current folder's latest reading that may be folders,
+// for the subfolder search: noted as the reading goes, so that a folder of
+// many files is not read a second time for its few folders.
+struct FoldersSeen {
+    bool read = false; // a reading went to its end
+    // Each entry's name, and whether the reading said it is a folder (false:
+    // it did not say what it is).
+    std::vector<std::pair<std::string, bool>> entries;
+
+    void start()
+    {
+        read = false;
+        entries.clear();
+    }
+    // Notes an entry of type (a dirent's d_type) that may be a folder.
+    void note(std::string_view name, unsigned char type)
+    {
+        if ((type == DT_DIR || type == DT_UNKNOWN) && name != "." && name != "..") {
+            entries.emplace_back(std::string(name), type == DT_DIR);
+        }
+    }
+};
+
 // Hands visit the names of the open folder (its descriptor, which is closed),
-// one at a time; returns 0, or the errno value that stopped the reading.
-int list_open_folder(int descriptor, const NameVisitor& visit)
+// one at a time, noting its folders in seen where given; returns 0, or the
+// errno value that stopped the reading.
+int list_open_folder(int descriptor, const NameVisitor& visit, FoldersSeen* seen = nullptr)
 {
     DIR* folder = descriptor < 0 ? nullptr : fdopendir(descriptor);
     if (folder == nullptr) {
@@ -46,6 +71,9 @@ int list_open_folder(int descriptor, const NameVisitor& visit)
             break;
         }
         const std::string_view name = entry->d_name;
+        if (seen != nullptr) {
+            seen->note(name, entry->d_type);
+        }
         visit(NameBatch{&name, 1});
     }
     closedir(folder);
@@ -61,10 +89,11 @@ std::size_t entry_name_length(const dirent64* entry)
     return strnlen(entry->d_name, entry->d_reclen - offsetof(dirent64, d_name));
 }
 
-// Hands every entry's name to visit; returns 0, or the errno value that
-// stopped the reading. The entries are read from the kernel in large pieces,
-// and the names of each piece handed on together, where they lie.
-int list_current_folder(const NameVisitor& visit)
+// Hands every entry's name to visit, noting the folders in seen; returns 0,
+// or the errno value that stopped the reading. The entries are read from the
+// kernel in large pieces, and the names of each piece handed on together,
+// where they lie.
+int list_current_folder(const NameVisitor& visit, FoldersSeen& seen)
 {
     const int folder = open(".", O_RDONLY | O_DIRECTORY | O_CLOEXEC);
     if (folder < 0) {
@@ -89,6 +118,7 @@ int list_current_folder(const NameVisitor& visit)
                 count = 0;
             }
             names[count++] = std::string_view(entry->d_name, entry_name_length(entry));
+            seen.note(names[count - 1], entry->d_type);
             at += entry->d_reclen;
         }
         visit(NameBatch{names, count});
@@ -99,39 +129,33 @@ int list_current_folder(const NameVisitor& visit)
 
 #else
 
-// Hands every entry's name to visit; returns 0, or the errno value that
-// stopped the reading.
-int list_current_folder(const NameVisitor& visit)
+// Hands every entry's name to visit, noting the folders in seen; returns 0,
+// or the errno value that stopped the reading.
+int list_current_folder(const NameVisitor& visit, FoldersSeen& seen)
 {
-    return list_open_folder(open(".", O_RDONLY | O_DIRECTORY | O_CLOEXEC), visit);
+    return list_open_folder(open(".", O_RDONLY | O_DIRECTORY | O_CLOEXEC), visit, &seen);
 }
 
 #endif
 
-std::vector<std::string> list_subfolders()
+// The current folder's direct subfolders, never a link: from the entries
+// its latest reading noted, each whose type the reading did not give looked
+// at once (a file system that gives no types costs a call an entry).
+std::vector<std::string> list_subfolders(FoldersSeen& seen)
 {
+    if (!seen.read) {
+        seen.start();
+        const int error = list_current_folder([](NameBatch) {}, seen);
+        seen.read = error == 0;
+    }
     std::vector<std::string> subfolders;
-    DIR* folder = opendir(".");
-    if (folder == nullptr) {
-        return subfolders;
-    }
-    // The entry's type, where the reading gives it, spares a call on the
-    // system for every other file of a crowded folder; a link is never a
-    // folder here.
-    while (const dirent* entry = readdir(folder)) {
-        const std::string_view name = entry->d_name;
-        if (name == "." || name == ".." ||
-            (entry->d_type != DT_DIR && entry->d_type != DT_UNKNOWN)) {
-            continue;
-        }
+    for (const auto& [name, folder] : seen.entries) {
         struct stat found {};
-        if (entry->d_type == DT_DIR ||
-            (fstatat(dirfd(folder), entry->d_name, &found, AT_SYMLINK_NOFOLLOW) == 0 &&
-             S_ISDIR(found.st_mode))) {
-            subfolders.emplace_back(name);
+        if (folder || (fstatat(AT_FDCWD, name.c_str(), &found, AT_SYMLINK_NOFOLLOW) == 0 &&
+                       S_ISDIR(found.st_mode))) {
+            subfolders.push_back(name);
         }
     }
-    closedir(folder);
     return subfolders;
 }
 
@@ -180,10 +204,16 @@ Interpreter platform_interpreter()
 {
     Interpreter interpreter;
     interpreter.run = run_standin_command;
-    interpreter.list_folder = list_current_folder;
+    const std::shared_ptr<FoldersSeen> seen = std::make_shared<FoldersSeen>();
+    interpreter.list_folder = [seen](const NameVisitor& visit) {
+        seen->start();
+        const int error = list_current_folder(visit, *seen);
+        seen->read = error == 0;
+        return error;
+    };
     const std::shared_ptr<OpenFolder> folder = std::make_shared<OpenFolder>();
     interpreter.look_up = [folder](const char* name) { return folder->look_up(name); };
-    interpreter.list_subfolders = list_subfolders;
+    interpreter.list_subfolders = [seen] { return list_subfolders(*seen); };
     interpreter.list_subfolder = list_subfolder;
     return interpreter;
 }

@@ -18,6 +18,7 @@
 #include <cerrno>
 #include <cstdio>
 #include <functional>
+#include <memory>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -204,47 +205,61 @@ int visit_search_results(const NameVisitor& visit, const wchar_t* first_name,
 
 namespace {
 
+// The current folder's direct subfolders whose names are ASCII alone (the
+// only ones the line about them can name as typed), never a junction, as
+// its latest reading found them: noted as the reading goes, so that a
+// folder of many files is not searched a second time for its few folders.
+struct FoldersSeen {
+    bool read = false; // a reading went to its end
+    std::vector<std::string> subfolders;
+
+    void note(const WIN32_FIND_DATAW& entry)
+    {
+        std::string name;
+        if ((entry.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) != 0 &&
+            (entry.dwFileAttributes & FILE_ATTRIBUTE_REPARSE_POINT) == 0 &&
+            as_ascii(entry.cFileName, name) && name != "." && name != "..") {
+            subfolders.push_back(name);
+        }
+    }
+};
+
 // The names are read as Windows keeps them, in UTF-16: read through the ANSI
 // code page, a name of other letters could come back as a look-alike of one
 // of the run's ("best fit"). A name with any character beyond ASCII is no
-// name of the run's, and is passed over.
-int list_current_folder(const NameVisitor& visit)
+// name of the run's, and is passed over. The subfolders are noted in seen.
+int list_current_folder(const NameVisitor& visit, FoldersSeen& seen)
 {
+    seen = FoldersSeen{};
     WIN32_FIND_DATAW entry;
     const HANDLE search = FindFirstFileExW(L"*", FindExInfoBasic, &entry, FindExSearchNameMatch,
                                            nullptr, FIND_FIRST_EX_LARGE_FETCH);
     if (search == INVALID_HANDLE_VALUE) {
         const DWORD error = GetLastError();
+        seen.read = error == ERROR_FILE_NOT_FOUND;
         return error == ERROR_FILE_NOT_FOUND ? 0 : errno_for_windows_error(error); // empty: read
     }
-    const int error = visit_search_results(visit, entry.cFileName, [&search, &entry] {
-        return FindNextFileW(search, &entry) != 0 ? entry.cFileName : nullptr;
+    seen.note(entry);
+    const int error = visit_search_results(visit, entry.cFileName, [&search, &entry, &seen] {
+        if (FindNextFileW(search, &entry) == 0) {
+            return static_cast<const wchar_t*>(nullptr);
+        }
+        seen.note(entry);
+        return static_cast<const wchar_t*>(entry.cFileName);
     });
     FindClose(search);
+    seen.read = error == 0;
     return error;
 }
 
-// The current folder's direct subfolders whose names are ASCII alone (the
-// only ones the line about them can name as typed), never a junction.
-std::vector<std::string> list_subfolders()
+// The current folder's direct subfolders, as its latest reading found them;
+// where there was none to its end, read now.
+std::vector<std::string> list_subfolders(FoldersSeen& seen)
 {
-    std::vector<std::string> subfolders;
-    WIN32_FIND_DATAW entry;
-    const HANDLE search =
-        FindFirstFileExW(L"*", FindExInfoBasic, &entry, FindExSearchLimitToDirectories, nullptr, 0);
-    if (search == INVALID_HANDLE_VALUE) {
-        return subfolders;
+    if (!seen.read) {
+        list_current_folder([](NameBatch) {}, seen);
     }
-    std::string name;
-    do {
-        const bool folder = (entry.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) != 0 &&
-                            (entry.dwFileAttributes & FILE_ATTRIBUTE_REPARSE_POINT) == 0;
-        if (folder && as_ascii(entry.cFileName, name) && name != "." && name != "..") {
-            subfolders.push_back(name);
-        }
-    } while (FindNextFileW(search, &entry) != 0);
-    FindClose(search);
-    return subfolders;
+    return seen.subfolders;
 }
 
 // Reads a subfolder of the current folder, by its ASCII name, as
@@ -387,10 +402,13 @@ Interpreter platform_interpreter()
     started.folder = current_interpreter_folder();
     Interpreter interpreter;
     interpreter.run = [started](const char* line) { return run_interpreter(started, line); };
-    interpreter.list_folder = list_current_folder;
+    const std::shared_ptr<FoldersSeen> seen = std::make_shared<FoldersSeen>();
+    interpreter.list_folder = [seen](const NameVisitor& visit) {
+        return list_current_folder(visit, *seen);
+    };
     interpreter.look_up = look_up_in_current_folder;
     interpreter.identify = identify_in_current_folder;
-    interpreter.list_subfolders = list_subfolders;
+    interpreter.list_subfolders = [seen] { return list_subfolders(*seen); };
     interpreter.list_subfolder = list_subfolder;
     // Windows compares names whatever their case, unless the folder says
     // otherwise.
