@@ -2,7 +2,9 @@
 // and prints a table of medians and their ratio for each size of folder.
 // Then ren overtaken by another run against ren alone: held (by ptrace) just
 // after its reading of the folder while another ren renames every file, so
-// that every rename of its own fails, and timed less the hold.
+// that every rename of its own fails, and timed less the hold; an undo
+// against the run it takes back; and a contest of twelve task folders in one
+// call against a call a folder.
 //   harness REN FLOOR WORK_DIR [SCALE [ROW]]
 // SCALE multiplies the number of runs of every row (default 1); ROW, when
 // given, keeps only the rows whose title contains it. Every run's
@@ -97,8 +99,14 @@ double nanoseconds(Clock::duration taken)
 // a file, in a child; with traced, stopped at its start for the caller to
 // trace.
 pid_t start_run(const std::string& program, const fs::path& folder, const fs::path& input,
-                const fs::path& reports, bool traced = false, const char* argument = nullptr)
+                const fs::path& reports, bool traced = false,
+                const std::vector<std::string>& arguments = {})
 {
+    std::vector<char*> argv{const_cast<char*>(program.c_str())};
+    for (const std::string& argument : arguments) {
+        argv.push_back(const_cast<char*>(argument.c_str()));
+    }
+    argv.push_back(nullptr);
     const pid_t child = fork();
     if (child == 0) {
         if (traced && ptrace(PTRACE_TRACEME, 0, nullptr, nullptr) != 0) {
@@ -113,7 +121,7 @@ pid_t start_run(const std::string& program, const fs::path& folder, const fs::pa
         dup2(in, 0);
         dup2(out, 1);
         dup2(err, 2);
-        execl(program.c_str(), program.c_str(), argument, static_cast<char*>(nullptr));
+        execv(program.c_str(), argv.data());
         _exit(127);
     }
     return child;
@@ -128,10 +136,11 @@ int exit_status_of(pid_t child)
 
 // Runs program as start_run does; returns the wall time in nanoseconds.
 double timed_run(const std::string& program, const fs::path& folder, const fs::path& input,
-                 const fs::path& reports, int& status, const char* argument = nullptr)
+                 const fs::path& reports, int& status,
+                 const std::vector<std::string>& arguments = {})
 {
     const auto start = Clock::now();
-    status = exit_status_of(start_run(program, folder, input, reports, false, argument));
+    status = exit_status_of(start_run(program, folder, input, reports, false, arguments));
     return nanoseconds(Clock::now() - start);
 }
 
@@ -293,7 +302,7 @@ void time_undo(const std::string& ren, const fs::path& work, const Row& row, dou
         int status = -1;
         const double forward = timed_run(ren, folder, input, reports, status);
         check(folder, row, status, "ren");
-        const double back = timed_run(ren, folder, input, reports, status, "--undo");
+        const double back = timed_run(ren, folder, input, reports, status, {"--undo"});
         std::size_t entries = 0;
         for (const auto& entry : fs::directory_iterator(folder)) {
             entries += entry.path().filename().string()[0] != '.' ? 1 : 0;
@@ -308,6 +317,55 @@ void time_undo(const std::string& ren, const fs::path& work, const Row& row, dou
                 "| work | undo | run | undo / run | median of paired ratios |\n"
                 "| --- | --- | --- | --- | --- |\n");
     print_figures(row.title, paired);
+}
+
+// Times ren --auto on a contest of twelve task folders of 50 pairs each, in
+// one call, against twelve calls, one a folder, in turn on fresh folders.
+void time_contest(const std::string& ren, const fs::path& work, double scale)
+{
+    const Row task = {"12 folders of 50 pairs", 50, Start::old_names, 100};
+    const fs::path contest = work / "contest";
+    const fs::path input = work / "no-count";
+    const fs::path reports = work / "reports-ren";
+    std::ofstream{input};
+    fs::create_directories(contest);
+    std::vector<std::string> all{"--auto"};
+    for (int k = 1; k <= 12; ++k) {
+        all.push_back("t" + std::to_string(k));
+    }
+    const auto prepare_contest = [&] {
+        for (int k = 1; k <= 12; ++k) {
+            prepare(contest / ("t" + std::to_string(k)), task);
+        }
+    };
+    const auto check_contest = [&](int status) {
+        for (int k = 1; k <= 12; ++k) {
+            check(contest / ("t" + std::to_string(k)), task, status, "ren --auto");
+        }
+    };
+    PairedTimes paired;
+    for (int run = 0; run < rounds(task, scale); ++run) {
+        double pair[2] = {0, 0};
+        for (int turn = 0; turn < 2; ++turn) {
+            const int which = (run + turn) % 2; // 0: one call, 1: a call a folder
+            prepare_contest();
+            int status = -1;
+            if (which == 0) {
+                pair[0] = timed_run(ren, contest, input, reports, status, all);
+            } else {
+                for (int k = 1; k <= 12 && status <= 0; ++k) {
+                    pair[1] += timed_run(ren, contest, input, reports, status,
+                                         {"--auto", "t" + std::to_string(k)});
+                }
+            }
+            check_contest(status);
+        }
+        paired.add(pair[0], pair[1]);
+    }
+    std::printf("\nren --auto on twelve task folders in one call, against a call a folder:\n\n"
+                "| work | one call | twelve calls | one / twelve | median of paired ratios |\n"
+                "| --- | --- | --- | --- | --- |\n");
+    print_figures(task.title, paired);
 }
 
 } // namespace
@@ -384,6 +442,9 @@ int main(int argc, char** argv)
     }
     if (std::string(undone.title).find(only) != std::string::npos) {
         time_undo(programs[0], work, undone, scale);
+    }
+    if (std::string("12 folders of 50 pairs").find(only) != std::string::npos) {
+        time_contest(programs[0], work, scale);
     }
     return 0;
 }

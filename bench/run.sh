@@ -6,7 +6,9 @@
 # failure's line through one buffered stream). bench/harness.cpp runs the two in turn on fresh folders
 # of empty files, checks every run's outcome, and prints a table of medians
 # for 3, 50, 1,000 and 10,000 pairs, for 10,000 pairs whose new names are all
-# taken, and for a finished folder of 10,000 pairs run again. Then, for comparison, a shell loop of `mv -n` per file; and last
+# taken, and for a finished folder of 10,000 pairs run again; then ren
+# overtaken, an undo, and a contest of twelve folders in one call against a
+# call a folder. Then, for comparison, a shell loop of `mv -n` per file; and last
 # bench/wine.sh, ren.exe under wine against its floor, bench/floor_windows.c,
 # and a hand-written batch file.
 #   bench/run.sh [SCALE]     SCALE multiplies the number of runs (default 1)
