@@ -288,7 +288,8 @@ void buffer_preview()
 // Writes the preview of plan to standard output; returns how it ended.
 RunEnd preview(const Plan& plan, const std::optional<InfoRemoval>& removal = std::nullopt)
 {
-    const Tally expected = print_preview(stdout, plan);
+    const Tally expected = print_preview(
+        stdout, plan, plan.direction == Direction::forward && info_file_holds(plan.count));
     if (removal) {
         print_info_removal(stdout, *removal, expected.not_renamed != 0);
     }

@@ -10,6 +10,7 @@ enum class Outcome {
     renamed_meanwhile, // its rename failed, but its old name is gone and its new name there:
                        // something else renamed it during the run
     not_renamed,
+    nothing_to_take_back, // an undo's file under neither name: left out, and no failure
 };
 
 // Why a file of the run did not get its new name.

@@ -47,15 +47,41 @@ Plan plan_run(int count, FolderListing listing, const FolderLimits& limits)
             }
         }
     };
+    // Going back, a file under neither name with no near miss either has
+    // nothing to take back. The first few of them, in the run's order: both
+    // of each pair with no name here before pair.
+    const bool back = listing.direction == Direction::back;
+    const auto nothing_there = [&listing, back](RunFile file) {
+        return back && near_miss_of(listing, file) == nullptr;
+    };
+    const auto note_neither_name = [&plan, &nothing_there, back](PairNumber from, PairNumber pair) {
+        // Each missing pair is one step: a pair with a near miss is passed
+        // over, and the first few are soon found.
+        for (PairNumber missing = from; back && missing < pair; ++missing) {
+            for (const Side side : {Side::input, Side::output}) {
+                if (plan.neither_name_first.size() == names_named) {
+                    return;
+                }
+                if (nothing_there(RunFile{missing, side})) {
+                    plan.neither_name_first.push_back(RunFile{missing, side});
+                }
+            }
+        }
+    };
     listing.pairs.for_each([&](PairNumber pair, const PairNames& pair_names) {
         if (pair > last) {
             count_above(pair, pair_names);
             return;
         }
+        note_neither_name(plan.last_pair_here + 1, pair);
         plan.last_pair_here = pair;
         for (const Side side : {Side::input, Side::output}) {
             const NamesThere names = pair_names.of(side);
             if (!names.old_name && !names.new_name) {
+                if (plan.neither_name_first.size() < names_named &&
+                    nothing_there(RunFile{pair, side})) {
+                    plan.neither_name_first.push_back(RunFile{pair, side});
+                }
                 continue;
             }
             ++seen;
@@ -78,11 +104,23 @@ Plan plan_run(int count, FolderListing listing, const FolderLimits& limits)
                 break;
             case Before::to_rename:
             case Before::neither_name:
+            case Before::nothing_to_undo:
                 break;
             }
         }
     });
+    note_neither_name(plan.last_pair_here + 1, last + 1);
     plan.files_neither_name = plan.files - seen;
+    if (back) {
+        plan.files_nothing_to_undo = plan.files_neither_name;
+        for (const auto& [file, near_miss] : listing.near_misses) {
+            if (file.first <= last &&
+                before_of(names_there(listing, RunFile{file.first, file.second})) ==
+                    Before::neither_name) {
+                --plan.files_nothing_to_undo;
+            }
+        }
+    }
     plan.above_count_first = std::move(above_first);
     // sample.out is longer than the first test names.
     plan.longest_old_name = longest_test;
@@ -164,7 +202,29 @@ Offer offer_for(const FolderListing& listing)
 
 Before before_run(const Plan& plan, RunFile file)
 {
-    return before_of(names_there(plan.listing, file));
+    const Before before = before_of(names_there(plan.listing, file));
+    // Going back, a file that is under neither name, and not even under a
+    // name like its numbered one, has nothing to take back: a pair missing
+    // when the run was made, or since.
+    return plan.direction == Direction::back && before == Before::neither_name &&
+                   near_miss_of(plan.listing, file) == nullptr
+               ? Before::nothing_to_undo
+               : before;
+}
+
+std::optional<Outcome> left_out_as(Before before)
+{
+    switch (before) {
+    case Before::already_renamed:
+        return Outcome::already_renamed;
+    case Before::nothing_to_undo:
+        return Outcome::nothing_to_take_back;
+    case Before::to_rename:
+    case Before::neither_name:
+    case Before::both_names:
+        break;
+    }
+    return std::nullopt;
 }
 
 Failure failure_before_run(Before before)
@@ -176,6 +236,7 @@ Failure failure_before_run(Before before)
         return Failure::new_name_taken;
     case Before::to_rename:
     case Before::already_renamed:
+    case Before::nothing_to_undo:
         break;
     }
     return Failure::none;
@@ -186,6 +247,7 @@ Tally start_tally(const Plan& plan)
     Tally tally;
     tally.files = plan.files;
     tally.already_renamed = plan.files_already_renamed;
+    tally.nothing_to_take_back = plan.files_nothing_to_undo;
     return tally;
 }
 
@@ -196,6 +258,7 @@ void count_outcome(Tally& tally, Outcome outcome)
         ++tally.renamed;
         break;
     case Outcome::already_renamed:
+    case Outcome::nothing_to_take_back:
         // Counted from the plan, before the run.
         break;
     case Outcome::renamed_meanwhile:
@@ -214,6 +277,8 @@ Outcome outcome_expected(Before before)
         return Outcome::renamed;
     case Before::already_renamed:
         return Outcome::already_renamed;
+    case Before::nothing_to_undo:
+        return Outcome::nothing_to_take_back;
     case Before::neither_name:
     case Before::both_names:
         break;

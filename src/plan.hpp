@@ -32,7 +32,13 @@ enum class Before {
     already_renamed, // its old name is gone and its new name there: left out of the run
     neither_name,    // neither is there: its rename will fail
     both_names,      // both are there: its rename will fail
+    nothing_to_undo, // an undo's file under neither name: nothing to take back, left out
 };
+
+// Returns how a file in the state before is left out of the run, or none
+// where its command runs: one that has its new name already, and an undo's
+// file that is under neither name.
+std::optional<Outcome> left_out_as(Before before);
 
 struct Plan {
     Decision decision = Decision::rename;
@@ -42,8 +48,10 @@ struct Plan {
     std::int64_t files_already_renamed = 0; // of those, the ones left out
     std::int64_t files_neither_name = 0;    // the ones whose rename will fail, and why
     std::int64_t files_both_names = 0;
-    std::vector<RunFile> both_names_first; // the first few of those, in the run's order
-    PairNumber last_pair_here = 0;         // the last pair of the run with any of its names here
+    std::int64_t files_nothing_to_undo = 0; // an undo's files under neither name, left out
+    std::vector<RunFile> both_names_first;  // the first few of those, in the run's order
+    std::vector<RunFile> neither_name_first;
+    PairNumber last_pair_here = 0; // the last pair of the run with any of its names here
     // Old names of pairs above the count that are here: how many, and the
     // first few of them in order.
     std::int64_t above_count = 0;
@@ -132,7 +140,8 @@ struct Tally {
     std::int64_t already_renamed = 0;
     std::int64_t renamed_meanwhile = 0;
     std::int64_t not_renamed = 0;
-    bool interrupted = false; // the run was interrupted before its end
+    std::int64_t nothing_to_take_back = 0; // an undo's files under neither name, left out
+    bool interrupted = false;              // the run was interrupted before its end
 };
 
 // Returns the tally of a run that has not yet started.

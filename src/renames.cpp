@@ -7,6 +7,7 @@
 
 #include <cerrno>
 #include <chrono>
+#include <optional>
 #include <string>
 #include <utility>
 #include <vector>
@@ -162,8 +163,8 @@ Tally run_one_at_a_time(const Plan& plan, const Interpreter& interpreter, const 
     char command[command_buffer_size];
     walk_run(plan, RunFile{}, [&](RunFile file, Before before) {
         update_progress(run.progress, plan, file);
-        if (before == Before::already_renamed) {
-            settle(run, file, {Outcome::already_renamed});
+        if (const std::optional<Outcome> left_out = left_out_as(before)) {
+            settle(run, file, {*left_out});
             return true;
         }
         if (interrupted && interrupted()) {
@@ -191,7 +192,9 @@ Tally run_one_at_a_time(const Plan& plan, const Interpreter& interpreter, const 
 // the line.
 struct LineFile {
     RunFile file;
-    bool left_out = false; // it had its new name before the run: the line has no command for it
+    // How it is left out (it had its new name before the run, or an undo
+    // has nothing to take back): the line has no command for it.
+    std::optional<Outcome> left_out;
     NamesNow before;
     NamesNow after;
     FileIdentity identity = 0; // of its old name just before the line, where it was looked up
@@ -213,8 +216,8 @@ void fill_line(Line& line, RunFile& file, std::size_t limit, const Plan& plan)
     line.commands = 0;
     char command[command_buffer_size];
     file = walk_run(plan, file, [&](RunFile at, Before before) {
-        if (before == Before::already_renamed) {
-            line.files.push_back(LineFile{at, true, {}, {}, 0});
+        if (const std::optional<Outcome> left_out = left_out_as(before)) {
+            line.files.push_back(LineFile{at, left_out, {}, {}, 0});
             return true;
         }
         const std::size_t length = format_rename_command(command, at, plan.direction);
@@ -225,7 +228,7 @@ void fill_line(Line& line, RunFile& file, std::size_t limit, const Plan& plan)
             line.text += command_separator;
         }
         line.text.append(command, length);
-        line.files.push_back(LineFile{at, false, {}, {}, 0});
+        line.files.push_back(LineFile{at, std::nullopt, {}, {}, 0});
         ++line.commands;
         return true;
     });
@@ -345,7 +348,7 @@ Tally run_joined(const Plan& plan, const Interpreter& interpreter, std::size_t l
         if (line.commands == 0) {
             // Only files left out remain.
             for (const LineFile& entry : line.files) {
-                settle(run, entry.file, {Outcome::already_renamed});
+                settle(run, entry.file, {*entry.left_out});
             }
             break;
         }
@@ -375,8 +378,7 @@ Tally run_joined(const Plan& plan, const Interpreter& interpreter, std::size_t l
             report_not_started(streams.errors, result);
         }
         for (const LineFile& entry : line.files) {
-            settle(run, entry.file,
-                   entry.left_out ? Judged{Outcome::already_renamed} : judge(result, entry),
+            settle(run, entry.file, entry.left_out ? Judged{*entry.left_out} : judge(result, entry),
                    result);
         }
         update_progress(run.progress, plan, next);

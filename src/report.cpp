@@ -123,6 +123,17 @@ std::string as_typed_argument(const std::string& name)
     return plain ? name : "\"" + name + "\"";
 }
 
+// The first few files of the plan under neither name, by the names they
+// have before the run, and how many more.
+std::string neither_name_text(const Plan& plan)
+{
+    std::vector<std::string> first;
+    for (const RunFile file : plan.neither_name_first) {
+        first.push_back(name_before(file, plan.direction));
+    }
+    return as_list(first, plan.files_nothing_to_undo);
+}
+
 std::string above_count_text(const Plan& plan)
 {
     std::vector<std::string> first;
@@ -306,6 +317,9 @@ void report_outcome(std::FILE* to, RunFile file, Direction direction, Outcome ou
     case Outcome::not_renamed:
         what = "not renamed '";
         break;
+    case Outcome::nothing_to_take_back:
+        what = "nothing to take back '";
+        break;
     }
     write_line(to, "",
                {what, name_before(file, direction), "' -> '", name_after(file, direction), "'"},
@@ -329,6 +343,10 @@ void report_closing(std::FILE* to, const Plan& plan, const Tally& tally)
     if (plan.above_count != 0) {
         report(to, {above_count_text(plan),
                     plan.above_count == 1 ? " and left as it is" : " and left as they are"});
+    }
+    if (tally.nothing_to_take_back != 0) {
+        report(to, {of_files(tally.nothing_to_take_back, tally.files), " had neither name here (",
+                    neither_name_text(plan), "): there was nothing to take back"});
     }
     if (tally.not_renamed != 0) {
         report(to, {"not renamed: ", of_files(tally.not_renamed, tally.files)});
@@ -611,13 +629,17 @@ void report_folders_closing(std::FILE* to, const std::vector<FolderSummary>& fol
     report(to, {line});
 }
 
-Tally print_preview(std::FILE* to, const Plan& plan)
+Tally print_preview(std::FILE* to, const Plan& plan, bool info_kept)
 {
     Tally tally = start_tally(plan);
     const std::string count = std::to_string(plan.count);
     // An undo's ".info" step comes last, once every file has its old name.
     if (plan.direction == Direction::forward) {
-        write_line(to, "# would write .info: ", {count, " and 1000"});
+        if (info_kept) {
+            write_line(to, "# would leave .info as it is: it holds ", {count, " and 1000 already"});
+        } else {
+            write_line(to, "# would write .info: ", {count, " and 1000"});
+        }
     }
     // The commands, a line a file, are gathered and written in large pieces:
     // a call on the stream for each would cost more than making them.
@@ -636,6 +658,14 @@ Tally print_preview(std::FILE* to, const Plan& plan)
             write_line(to, "# left out: ",
                        {name_before(file, plan.direction), " already has its ",
                         names_after(plan.direction), " name ", name_after(file, plan.direction)});
+            return true;
+        }
+        if (before == Before::nothing_to_undo) {
+            write_commands();
+            write_line(to, "# left out: ",
+                       {name_before(file, plan.direction), " and ",
+                        name_after(file, plan.direction),
+                        " are not here: there is nothing to take back"});
             return true;
         }
         const std::size_t length = format_rename_command(command, file, plan.direction);

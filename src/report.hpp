@@ -146,12 +146,13 @@ void report_folders_closing(std::FILE* to, const std::vector<FolderSummary>& fol
 void report_count_not_usable(std::FILE* to, const Plan& plan);
 
 // Prints what the run of plan would do, changing nothing: the ".info" it
-// would write, then in the run's order each command it would hand the
+// would write (or, with info_kept, that it leaves the one there as it is,
+// since it holds those lines already), then in the run's order each command it would hand the
 // interpreter (as its exact text, one a line), each file left out, and each
 // file whose rename would fail with the reason known now; last the old names
 // above the count. Every line that is not a command starts with "# ".
 // Returns the tally the run would have, as far as the names tell now.
-Tally print_preview(std::FILE* to, const Plan& plan);
+Tally print_preview(std::FILE* to, const Plan& plan, bool info_kept = false);
 
 // The preview's line for what an undo would do with ".info", where it would
 // do anything; with files_fail, a file would not get its old name back, and

@@ -4,6 +4,8 @@
 
 #include "harness.hpp"
 
+#include <sys/stat.h>
+
 #include <cstdlib>
 #include <fstream>
 #include <functional>
@@ -167,6 +169,33 @@ TEST_F(PreviewAndVerbose, AVerboseRunNamesEveryFilesOutcome)
 
 // Where the run would refuse, so does the preview, with the same line and
 // status; a finished folder is reported as the run reports it.
+// The preview says of .info what the run does with it: written, or left as
+// it is where it holds the run's lines already (after a run in which a file
+// failed); the run then leaves it the very same file.
+TEST_F(RenRun, APreviewSaysWhatTheRunDoesWithTheInfoFile)
+{
+    write_pairs(3);
+    fs::remove(folder_ / "test2.out");
+    for (const auto& [held, line] :
+         {std::pair<std::string, std::string>{"30\n1000\n", "# would write .info: 3 and 1000"},
+          std::pair<std::string, std::string>{
+              info_text("3"), "# would leave .info as it is: it holds 3 and 1000 already"}}) {
+        write(".info", held);
+        RunOptions options;
+        options.arguments = "-n";
+        const RunResult preview = run("3", options);
+        EXPECT_EQ(preview.status, 1) << preview.errors;
+        EXPECT_EQ(lines_of(preview.output).at(0), line);
+    }
+    struct stat before {};
+    ASSERT_EQ(stat((folder_ / ".info").c_str(), &before), 0);
+    EXPECT_EQ(run("3").status, 1);
+    struct stat after {};
+    ASSERT_EQ(stat((folder_ / ".info").c_str(), &after), 0);
+    EXPECT_EQ(after.st_ino, before.st_ino);
+    EXPECT_EQ(read_file(folder_ / ".info"), info_text("3"));
+}
+
 TEST_F(RenRun, APreviewRefusesWhereTheRunWould)
 {
     write_pairs(2);

@@ -4,6 +4,7 @@
 
 #include "harness.hpp"
 
+#include <algorithm>
 #include <functional>
 #include <map>
 #include <ostream>
@@ -161,6 +162,24 @@ INSTANTIATE_TEST_SUITE_P(
                  {"ren: .1.in was not renamed to sample.in: the new name is already taken",
                   "ren: not renamed: 1 of 6 files",
                   "ren: .info was left in place, since not every file has its old name back"}},
+        // A pair that was missing when the folder was converted has
+        // nothing to take back: no failure, and .info goes.
+        UndoCase{"a pair missing since the run",
+                 [](const RenRun& test) {
+                     Folder converted = converted_folder(3);
+                     converted.erase(".2.in");
+                     converted.erase(".2.out");
+                     test.write_all(converted);
+                 },
+                 0,
+                 [](const Folder&) {
+                     Folder expected = pairs_with_old_names(3);
+                     expected.erase("test2.in");
+                     expected.erase("test2.out");
+                     return expected;
+                 },
+                 {"ren: 2 of 6 files had neither name here (.2.in and .2.out): there was nothing "
+                  "to take back"}},
         UndoCase{"an info file edited by hand",
                  [](const RenRun& test) {
                      test.write_all(pairs_with_new_names(2));
@@ -210,6 +229,38 @@ INSTANTIATE_TEST_SUITE_P(
                  {"ren: .1.out was not renamed to sample.out: .1.out is not here; .01.out is",
                   "ren: not renamed: 1 of 2 files"}}),
     ByTitle());
+
+// A folder with a gap (pair 17 of 25 missing), converted with the count
+// 25, is given back exactly by the undo: the gap's files have nothing to
+// take back, and are no failure.
+TEST_F(RenRun, AFolderWithAGapConvertedAndUndoneIsTheFolderItWas)
+{
+    write_pairs(25);
+    fs::remove(folder_ / "test17.in");
+    fs::remove(folder_ / "test17.out");
+    const Folder before = folder();
+    ASSERT_EQ(run("25").status, 1);
+    const RunResult preview = run("", undo("-n"));
+    EXPECT_EQ(preview.status, 0) << preview.errors;
+    const std::vector<std::string> lines = lines_of(preview.output);
+    EXPECT_NE(std::find(lines.begin(), lines.end(),
+                        "# left out: .17.in and test17.in are not here: there is nothing to take "
+                        "back"),
+              lines.end())
+        << preview.output;
+    EXPECT_EQ(lines.back(), "# would remove .info");
+    const RunResult undone = run("", undo("-v"));
+    EXPECT_EQ(undone.status, 0) << undone.errors;
+    EXPECT_EQ(program_lines(undone),
+              (std::vector<std::string>{"ren: 2 of 50 files had neither name here (.17.in and "
+                                        ".17.out): there was nothing to take back"}));
+    const std::vector<std::string> outcomes = lines_of(with_lf_line_ends(undone.output));
+    EXPECT_NE(std::find(outcomes.begin(), outcomes.end(),
+                        "nothing to take back '.17.out' -> 'test17.out'"),
+              outcomes.end())
+        << undone.output;
+    EXPECT_EQ(folder(), before);
+}
 
 // The preview of an undo shows the commands the undo then runs, in order,
 // the ".info" step last, and changes nothing; its exit status is the undo's.

@@ -8,6 +8,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <chrono>
 #include <climits>
@@ -291,7 +292,8 @@ TEST_P(BothWays, FilesChangedAfterTheReadingAreJudgedByTheirOwnNamesAtTheirTurn)
 
 // An undo after a run gives every file its old name back, each with its
 // content, by the same commands the other way round; one of the run's
-// files missing is reported by its new name.
+// files missing, under neither name, has nothing to take back: it has no
+// command, and is no failure.
 TEST_P(BothWays, AnUndoAfterARunGivesEveryFileItsOldNameBack)
 {
     MemoryFolder folder = memory_folder();
@@ -309,9 +311,11 @@ TEST_P(BothWays, AnUndoAfterARunGivesEveryFileItsOldNameBack)
     EXPECT_EQ(undo.count, 12);
     const Tally tally = run_renames(undo, in_memory, RunStreams{undo_errors.file});
     EXPECT_EQ(tally.renamed, 23);
-    EXPECT_EQ(tally.not_renamed, 1);
-    EXPECT_EQ(undo_errors.str(),
-              "ren: .7.out was not renamed to test7.out: there is no such file\n");
+    EXPECT_EQ(tally.not_renamed, 0);
+    EXPECT_EQ(tally.nothing_to_take_back, 1);
+    EXPECT_EQ(undo_errors.str(), "");
+    EXPECT_EQ(std::count(folder.commands.begin(), folder.commands.end(), "ren .7.out test7.out"),
+              0);
     EXPECT_EQ(folder.commands.front(), "ren .1.in sample.in");
     EXPECT_EQ(folder.commands.back(), "ren .12.out test12.out");
     std::set<std::string> expected = old_names(12);
