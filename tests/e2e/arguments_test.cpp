@@ -91,7 +91,7 @@ INSTANTIATE_TEST_SUITE_P(
                      "count comes on standard input, as in: echo 12 | {ren} FOLDER; nothing was "
                      "changed\n"},
         ArgumentCase{
-            "an unknown option among folders", ". -x .", Where::both, 2, "",
+            "among folders, an unknown option", ". -x .", Where::both, 2, "",
             "ren: unexpected argument '-x': ren takes the options -n, -v, -u and -a, or -h, "
             "--help or --version alone, and the folders to work in, and reads the count from "
             "standard input, as in: echo 12 | {ren}\n"
