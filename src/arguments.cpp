@@ -46,6 +46,10 @@ bool take_option(std::string_view argument, Arguments& arguments)
             return true;
         }
     }
+    if (argument == "--zeros") {
+        arguments.zeros = true;
+        return true;
+    }
     if (argument.size() < 2 || argument[0] != '-' || argument[1] == '-') {
         return false;
     }

@@ -70,6 +70,27 @@ void PairTable::finish()
     waiting_ = std::vector<std::uint64_t>();
 }
 
+void PairTable::add_late(RunFile file, NameKind kind)
+{
+    const std::uint8_t bits = bit(file.side, kind);
+    const auto byte = static_cast<std::size_t>(file.pair / 2);
+    if (byte < table_.size() || file.pair < room(names_)) {
+        if (byte >= table_.size()) {
+            table_.resize(byte + 1);
+        }
+        table_[byte] |= static_cast<std::uint8_t>(bits << (file.pair % 2 * 4));
+        return;
+    }
+    const auto entry = std::lower_bound(
+        above_.begin(), above_.end(), file.pair,
+        [](const std::pair<PairNumber, std::uint8_t>& e, PairNumber p) { return e.first < p; });
+    if (entry != above_.end() && entry->first == file.pair) {
+        entry->second |= bits;
+    } else {
+        above_.insert(entry, {file.pair, bits});
+    }
+}
+
 PairNames PairTable::names_of(PairNumber pair) const
 {
     if (pair / 2 < table_.size()) {
@@ -81,8 +102,63 @@ PairNames PairTable::names_of(PairNumber pair) const
     return entry != above_.end() && entry->first == pair ? decoded(entry->second) : PairNames{};
 }
 
-FolderListing read_listing(const Interpreter& interpreter, Direction direction)
+namespace {
+
+// True where name, read as file's old name spelt with leading zeros, is
+// spelt as the run would spell it with those zeros: its letters as the run
+// writes them, or in any case where case does not matter.
+bool spelt_with_zeros(std::string_view name, RunFile file, bool ignore_case)
 {
+    const std::size_t zeros = leading_zeros_of(name, file);
+    if (zeros == 0 || zeros > most_digits) {
+        return false;
+    }
+    file.zeros = static_cast<std::uint8_t>(zeros);
+    char spelt[name_room];
+    const std::size_t length = write_name(spelt, file, NameKind::old_name);
+    if (length != name.size()) {
+        return false;
+    }
+    for (std::size_t i = 0; i < length; ++i) {
+        const char a = name[i];
+        const char b = spelt[i];
+        if (a != b && !(ignore_case && (a | 0x20) == b)) {
+            return false;
+        }
+    }
+    return true;
+}
+
+// Takes the old names spelt with leading zeros (by pair and side, as the
+// folder holds them) as their files' old names, once the table is finished:
+// each where its file has no other old name, the others as ambiguous.
+void take_padded_names(FolderListing& listing,
+                       std::map<std::pair<PairNumber, Side>, std::vector<std::string>>& spellings)
+{
+    for (auto& [key, names] : spellings) {
+        const RunFile file{key.first, key.second};
+        std::sort(names.begin(), names.end());
+        if (listing.pairs.names_of(file.pair).of(file.side).old_name) {
+            names.insert(names.begin(), old_name(file));
+        }
+        if (names.size() > 1) {
+            ++listing.ambiguous;
+            if (listing.ambiguous_first.size() < 3) {
+                listing.ambiguous_first.emplace_back(file, names);
+            }
+            continue;
+        }
+        listing.pairs.add_late(file, NameKind::old_name);
+        listing.padded[key] = static_cast<std::uint8_t>(leading_zeros_of(names[0], file));
+        listing.near_misses.erase(key);
+    }
+}
+
+} // namespace
+
+FolderListing read_listing(const Interpreter& interpreter, Direction direction, bool zeros)
+{
+    std::map<std::pair<PairNumber, Side>, std::vector<std::string>> spellings;
     FolderListing listing;
     listing.direction = direction;
     const bool ignore_case = interpreter.names_ignore_case;
@@ -93,23 +169,32 @@ FolderListing read_listing(const Interpreter& interpreter, Direction direction)
                                          ? NameKind::old_name
                                          : NameKind::new_name);
     };
-    listing.error = interpreter.list_folder([&listing, ignore_case, back, add](NameBatch names) {
-        listing.entries += names.count;
-        for (const std::string_view name : names) {
-            RunName found;
-            if (!parse_run_name(name, ignore_case, found) &&
-                !(back && parse_new_name_near_miss(name, ignore_case, found))) {
-                continue;
+    const bool take_zeros = zeros && !back;
+    listing.error = interpreter.list_folder(
+        [&listing, &spellings, ignore_case, back, take_zeros, add](NameBatch names) {
+            listing.entries += names.count;
+            for (const std::string_view name : names) {
+                RunName found;
+                if (!parse_run_name(name, ignore_case, found) &&
+                    !(back && parse_new_name_near_miss(name, ignore_case, found))) {
+                    continue;
+                }
+                if (found.spelling == Spelling::exact) {
+                    add(found);
+                } else if (take_zeros && found.spelling == Spelling::leading_zeros &&
+                           spelt_with_zeros(name, found.file, ignore_case)) {
+                    spellings[{found.file.pair, found.file.side}].emplace_back(name);
+                } else if (back == (found.kind == NameKind::new_name)) {
+                    const bool zeros_take_it = !back && found.spelling == Spelling::leading_zeros &&
+                                               spelt_with_zeros(name, found.file, ignore_case);
+                    listing.near_misses.emplace(
+                        std::make_pair(found.file.pair, found.file.side),
+                        NearMiss{std::string(name), found.spelling, zeros_take_it});
+                }
             }
-            if (found.spelling == Spelling::exact) {
-                add(found);
-            } else if (back == (found.kind == NameKind::new_name)) {
-                listing.near_misses.emplace(std::make_pair(found.file.pair, found.file.side),
-                                            NearMiss{std::string(name), found.spelling});
-            }
-        }
-    });
+        });
     listing.pairs.finish();
+    take_padded_names(listing, spellings);
     return listing;
 }
 

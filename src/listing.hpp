@@ -17,6 +17,7 @@
 struct NearMiss {
     std::string name;
     Spelling spelling = Spelling::leading_zeros;
+    bool zeros_take_it = false; // an old name with leading zeros, which --zeros would take
 };
 
 // Which of a file's names a folder holds.
@@ -53,8 +54,14 @@ public:
             place_latest();
         }
     }
-    // Once every name is added: the table is then read, never added to.
+    // Once every name is added: the table is then read, and added to only
+    // by add_late.
     void finish();
+
+    // Adds one name of a pair after finish(): the few names that are known
+    // only once the table is (an old name spelt with leading zeros, which is
+    // the file's only where it has no other).
+    void add_late(RunFile file, NameKind kind);
 
     PairNames names_of(PairNumber pair) const;
 
@@ -146,12 +153,34 @@ struct FolderListing {
     // For a name before the run, a near miss of it that is there, by pair
     // and side.
     std::map<std::pair<PairNumber, Side>, NearMiss> near_misses;
+    // Where old names spelt with leading zeros are taken (--zeros): each
+    // such file's number of zeros, by pair and side; its old name is in the
+    // table.
+    std::map<std::pair<PairNumber, Side>, std::uint8_t> padded;
+    // The files whose old name is here in more than one spelling (test2.in
+    // and test02.in, or test02.in and test002.in): how many, and the first
+    // few, each with its names. Neither spelling is taken.
+    std::int64_t ambiguous = 0;
+    std::vector<std::pair<RunFile, std::vector<std::string>>> ambiguous_first;
 };
 
+// Returns file with the leading zeros its old name is spelt with in the
+// listing, where those are taken.
+inline RunFile spelt(const FolderListing& listing, RunFile file)
+{
+    if (!listing.padded.empty()) {
+        const auto found = listing.padded.find({file.pair, file.side});
+        file.zeros = found == listing.padded.end() ? 0 : found->second;
+    }
+    return file;
+}
+
 // Reads the current folder through the interpreter, once, for a run in
-// direction.
-FolderListing read_listing(const Interpreter& interpreter,
-                           Direction direction = Direction::forward);
+// direction. With zeros (going forward), an old name spelt with leading
+// zeros (test02.in; the letters as the run writes them) is taken as its
+// file's old name, where the file has no other.
+FolderListing read_listing(const Interpreter& interpreter, Direction direction = Direction::forward,
+                           bool zeros = false);
 
 // Returns which of file's names the listing holds.
 NamesThere names_there(const FolderListing& listing, RunFile file);

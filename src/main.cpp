@@ -141,9 +141,10 @@ void report_plan_refused(const Plan& plan, const Interpreter& interpreter,
 // Reads the current folder once, for a run in direction; where it cannot be
 // read to its end, says so.
 std::optional<FolderListing> read_folder(const Interpreter& interpreter,
-                                         Direction direction = Direction::forward)
+                                         Direction direction = Direction::forward,
+                                         bool zeros = false)
 {
-    FolderListing listing = read_listing(interpreter, direction);
+    FolderListing listing = read_listing(interpreter, direction, zeros);
     if (listing.error != 0) {
         report_unreadable_folder(stderr, listing.error);
         return std::nullopt;
@@ -153,14 +154,14 @@ std::optional<FolderListing> read_folder(const Interpreter& interpreter,
 
 // The plan for the count read once from standard input (a pipe, a file), the
 // folder read after it; none where the count or the folder cannot be read.
-std::optional<Plan> plan_for_count_read(const Interpreter& interpreter)
+std::optional<Plan> plan_for_count_read(const Interpreter& interpreter, bool zeros)
 {
     const CountReading reading = read_count(stdin);
     if (!reading.count) {
         report_nothing_changed(stderr, reading.problem);
         return std::nullopt;
     }
-    std::optional<FolderListing> listing = read_folder(interpreter);
+    std::optional<FolderListing> listing = read_folder(interpreter, Direction::forward, zeros);
     if (!listing) {
         return std::nullopt;
     }
@@ -175,18 +176,27 @@ bool is_asked_again(const Plan& plan)
            plan.decision == Decision::no_test_files;
 }
 
+// True where a plan made for any count refuses the folder whatever the
+// count: it holds nothing of any run, or a file of it under more than one
+// old name.
+bool refused_whatever_the_count(const Plan& any)
+{
+    return any.decision == Decision::no_test_files || any.decision == Decision::ambiguous_names;
+}
+
 // The plan for the count the folder offers (--auto): pairs 1 to K whole, and
 // no name of the run above K. A folder with nothing of any run, or no
 // count to offer, is refused with its line: none then.
 std::optional<Plan> plan_for_offered_count(const Interpreter& interpreter,
-                                           const std::string& program, const std::string& typed)
+                                           const std::string& program, const std::string& typed,
+                                           bool zeros)
 {
-    std::optional<FolderListing> listing = read_folder(interpreter);
+    std::optional<FolderListing> listing = read_folder(interpreter, Direction::forward, zeros);
     if (!listing) {
         return std::nullopt;
     }
     Plan any = plan_for_any_count(std::move(*listing), interpreter.limits);
-    if (any.decision == Decision::no_test_files) {
+    if (refused_whatever_the_count(any)) {
         report_plan_refused(any, interpreter, program, typed, "--auto");
         return std::nullopt;
     }
@@ -214,14 +224,14 @@ struct Asked {
 // each count typed: a person may have taken a while. None where the run ends
 // here, its line said.
 Asked plan_for_typed_count(const Interpreter& interpreter, const std::string& program,
-                           const std::string& typed)
+                           const std::string& typed, bool zeros)
 {
-    std::optional<FolderListing> first = read_folder(interpreter);
+    std::optional<FolderListing> first = read_folder(interpreter, Direction::forward, zeros);
     if (!first) {
         return {};
     }
     const Plan any = plan_for_any_count(std::move(*first), interpreter.limits);
-    if (any.decision == Decision::no_test_files) {
+    if (refused_whatever_the_count(any)) {
         report_plan_refused(any, interpreter, program, typed);
         return {};
     }
@@ -246,7 +256,7 @@ Asked plan_for_typed_count(const Interpreter& interpreter, const std::string& pr
             report(stderr, {reading.problem});
             continue;
         }
-        std::optional<FolderListing> listing = read_folder(interpreter);
+        std::optional<FolderListing> listing = read_folder(interpreter, Direction::forward, zeros);
         if (!listing) {
             return {};
         }
@@ -310,6 +320,9 @@ RunEnd run_undo(const Arguments& arguments, const Interpreter& interpreter,
         return refused();
     }
     const Plan plan = plan_undo(std::move(*listing), interpreter.limits);
+    if (arguments.zeros) {
+        report_undo_gives_plain_names(stderr);
+    }
     if (plan.decision != Decision::rename) {
         report_plan_refused(plan, interpreter, program, typed, "--undo");
         return run_end(plan, start_tally(plan));
@@ -347,18 +360,20 @@ std::optional<Plan> plan_for_folder(const Arguments& arguments, const Interprete
                                     std::optional<int> given)
 {
     if (given) {
-        std::optional<FolderListing> listing = read_folder(interpreter);
+        std::optional<FolderListing> listing =
+            read_folder(interpreter, Direction::forward, arguments.zeros);
         if (!listing) {
             return std::nullopt;
         }
         return plan_run(*given, std::move(*listing), interpreter.limits);
     }
     if (arguments.auto_count) {
-        return plan_for_offered_count(interpreter, program, typed);
+        return plan_for_offered_count(interpreter, program, typed, arguments.zeros);
     }
     // Only where a person types: scripts and pipes see no prompt.
-    return input_is_terminal() ? plan_for_typed_count(interpreter, program, typed).plan
-                               : plan_for_count_read(interpreter);
+    return input_is_terminal()
+               ? plan_for_typed_count(interpreter, program, typed, arguments.zeros).plan
+               : plan_for_count_read(interpreter, arguments.zeros);
 }
 
 // The run in the current folder, as a start in it; typed is how the folder
@@ -449,8 +464,8 @@ std::optional<std::vector<std::optional<int>>> counts_of_folders(const Arguments
             return std::nullopt;
         }
         name_folder_in_lines(folders[i].path);
-        const Asked asked = plan_for_typed_count(platform_interpreter(), program,
-                                                 typed_folder_prefix(folders[i].path));
+        const Asked asked = plan_for_typed_count(
+            platform_interpreter(), program, typed_folder_prefix(folders[i].path), arguments.zeros);
         if (asked.plan) {
             counts[i] = asked.plan->count;
         } else if (asked.input_ended) {

@@ -65,6 +65,9 @@ std::size_t write_name_with(char* out, RunFile file, NameKind kind, const Digits
         return write_text(out, "sample") + write_extension(out + 6, file.side);
     } else {
         length += write_text(out, "test");
+        for (std::uint8_t zero = 0; zero < file.zeros; ++zero) {
+            out[length++] = '0';
+        }
     }
     for (std::size_t i = 0; i < digits.length; ++i) {
         out[length++] = digits.text[i];
@@ -77,6 +80,13 @@ std::size_t write_name_with(char* out, RunFile file, NameKind kind, const Digits
 std::size_t write_name(char* out, RunFile file, NameKind kind)
 {
     return write_name_with(out, file, kind, digits_of(file.pair));
+}
+
+std::size_t leading_zeros_of(std::string_view name, RunFile file)
+{
+    const std::size_t around = 4 + (file.side == Side::input ? 3 : 4); // "test", ".in"/".out"
+    const std::size_t digits = digits_of(file.pair).length;
+    return name.size() > around + digits ? name.size() - around - digits : 0;
 }
 
 std::size_t name_length(RunFile file, NameKind kind)

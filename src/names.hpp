@@ -21,6 +21,9 @@ enum class Side { input, output };
 struct RunFile {
     PairNumber pair = 1;
     Side side = Side::input;
+    // How many leading zeros its old name is spelt with, where those are
+    // taken (--zeros): test02.in has one. Never part of what file it is.
+    std::uint8_t zeros = 0;
 };
 
 inline bool operator==(RunFile a, RunFile b) { return a.pair == b.pair && a.side == b.side; }
@@ -48,6 +51,7 @@ constexpr std::size_t name_room = 32;
 
 // Writes file's old or new name, as kind says, to out, which has room for
 // name_room characters; returns its length. No terminating NUL is written.
+// An old test name has file.zeros leading zeros before its number.
 std::size_t write_name(char* out, RunFile file, NameKind kind);
 
 // Returns the length of file's old or new name, as kind says.
@@ -85,6 +89,10 @@ enum class Spelling {
 // The most digits a number of a name read as the run's may have, leading
 // zeros included; a longer number is no name of the run.
 constexpr std::size_t most_digits = 18;
+
+// How many leading zeros a name read as an old name with leading zeros
+// (test002.in) has before its number: its digits less the number's own.
+std::size_t leading_zeros_of(std::string_view name, RunFile file);
 
 // A folder entry read as one of the run's names: old names (sample.in,
 // testK.in) and new names (.K.in).

@@ -32,7 +32,7 @@ Plan plan_run(int count, FolderListing listing, const FolderLimits& limits)
                 if (kind == NameKind::old_name ? names.old_name : names.new_name) {
                     if (plan.names_above_count_first.size() < names_named) {
                         plan.names_above_count_first.push_back(
-                            RunName{RunFile{pair, side}, kind, Spelling::exact});
+                            RunName{spelt(listing, RunFile{pair, side}), kind, Spelling::exact});
                     }
                     ++plan.names_above_count;
                 }
@@ -41,7 +41,7 @@ Plan plan_run(int count, FolderListing listing, const FolderLimits& limits)
                 // Pairs come in rising order and the input side first,
                 // so the first few found are the first in the run's order.
                 if (above_first.size() < names_named) {
-                    above_first.push_back(RunFile{pair, side});
+                    above_first.push_back(spelt(listing, RunFile{pair, side}));
                 }
                 ++plan.above_count;
             }
@@ -89,7 +89,7 @@ Plan plan_run(int count, FolderListing listing, const FolderLimits& limits)
                 // Pairs come in rising order, the output after the input:
                 // the last old name found is the longest of the test
                 // names, and sample.out the longer of the sample's.
-                (pair == 1 ? longest_sample : longest_test) = RunFile{pair, side};
+                (pair == 1 ? longest_sample : longest_test) = spelt(listing, RunFile{pair, side});
             }
             switch (before_of(names)) {
             case Before::already_renamed:
@@ -130,8 +130,10 @@ Plan plan_run(int count, FolderListing listing, const FolderLimits& limits)
         plan.longest_old_name = longest_sample;
     }
 
-    if (plan.last_pair_here == 0) {
+    if (plan.last_pair_here == 0 && listing.ambiguous == 0) {
         plan.decision = Decision::no_test_files;
+    } else if (listing.ambiguous != 0) {
+        plan.decision = Decision::ambiguous_names;
     } else if (plan.last_pair_here < last) {
         plan.decision = Decision::count_past_last_pair;
     } else if (plan.files_already_renamed == plan.files) {
@@ -316,6 +318,7 @@ int exit_status(const RunEnd& end)
     case Decision::nothing_renamable:
     case Decision::folder_unreachable:
     case Decision::path_too_long:
+    case Decision::ambiguous_names:
         break;
     }
     return exit_nothing_changed;

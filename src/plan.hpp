@@ -21,6 +21,7 @@ enum class Decision {
     count_past_last_pair, // the count goes past every pair here: change nothing
     folder_unreachable,   // the interpreter cannot work in this folder: change nothing
     path_too_long,        // the interpreter cannot name a file of the run here: change nothing
+    ambiguous_names,      // a file's old name is here in more than one spelling: change nothing
 };
 
 // How many names of a kind a report line names before "and N more".
@@ -125,7 +126,7 @@ RunFile walk_run(const Plan& plan, RunFile from, Visit visit)
 {
     RunFile file = from;
     for (; file.pair <= last_pair(plan); file = next_file(file)) {
-        if (!visit(file, before_run(plan, file))) {
+        if (!visit(spelt(plan.listing, file), before_run(plan, file))) {
             break;
         }
     }

@@ -90,7 +90,8 @@ std::string why_text(RunFile file, Direction direction, Failure failure, const L
                      const NearMiss* near)
 {
     if (failure == Failure::no_such_file && near != nullptr) {
-        return name_before(file, direction) + " is not here; " + near->name + " is";
+        return name_before(file, direction) + " is not here; " + near->name + " is" +
+               (near->zeros_take_it ? " (--zeros takes it for " + old_name(file) + ")" : "");
     }
     return words_for(failure, line);
 }
@@ -166,12 +167,14 @@ std::string near_misses_text(const Plan& plan)
         std::vector<std::string> names;
         std::size_t all = 0;
         RunFile first_file;
+        bool zeros_take_them = false;
         for (const auto& [key, near] : plan.listing.near_misses) {
             if (key.first > last_pair(plan) || near.spelling != spelling) {
                 continue;
             }
             if (all == 0) {
                 first_file = RunFile{key.first, key.second};
+                zeros_take_them = near.zeros_take_it;
             }
             ++all;
             if (names.size() < names_named) {
@@ -189,7 +192,10 @@ std::string near_misses_text(const Plan& plan)
                   : (one ? ", which differs from the run's name in case ("
                          : ", which differ from the run's names in case (");
         text += "; the folder holds " + list + how + name_before(first_file, plan.direction) +
-                ", not " + names[0] + ")";
+                ", not " + names[0] +
+                (!zeros_take_them ? ")"
+                 : one            ? "; --zeros takes it)"
+                                  : "; --zeros takes them)");
     }
     return text;
 }
@@ -402,6 +408,7 @@ std::string why_nothing_changes(const Plan& plan, const std::string& folder)
         case Decision::count_past_last_pair:
         case Decision::folder_unreachable:
         case Decision::path_too_long:
+        case Decision::ambiguous_names:
         case Decision::rename:
             break;
         }
@@ -464,6 +471,24 @@ std::string why_nothing_changes(const Plan& plan, const std::string& folder)
                as_list(taken, plan.files_both_names) +
                (plan.files_both_names == 1 ? " is" : " are") + " already taken" + missing;
     }
+    case Decision::ambiguous_names: {
+        std::string files;
+        for (const auto& [file, names] : plan.listing.ambiguous_first) {
+            files += (files.empty() ? "" : "; ") +
+                     as_list(names, static_cast<std::int64_t>(names.size()));
+        }
+        const std::int64_t more =
+            plan.listing.ambiguous - static_cast<std::int64_t>(plan.listing.ambiguous_first.size());
+        if (more > 0) {
+            files += "; and " + std::to_string(more) + (more == 1 ? " more file" : " more files");
+        }
+        return std::string(plan.listing.ambiguous == 1
+                               ? "a file of the run is here under more than one old name, and "
+                                 "it is not known which to rename: "
+                               : "files of the run are here under more than one old name, and "
+                                 "it is not known which to rename: ") +
+               files + "; keep one name for each";
+    }
     case Decision::folder_unreachable:
         return folder_problem_text(plan.limits) + ": " + folder;
     case Decision::path_too_long: {
@@ -520,7 +545,8 @@ std::string no_offer_text(const Offer& offer, const FolderListing& listing)
         missing += missing.empty() ? "" : "; ";
         missing += old_name(file) + " is not here";
         if (const NearMiss* near = near_miss_of(listing, file)) {
-            missing += ", but " + near->name + " is";
+            missing += ", but " + near->name + " is" +
+                       (near->zeros_take_it ? ", which --zeros takes" : "");
         }
     }
     return "no count is offered: pair " + std::to_string(offer.first_not_whole) +
@@ -728,6 +754,12 @@ void report_info_removal(std::FILE* to, const InfoRemoval& removal)
     case InfoRemoval::Step::absent:
         break;
     }
+}
+
+void report_undo_gives_plain_names(std::FILE* to)
+{
+    report(to, {"--zeros: an undo gives each file its plain old name (test2.in, not test02.in), "
+                "since the leading zeros its name may have had are kept nowhere"});
 }
 
 void report_info_kept(std::FILE* to)

@@ -165,3 +165,7 @@ void report_info_removal(std::FILE* to, const InfoRemoval& removal);
 
 // The line of an undo in which a file failed: ".info" stays.
 void report_info_kept(std::FILE* to);
+
+// The line of an undo with --zeros: the old names it gives are the plain
+// ones, since the leading zeros a file's name had are not kept anywhere.
+void report_undo_gives_plain_names(std::FILE* to);

@@ -96,7 +96,7 @@ TEST_F(NativeRun, NoOfferWhereNoCountCoversTheFolderAndATypoIsAskedAgain)
     const Folder before = folder();
     const std::string asked =
         "ren: no count is offered: pair 5 is not whole (test5.in is not here, but test05.in "
-        "is), and the folder holds pairs up to 30\r\nTest count: ";
+        "is, which --zeros takes), and the folder holds pairs up to 30\r\nTest count: ";
     const TerminalRun run =
         run_at_terminal(folder_, setting("REN_PROGRAM"),
                         {Keystrokes{asked, "abc\r"}, Keystrokes{"Test count: ", "0\r"},

@@ -853,7 +853,7 @@ TEST_F(WindowsConsoleRun, AtAConsoleNoCountIsOfferedAndATypoIsAskedAgain)
     std::size_t at = 0;
     const std::vector<std::string> in_order = {
         "ren: no count is offered: pair 5 is not whole (test5.in is not here, but test05.in "
-        "is), and the folder holds pairs up to 30",
+        "is, which --zeros takes), and the folder holds pairs up to 30",
         "Test count:",
         "but read \"abc\", which is not a number",
         "Test count:",

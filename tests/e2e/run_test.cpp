@@ -322,7 +322,8 @@ INSTANTIATE_TEST_SUITE_P(
                  "3",
                  1,
                  converted(3, {"test03.in"}, {".3.in"}),
-                 {"ren: test3.in was not renamed to .3.in: test3.in is not here; test03.in is",
+                 {"ren: test3.in was not renamed to .3.in: test3.in is not here; test03.in is "
+                  "(--zeros takes it for test3.in)",
                   "ren: not renamed: 1 of 6 files"},
                  false},
         LookCase{"a name in other letters' case",
@@ -351,7 +352,8 @@ INSTANTIATE_TEST_SUITE_P(
             unchanged,
             {"ren: the count is 4, but the last pair here is sample.in/sample.out; the folder "
              "holds test02.in, test02.out, test03.in and 3 more, whose numbers have leading zeros "
-             "(the run's names have none: test2.in, not test02.in); nothing was changed"},
+             "(the run's names have none: test2.in, not test02.in; --zeros takes them); nothing "
+             "was changed"},
             false},
         LookCase{
             "names in other letters' case",
@@ -380,7 +382,8 @@ INSTANTIATE_TEST_SUITE_P(
                  "2",
                  1,
                  converted(2, {"test02.out"}, {".2.out"}),
-                 {"ren: test2.out was not renamed to .2.out: test2.out is not here; test02.out is",
+                 {"ren: test2.out was not renamed to .2.out: test2.out is not here; test02.out is "
+                  "(--zeros takes it for test2.out)",
                   "ren: not renamed: 1 of 4 files"},
                  false},
         LookCase{"a near miss beside a taken new name",
@@ -778,5 +781,70 @@ INSTANTIATE_TEST_SUITE_P(
                                },
                                true}),
     ByTitle());
+
+// A folder of test02.in ... test15.in, numbers padded for sorting: with
+// --zeros each padded name is its file's old name, its command names it as
+// it is, and the folder converts in one call; the undo then gives the plain
+// names, and says so.
+TEST_F(RenRun, PaddedNumbersAreTakenWithTheZerosOption)
+{
+    Folder padded;
+    for (const auto& [name, content] : pairs_with_old_names(15)) {
+        std::string spelt = name;
+        if (name.rfind("test", 0) == 0 && name.find_first_of("0123456789") + 1 == name.find('.')) {
+            spelt.insert(4, "0"); // test2.in is test02.in; test12.in stays
+        }
+        padded[spelt] = content;
+    }
+    write_all(padded);
+    RunOptions options;
+    options.arguments = "-n --zeros";
+    const RunResult preview = run("15", options);
+    EXPECT_EQ(preview.status, 0) << preview.errors;
+    const std::vector<std::string> lines = lines_of(preview.output);
+    ASSERT_GE(lines.size(), 6u) << preview.output;
+    EXPECT_EQ(lines[3], "ren test02.in .2.in");
+    EXPECT_EQ(lines[4], "ren test02.out .2.out");
+    EXPECT_EQ(lines.back(), "ren test15.out .15.out");
+    options.arguments = "--zeros";
+    const RunResult result = run("15", options);
+    EXPECT_EQ(result.status, 0) << result.errors;
+    EXPECT_EQ(program_lines(result), std::vector<std::string>{});
+    EXPECT_EQ(folder(), converted_folder(15));
+    // The count the folder offers follows the option too.
+    options.arguments = "--undo --zeros";
+    const RunResult undone = run("", options);
+    EXPECT_EQ(undone.status, 0) << undone.errors;
+    EXPECT_EQ(program_lines(undone),
+              (std::vector<std::string>{
+                  "ren: --zeros: an undo gives each file its plain old name (test2.in, not "
+                  "test02.in), since the leading zeros its name may have had are kept nowhere"}));
+    EXPECT_EQ(folder(), pairs_with_old_names(15));
+}
+
+// Where the folder holds a file under more than one old name (test2.in and
+// test02.in, or test02.out and test002.out), --zeros cannot know which to
+// rename: the run is refused before anything changes, with the names.
+TEST_F(RenRun, AFileUnderTwoSpellingsIsRefusedWithTheZerosOption)
+{
+    write_pairs(3);
+    write("test02.in", "another input of 2");
+    fs::rename(folder_ / "test2.out", folder_ / "test02.out");
+    write("test002.out", "another output of 2");
+    const Folder before = folder();
+    for (const char* arguments : {"--zeros", "--zeros --auto"}) {
+        RunOptions options;
+        options.arguments = arguments;
+        const RunResult result = run("3", options);
+        EXPECT_EQ(result.status, 2) << result.errors;
+        EXPECT_EQ(program_lines(result),
+                  (std::vector<std::string>{
+                      "ren: files of the run are here under more than one old name, and it is "
+                      "not known which to rename: test2.in and test02.in; test002.out and "
+                      "test02.out; keep one name for each; nothing was changed"}))
+            << arguments;
+        EXPECT_EQ(folder(), before);
+    }
+}
 
 } // namespace

@@ -14,6 +14,7 @@
 #include <random>
 #include <set>
 #include <string>
+#include <vector>
 
 namespace {
 
@@ -225,6 +226,95 @@ TEST(FolderListings, KeepNearMissesAndTheReadingsError)
     EXPECT_TRUE(names_there(listing, RunFile{5, Side::input}).old_name);
     EXPECT_FALSE(names_there(listing, RunFile{3, Side::input}).old_name);
 }
+
+// With leading zeros taken, an old name spelt with them is its file's old
+// name where the file has no other: in the table, its zeros kept for the
+// commands, no near miss. A file under two spellings is taken under
+// neither, and named. A name that differs in case too, where case matters,
+// stays a near miss.
+struct ZerosCase {
+    const char* title;
+    std::vector<std::string_view> names;
+    std::vector<std::pair<RunFile, int>> taken; // each with its zeros
+    std::vector<std::vector<std::string>> ambiguous;
+    std::vector<std::string> near_misses;
+};
+
+void PrintTo(const ZerosCase& c, std::ostream* os) { *os << c.title; }
+
+class LeadingZerosTaken : public testing::TestWithParam<ZerosCase> {};
+
+TEST_P(LeadingZerosTaken, AreTheFilesOldNamesWhereTheyAreTheOnlyOnes)
+{
+    const ZerosCase& c = GetParam();
+    Interpreter interpreter;
+    interpreter.list_folder = [&c](const NameVisitor& visit) {
+        hand_names_to(visit, c.names);
+        return 0;
+    };
+    const FolderListing listing = read_listing(interpreter, Direction::forward, true);
+    for (const auto& [file, zeros] : c.taken) {
+        EXPECT_TRUE(names_there(listing, file).old_name) << file.pair;
+        EXPECT_EQ(spelt(listing, file).zeros, zeros) << file.pair;
+    }
+    std::vector<std::vector<std::string>> ambiguous;
+    for (const auto& [file, names] : listing.ambiguous_first) {
+        ambiguous.push_back(names);
+    }
+    EXPECT_EQ(ambiguous, c.ambiguous);
+    EXPECT_EQ(listing.ambiguous, static_cast<std::int64_t>(c.ambiguous.size()));
+    std::vector<std::string> near_misses;
+    for (const auto& [key, near] : listing.near_misses) {
+        near_misses.push_back(near.name);
+    }
+    EXPECT_EQ(near_misses, c.near_misses);
+    // Read without the option, the same names are near misses that say
+    // the option would take them.
+    const FolderListing plain = read_listing(interpreter);
+    for (const auto& [file, zeros] : c.taken) {
+        if (zeros != 0) {
+            EXPECT_FALSE(names_there(plain, file).old_name) << file.pair;
+            ASSERT_NE(near_miss_of(plain, file), nullptr) << file.pair;
+            EXPECT_TRUE(near_miss_of(plain, file)->zeros_take_it) << file.pair;
+        }
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Names, LeadingZerosTaken,
+                         testing::Values(ZerosCase{"padded for sorting",
+                                                   {"sample.in", "test02.in", "test10.out",
+                                                    "test002.out", "test0000000000000007.in"},
+                                                   {{RunFile{1, Side::input}, 0},
+                                                    {RunFile{2, Side::input}, 1},
+                                                    {RunFile{10, Side::output}, 0},
+                                                    {RunFile{2, Side::output}, 2},
+                                                    {RunFile{7, Side::input}, 15}},
+                                                   {},
+                                                   {}},
+                                         // A pair far above the table's room for five names.
+                                         ZerosCase{"a padded pair above the table",
+                                                   {"sample.in", "sample.out", "test2.in",
+                                                    "test2.out", "test0999999.in"},
+                                                   {{RunFile{999999, Side::input}, 1},
+                                                    {RunFile{2, Side::input}, 0}},
+                                                   {},
+                                                   {}},
+                                         ZerosCase{"with and without zeros",
+                                                   {"test2.in", "test02.in", "test3.out"},
+                                                   {{RunFile{3, Side::output}, 0}},
+                                                   {{"test2.in", "test02.in"}},
+                                                   {}},
+                                         ZerosCase{"twice with other zeros",
+                                                   {"test002.in", "test02.in", "sample.in"},
+                                                   {},
+                                                   {{"test002.in", "test02.in"}},
+                                                   {}},
+                                         ZerosCase{"zeros and another case",
+                                                   {"Test02.in", "test03.out"},
+                                                   {{RunFile{3, Side::output}, 1}},
+                                                   {},
+                                                   {"Test02.in"}}),
+                         ByTitle());
 
 // The platform's reading of a real folder gives every name whole, of every
 // length a name may have, over several pieces of the reading, where what

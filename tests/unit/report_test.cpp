@@ -58,7 +58,8 @@ INSTANTIATE_TEST_SUITE_P(
                     3,
                     "the count is 3, but the last pair here is sample.in/sample.out; the folder "
                     "holds test02.in, whose number has leading zeros (the run's names have "
-                    "none: test2.in, not test02.in); the folder holds Test2.out, which differs "
+                    "none: test2.in, not test02.in; --zeros takes it); the folder holds Test2.out, "
+                    "which differs "
                     "from the run's name in case (test2.out, not Test2.out)"},
         RefusalCase{"OneNewNameTakenAndTheOtherFileMissing",
                     {"sample.in", ".1.in"},
