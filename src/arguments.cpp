@@ -46,9 +46,13 @@ bool take_option(std::string_view argument, Arguments& arguments)
             return true;
         }
     }
-    if (argument == "--zeros") {
-        arguments.zeros = true;
-        return true;
+    for (const auto& [name, option] :
+         {std::pair<std::string_view, bool Arguments::*>{"--zeros", &Arguments::zeros},
+          std::pair<std::string_view, bool Arguments::*>{"--check", &Arguments::check}}) {
+        if (argument == name) {
+            arguments.*option = true;
+            return true;
+        }
     }
     if (argument.size() < 2 || argument[0] != '-' || argument[1] == '-') {
         return false;
@@ -107,6 +111,10 @@ Arguments read_arguments(int argc, const char* const* argv, bool windows)
             return refusal(asks && i == 1 ? argv[2] : argument);
         }
         arguments.folders.push_back(FolderArgument{std::string(argument), i});
+    }
+    if (arguments.check && (arguments.undo || arguments.auto_count || arguments.dry_run)) {
+        // A check changes nothing and reads no count: these mean otherwise.
+        return refusal(arguments.undo ? "--undo" : arguments.auto_count ? "--auto" : "-n");
     }
     return arguments;
 }
@@ -182,7 +190,8 @@ std::string version_text(const char* version)
 std::string why_refused(const std::string& argument, const std::string& program)
 {
     return "unexpected argument '" + argument +
-           "': ren takes the options -n, -v, -u and -a, or -h, --help or --version alone, and "
+           "': ren takes the options -n, -v, -u, -a, --check and --zeros, or -h, --help or "
+           "--version alone, and "
            "the folders to work in, and reads the count from standard input, as in: echo 12 | " +
            program;
 }

@@ -33,6 +33,7 @@ struct Arguments {
     bool undo = false;       // -u, --undo: every numbered file back to its old name
     bool auto_count = false; // -a, --auto: each folder's count is the one it offers
     bool zeros = false;      // --zeros: an old name with leading zeros (test02.in) is taken
+    bool check = false;      // --check: is each folder ready for the judge? nothing changes
     // The folders to work in, in the order given; none: the current one.
     std::vector<FolderArgument> folders;
     std::string refused; // the first argument that was refused

@@ -125,6 +125,21 @@ bool is_run_info_text(const std::string& bytes)
     return bytes == count + "\n1000\n" || bytes == count + "\r\n1000\r\n";
 }
 
+InfoReading read_info_file()
+{
+    const std::optional<std::string> bytes = read_small_file(info_name, info_read_limit);
+    if (!bytes) {
+        return InfoReading{check_replaceable(info_name).exists ? InfoReading::Kind::not_read
+                                                               : InfoReading::Kind::absent,
+                           0};
+    }
+    if (!is_run_info_text(*bytes)) {
+        return InfoReading{InfoReading::Kind::other, 0};
+    }
+    return InfoReading{InfoReading::Kind::count,
+                       static_cast<int>(std::stoll(bytes->substr(0, leading_digits(*bytes))))};
+}
+
 InfoRemoval remove_run_info_file(bool only_look)
 {
     const std::optional<std::string> bytes = read_small_file(info_name, info_read_limit);

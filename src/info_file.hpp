@@ -53,6 +53,21 @@ struct InfoRemoval {
 // 2147483647, a line end, "1000" and the same line end (LF or CR LF).
 bool is_run_info_text(const std::string& bytes);
 
+// What ".info" holds, as the judge would read it.
+struct InfoReading {
+    enum class Kind {
+        absent,   // there is none
+        not_read, // something stands there that is no small regular file (a folder, a link)
+        other,    // a file that does not hold what a run writes
+        count,    // what a run writes: count, then 1000
+    } kind = Kind::absent;
+    int count = 0;
+};
+
+// Reads ".info" of the current folder as the judge would: a regular file
+// holding a count, then 1000, with either line end.
+InfoReading read_info_file();
+
 // Removes ".info" where it is a regular file that holds what a run writes;
 // otherwise leaves it as it is. With only_look, removes nothing: the
 // preview's.

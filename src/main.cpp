@@ -351,6 +351,38 @@ RunEnd run_undo(const Arguments& arguments, const Interpreter& interpreter,
     return end;
 }
 
+// The check (--check): reads the folder and its ".info", changes nothing,
+// and says whether the folder is ready for the judge: ".info" holds a count
+// K then 1000, every file of pairs 1 to K is under its new name, and no name
+// of a run is under an old name, above K, or only like one. Its end is a
+// planned run's, with a file not renamed for each thing off; a folder with
+// nothing of any run is refused, as a run refuses it.
+RunEnd run_check(const Arguments& arguments, const Interpreter& interpreter,
+                 const std::string& program, const std::string& typed)
+{
+    std::optional<FolderListing> listing =
+        read_folder(interpreter, Direction::forward, arguments.zeros);
+    if (!listing) {
+        return refused();
+    }
+    const InfoReading info = read_info_file();
+    Plan any = plan_for_any_count(std::move(*listing), interpreter.limits);
+    if (any.decision == Decision::no_test_files) {
+        report_plan_refused(any, interpreter, program, typed, "--check");
+        return refused();
+    }
+    const Readiness readiness = check_readiness(any.listing, info.kind == InfoReading::Kind::count
+                                                                 ? std::optional<int>(info.count)
+                                                                 : std::nullopt);
+    if (!readiness.ready()) {
+        report_not_ready(stderr, info, readiness);
+        return RunEnd{Ending::planned, Decision::rename, 1, 0};
+    }
+    print_ready(stdout, info.count);
+    return finish_output(Output::check) ? RunEnd{Ending::planned, Decision::rename, 0, 0}
+                                        : refused();
+}
+
 // The plan for the current folder's count: given (read before, for one of
 // several folders), the one the folder offers (--auto), typed at a
 // terminal, or read once from standard input. None where the folder is
@@ -385,6 +417,9 @@ RunEnd run_in_folder(const Arguments& arguments, const std::string& program,
     const Interpreter interpreter = platform_interpreter();
     if (arguments.undo) {
         return run_undo(arguments, interpreter, program, typed);
+    }
+    if (arguments.check) {
+        return run_check(arguments, interpreter, program, typed);
     }
     std::optional<Plan> planned = plan_for_folder(arguments, interpreter, program, typed, given);
     if (!planned) {
@@ -489,7 +524,8 @@ RunEnd run_in_folders(const Arguments& arguments, const std::string& program)
         }
     }
     std::vector<std::optional<int>> counts(folders.size());
-    if (!arguments.undo && !arguments.auto_count) {
+    const bool counts_read = !arguments.undo && !arguments.auto_count && !arguments.check;
+    if (counts_read) {
         std::optional<std::vector<std::optional<int>>> read = counts_of_folders(arguments, program);
         if (!read) {
             return refused();
@@ -505,7 +541,7 @@ RunEnd run_in_folders(const Arguments& arguments, const std::string& program)
             continue;
         }
         name_folder_in_lines(folder.path);
-        const bool asked = !arguments.undo && !arguments.auto_count && input_is_terminal();
+        const bool asked = counts_read && input_is_terminal();
         RunEnd end = refused();
         if (enter_folder_argument(folder, program) && (!asked || counts[i])) {
             if (arguments.dry_run) {
@@ -517,7 +553,10 @@ RunEnd run_in_folders(const Arguments& arguments, const std::string& program)
         summaries.push_back(FolderSummary{folder.path, folder_outcome(end)});
     }
     name_folder_in_lines({});
-    report_folders_closing(stderr, summaries, arguments.dry_run);
+    report_folders_closing(stderr, summaries,
+                           arguments.check     ? FoldersWork::check
+                           : arguments.dry_run ? FoldersWork::preview
+                                               : FoldersWork::run);
     return folders_end(ends);
 }
 

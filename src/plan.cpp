@@ -326,6 +326,68 @@ int exit_status(const RunEnd& end)
 
 namespace {
 
+// Counts one file of a kind in the readiness, keeping the first few.
+void note(std::int64_t& all, std::vector<RunFile>& first, RunFile file)
+{
+    if (first.size() < names_named) {
+        first.push_back(file);
+    }
+    ++all;
+}
+
+} // namespace
+
+Readiness check_readiness(const FolderListing& listing, std::optional<int> count)
+{
+    Readiness readiness;
+    readiness.count = count;
+    const PairNumber last = count ? static_cast<PairNumber>(*count) : 0;
+    // Both files of every pair of the count from pair on, to before, with
+    // none of their names here.
+    const auto note_missing = [&readiness](PairNumber from, PairNumber before) {
+        if (from >= before) {
+            return;
+        }
+        for (PairNumber pair = from; pair < before && readiness.missing_first.size() < names_named;
+             ++pair) {
+            readiness.missing_first.push_back(RunFile{pair, Side::input});
+            if (readiness.missing_first.size() < names_named) {
+                readiness.missing_first.push_back(RunFile{pair, Side::output});
+            }
+        }
+        readiness.missing += 2 * static_cast<std::int64_t>(before - from);
+    };
+    PairNumber next = 1;
+    listing.pairs.for_each([&](PairNumber pair, const PairNames& names) {
+        if (pair <= last) {
+            note_missing(next, pair);
+            next = pair + 1;
+        }
+        for (const Side side : {Side::input, Side::output}) {
+            const NamesThere there = names.of(side);
+            const RunFile file = spelt(listing, RunFile{pair, side});
+            if (there.old_name) {
+                note(readiness.old_names, readiness.old_names_first, file);
+            }
+            if (pair <= last && !there.new_name) {
+                note(readiness.missing, readiness.missing_first, file);
+            } else if (pair > last && count && there.new_name) {
+                note(readiness.above, readiness.above_first, file);
+            }
+        }
+    });
+    note_missing(next, last + 1);
+    for (const auto& [key, near] : listing.near_misses) {
+        if (readiness.near_misses_first.size() < names_named) {
+            readiness.near_misses_first.push_back(near.name);
+        }
+        ++readiness.near_misses;
+    }
+    return readiness;
+}
+
+namespace {
+
 // True where anything in the folder was changed, or would be by a preview's
 // run: ".info" written and the commands run, or a run interrupted on its
 // way.

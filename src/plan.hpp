@@ -194,6 +194,35 @@ RunEnd run_end(const Plan& plan, const Tally& tally, int interruption = 0);
 // its interruption's (128 + the signal's number).
 int exit_status(const RunEnd& end);
 
+// What keeps a folder from being ready for the judge, from one reading of
+// it and the count its ".info" holds (none where it holds none).
+struct Readiness {
+    std::optional<int> count;
+    // Files of pairs 1 to the count not under their new names.
+    std::int64_t missing = 0;
+    std::vector<RunFile> missing_first;
+    // Files under their old names, of any pair.
+    std::int64_t old_names = 0;
+    std::vector<RunFile> old_names_first;
+    // New names above the count.
+    std::int64_t above = 0;
+    std::vector<RunFile> above_first;
+    // Names only like the run's (near misses), of any pair.
+    std::int64_t near_misses = 0;
+    std::vector<std::string> near_misses_first;
+
+    bool ready() const
+    {
+        return count && missing == 0 && old_names == 0 && above == 0 && near_misses == 0;
+    }
+};
+
+// Returns what keeps the folder of listing (read going forward) from being
+// ready for the judge, where its ".info" holds count: every file of pairs
+// 1 to count under its new name, and no name of a run under an old name,
+// above the count, or as a near miss.
+Readiness check_readiness(const FolderListing& listing, std::optional<int> count);
+
 // What came of one folder of several worked in by one start.
 enum class FolderOutcome {
     done,        // its run ended with status 0: every file has its name, or nothing was to do

@@ -240,6 +240,8 @@ const char* output_name(Output output)
         return "the help";
     case Output::version:
         return "the version";
+    case Output::check:
+        return "the check's answer";
     case Output::preview:
         break;
     }
@@ -606,13 +608,84 @@ void report_refusal(std::FILE* to, const Plan& plan, const std::vector<std::stri
     report_nothing_changed(to, why);
 }
 
+namespace {
+
+// The names of files, by kind, the first few of all.
+std::string names_of(const std::vector<RunFile>& first, std::int64_t all, NameKind kind)
+{
+    std::vector<std::string> names;
+    names.reserve(first.size());
+    for (const RunFile file : first) {
+        names.push_back(kind == NameKind::new_name ? new_name(file) : old_name(file));
+    }
+    return as_list(names, all);
+}
+
+} // namespace
+
+void report_not_ready(std::FILE* to, const InfoReading& info, const Readiness& readiness)
+{
+    switch (info.kind) {
+    case InfoReading::Kind::absent:
+        report(to, {"not ready: there is no ", info_name});
+        break;
+    case InfoReading::Kind::not_read:
+        report(to, {"not ready: ", info_name,
+                    " is no small regular file (a folder, a link or something else stands "
+                    "there)"});
+        break;
+    case InfoReading::Kind::other:
+        report(to, {"not ready: ", info_name,
+                    " does not hold what the judge reads: the count of pairs, then 1000"});
+        break;
+    case InfoReading::Kind::count:
+        break;
+    }
+    const auto several = [](std::int64_t all) { return all == 1 ? " is" : " are"; };
+    const std::string count = std::to_string(readiness.count.value_or(0));
+    if (readiness.missing != 0) {
+        report(to, {"not ready: ",
+                    names_of(readiness.missing_first, readiness.missing, NameKind::new_name),
+                    several(readiness.missing), " not here, though .info holds the count ", count});
+    }
+    if (readiness.old_names != 0) {
+        report(to, {"not ready: ",
+                    names_of(readiness.old_names_first, readiness.old_names, NameKind::old_name),
+                    several(readiness.old_names), " still under the old name",
+                    readiness.old_names == 1 ? "" : "s"});
+    }
+    if (readiness.above != 0) {
+        report(to,
+               {"not ready: ", names_of(readiness.above_first, readiness.above, NameKind::new_name),
+                several(readiness.above), " above the count of ", count, " that .info holds"});
+    }
+    if (readiness.near_misses != 0) {
+        report(to, {"not ready: ", as_list(readiness.near_misses_first, readiness.near_misses),
+                    readiness.near_misses == 1 ? " is only like a name of the run"
+                                               : " are only like names of the run",
+                    " (a number with leading zeros, or letters in another case)"});
+    }
+}
+
+void print_ready(std::FILE* to, int count)
+{
+    write_line(to, "",
+               {"ready for the judge: .info holds ", std::to_string(count),
+                " and 1000, and every file from .1.in to .", std::to_string(count),
+                ".out is here under its new name"},
+               true);
+}
+
 void print_folder_heading(std::FILE* to, const std::string& folder)
 {
     write_line(to, "# in ", {folder, ":"});
 }
 
-void report_folders_closing(std::FILE* to, const std::vector<FolderSummary>& folders, bool preview)
+void report_folders_closing(std::FILE* to, const std::vector<FolderSummary>& folders,
+                            FoldersWork work)
 {
+    const bool preview = work == FoldersWork::preview;
+    const bool check = work == FoldersWork::check;
     std::string line = std::to_string(folders.size()) + " folders";
     const char* separator = ": ";
     for (const FolderOutcome outcome :
@@ -634,10 +707,10 @@ void report_folders_closing(std::FILE* to, const std::vector<FolderSummary>& fol
         const char* words = "";
         switch (outcome) {
         case FolderOutcome::done:
-            words = preview ? " would be done" : " done";
+            words = check ? " ready" : preview ? " would be done" : " done";
             break;
         case FolderOutcome::partly_done:
-            words = preview ? " would be partly done" : " partly done";
+            words = check ? " not ready" : preview ? " would be partly done" : " partly done";
             break;
         case FolderOutcome::refused:
             words = " refused";

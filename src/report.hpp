@@ -53,7 +53,7 @@ void report_nothing_changed(std::FILE* to, std::string_view reason);
 void report_unreadable_folder(std::FILE* to, int error);
 
 // The outputs whose failure to be written is said: --help, --version, -n.
-enum class Output { help, version, preview };
+enum class Output { help, version, preview, check };
 
 // The line for an output that could not be written (errno error).
 void report_unwritten(std::FILE* to, Output output, int error);
@@ -136,10 +136,24 @@ struct FolderSummary {
     FolderOutcome outcome;
 };
 
+// What a start that worked in several folders did in them, for its
+// closing line's words.
+enum class FoldersWork { run, preview, check };
+
 // The closing line of a start that worked in several folders: how many, and
 // how many of them, naming the first few of each, were done, partly done,
-// refused, interrupted or not begun; for a preview, what would be.
-void report_folders_closing(std::FILE* to, const std::vector<FolderSummary>& folders, bool preview);
+// refused, interrupted or not begun; for a preview, what would be; for a
+// check, how many were ready and not ready.
+void report_folders_closing(std::FILE* to, const std::vector<FolderSummary>& folders,
+                            FoldersWork work);
+
+// The lines of a check that found the folder not ready for the judge: one
+// for what its ".info" holds where that is not a count, then 1000, and one
+// for each kind of name that is off, naming the first few.
+void report_not_ready(std::FILE* to, const InfoReading& info, const Readiness& readiness);
+
+// The answer of a check that found the folder ready for the judge.
+void print_ready(std::FILE* to, int count);
 
 // Where a person typed a count the folder does not fit, why, as the line
 // before the count is asked for again.

@@ -92,7 +92,8 @@ INSTANTIATE_TEST_SUITE_P(
                      "changed\n"},
         ArgumentCase{
             "among folders, an unknown option", ". -x .", Where::both, 2, "",
-            "ren: unexpected argument '-x': ren takes the options -n, -v, -u and -a, or -h, "
+            "ren: unexpected argument '-x': ren takes the options -n, -v, -u, -a, --check and "
+            "--zeros, or -h, "
             "--help or --version alone, and the folders to work in, and reads the count from "
             "standard input, as in: echo 12 | {ren}\n"
             "Try '{ren} --help' for more information.\n"},

@@ -375,4 +375,131 @@ TEST_F(NativeRun, AtATerminalEachFolderIsAskedForInTurn)
     EXPECT_EQ(contest_now(folder_), after_counts_given(before));
 }
 
+// The check of a folder before it goes to the judge: ren converts a folder,
+// the check finds it ready; each spoiled copy of it is not, with one line
+// for each thing that is off; nothing changes, ever.
+struct CheckCase {
+    const char* title;
+    std::function<void(const RenRun&)> spoil; // after the folder of 3 pairs is converted
+    const char* options;
+    int status;
+    std::vector<std::string> lines; // "{path}" stands for the folder's path
+};
+
+void PrintTo(const CheckCase& c, std::ostream* os) { *os << c.title; }
+
+class TheCheck : public RenRun, public testing::WithParamInterface<CheckCase> {};
+
+TEST_P(TheCheck, SaysWhetherTheFolderIsReadyForTheJudge)
+{
+    const CheckCase& c = GetParam();
+    write_pairs(3);
+    ASSERT_EQ(run("3").status, 0);
+    c.spoil(*this);
+    const Folder before = folder();
+    RunOptions options;
+    options.arguments = std::string("--check") + c.options;
+    const RunResult result = run("", options);
+    EXPECT_EQ(result.status, c.status) << result.errors;
+    EXPECT_EQ(program_lines(result), filled_in(c.lines, folder_));
+    EXPECT_EQ(lines_of(with_lf_line_ends(result.output)),
+              c.status == 0 ? std::vector<std::string>{"ready for the judge: .info holds 3 and "
+                                                       "1000, and every file from .1.in to "
+                                                       ".3.out is here under its new name"}
+                            : std::vector<std::string>{});
+    EXPECT_EQ(folder(), before);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Folders, TheCheck,
+    testing::Values(
+        CheckCase{"a folder ren converted", [](const RenRun&) {}, "", 0, {}},
+        CheckCase{"the other line ends in .info",
+                  [](const RenRun& test) {
+                      test.write(".info", on_windows() ? "3\n1000\n" : "3\r\n1000\r\n");
+                  },
+                  "",
+                  0,
+                  {}},
+        CheckCase{"an info file with another count",
+                  [](const RenRun& test) { test.write(".info", info_text("2")); },
+                  "",
+                  1,
+                  {"ren: not ready: .3.in and .3.out are above the count of 2 that .info holds"}},
+        CheckCase{"a pair missing",
+                  [](const RenRun& test) {
+                      fs::remove(test.folder_ / ".2.in");
+                      fs::remove(test.folder_ / ".2.out");
+                  },
+                  "",
+                  1,
+                  {"ren: not ready: .2.in and .2.out are not here, though .info holds the count "
+                   "3"}},
+        CheckCase{"a leftover old name",
+                  [](const RenRun& test) {
+                      test.write("test3.in", "input of 3 again");
+                      test.write("test4.out", "output of 4");
+                  },
+                  "",
+                  1,
+                  {"ren: not ready: test3.in and test4.out are still under the old names"}},
+        CheckCase{"a near miss",
+                  [](const RenRun& test) { test.write("test04.in", "input of 4"); },
+                  "",
+                  1,
+                  {"ren: not ready: test04.in is only like a name of the run (a number with "
+                   "leading zeros, or letters in another case)"}},
+        CheckCase{"a padded name with the zeros option",
+                  [](const RenRun& test) { test.write("test04.in", "input of 4"); },
+                  " --zeros",
+                  1,
+                  {"ren: not ready: test04.in is still under the old name"}},
+        CheckCase{"no info file",
+                  [](const RenRun& test) { fs::remove(test.folder_ / ".info"); },
+                  "",
+                  1,
+                  {"ren: not ready: there is no .info"}},
+        CheckCase{"an info file edited by hand",
+                  [](const RenRun& test) { test.write(".info", "3\n1000\ntime limit 2s\n"); },
+                  "",
+                  1,
+                  {"ren: not ready: .info does not hold what the judge reads: the count of "
+                   "pairs, then 1000"}},
+        CheckCase{"nothing of any run",
+                  [](const RenRun& test) {
+                      for (const auto& [name, content] : test.folder()) {
+                          fs::remove(test.folder_ / name);
+                      }
+                      test.write("notes.txt", "notes");
+                  },
+                  "",
+                  2,
+                  {"ren: this folder holds no test files (sample.in/sample.out, "
+                   "testK.in/testK.out, or their new names): {path}; nothing was changed"}}),
+    ByTitle());
+
+// A contest checked in one call: one line a folder that is off, each naming
+// its folder, and one closing line.
+TEST_F(RenRun, AContestIsCheckedInOneCall)
+{
+    write_contest(folder_);
+    RunOptions options;
+    options.arguments = "--auto whole finished";
+    ASSERT_EQ(run("", options).status, 0);
+    options.arguments = "--check whole finished failing notes";
+    const RunResult result = run("", options);
+    EXPECT_EQ(result.status, 1) << result.errors;
+    EXPECT_EQ(program_lines(result),
+              filled_in({"ren: failing: not ready: there is no .info",
+                         "ren: failing: not ready: sample.in, sample.out, test2.in and 3 more are "
+                         "still under the old names",
+                         "ren: notes: this folder holds no test files (sample.in/sample.out, "
+                         "testK.in/testK.out, or their new names): {path}{sep}notes; nothing was "
+                         "changed",
+                         "ren: 4 folders: 2 ready (whole and finished), 1 not ready (failing), 1 "
+                         "refused (notes)"},
+                        folder_));
+    EXPECT_EQ(lines_of(with_lf_line_ends(result.output)).size(), 2u) << result.output;
+}
+
 } // namespace

@@ -22,6 +22,8 @@ struct ArgumentCase {
     std::vector<FolderArgument> folders = {};
     bool undo = false;
     bool auto_count = false;
+    bool check = false;
+    bool zeros = false;
 };
 
 void PrintTo(const ArgumentCase& c, std::ostream* os)
@@ -47,6 +49,8 @@ TEST_P(CommandLines, AskForOneThingOrAreRefused)
     EXPECT_EQ(read.folders, c.folders);
     EXPECT_EQ(read.undo, c.undo);
     EXPECT_EQ(read.auto_count, c.auto_count);
+    EXPECT_EQ(read.check, c.check);
+    EXPECT_EQ(read.zeros, c.zeros);
 }
 
 // clang-format off
@@ -102,6 +106,13 @@ INSTANTIATE_TEST_SUITE_P(
         ArgumentCase{"the count taken from the folder, short", {"-a"}, false, Request::rename, "", false, false, {}, false, true},
         ArgumentCase{"a preview with the count taken from the folder, joined", {"-na", "tests"}, false, Request::rename, "", true, false, {{"tests", 2}}, false, true},
         ArgumentCase{"the count option with a value", {"--auto=3"}, false, Request::refused, "--auto=3"},
+        // The check changes nothing and reads no count; leading zeros go with any.
+        ArgumentCase{"a check of folders", {"--check", "a", "b"}, false, Request::rename, "", false, false, {{"a", 2}, {"b", 3}}, false, false, true},
+        ArgumentCase{"a check with leading zeros", {"--zeros", "--check"}, false, Request::rename, "", false, false, {}, false, false, true, true},
+        ArgumentCase{"leading zeros with the count offered", {"-a", "--zeros"}, false, Request::rename, "", false, false, {}, false, true, false, true},
+        ArgumentCase{"a check and an undo", {"--check", "-u"}, false, Request::refused, "--undo"},
+        ArgumentCase{"a check and the count offered", {"-a", "--check"}, false, Request::refused, "--auto"},
+        ArgumentCase{"a check and a preview", {"--check", "-n"}, false, Request::refused, "-n"},
         ArgumentCase{"a folder and an unknown option", {"a", "-x"}, false, Request::refused, "-x"},
         ArgumentCase{"a folder and help", {"a", "--help"}, false, Request::refused, "--help"},
         ArgumentCase{"slash question mark and a folder on Windows", {"/?", "a"}, true, Request::refused, "a"}),
