@@ -5,7 +5,8 @@
 # and shows it at work on a scratch folder of three sample pairs that it
 # makes and removes again: the folder before and after, what ren printed, and
 # its exit status. It touches nothing else. REN_BUILD_DIR names another build
-# folder than build/.
+# folder than build/; CMAKE_BUILD_PARALLEL_LEVEL the number of build jobs
+# (all cores where it is not set).
 set -euo pipefail
 root=$(cd "$(dirname "$0")" && pwd)
 build=${REN_BUILD_DIR:-$root/build}
@@ -43,7 +44,10 @@ echo "== Building $build/ren"
 cmake -S "$root" -B "$build" -DREN_BUILD_TESTS=OFF >/dev/null
 # Everything, not the program alone: the manual page and the program that
 # `cmake --install` takes are built too.
-cmake --build "$build" -j "$(nproc 2>/dev/null || echo 2)" >/dev/null
+# CMake's own variable for the number of build jobs, where it is set; all
+# cores otherwise.
+jobs=${CMAKE_BUILD_PARALLEL_LEVEL:-$(nproc 2>/dev/null || echo 2)}
+cmake --build "$build" -j "$jobs" >/dev/null
 echo "$build/ren"
 
 scratch=$(mktemp -d "${TMPDIR:-/tmp}/ren-try-XXXXXX")

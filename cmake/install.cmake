@@ -26,8 +26,10 @@ if(WIN32)
   configure_file(${REN_USER_README} ${PROJECT_BINARY_DIR}/README.txt @ONLY NEWLINE_STYLE CRLF)
   configure_file(${PROJECT_SOURCE_DIR}/LICENSE ${PROJECT_BINARY_DIR}/LICENSE.txt
                  @ONLY NEWLINE_STYLE CRLF)
-  install(FILES ${PROJECT_BINARY_DIR}/README.txt ${PROJECT_BINARY_DIR}/LICENSE.txt
-          DESTINATION .)
+  configure_file(${PROJECT_SOURCE_DIR}/docs/reference.md ${PROJECT_BINARY_DIR}/REFERENCE.txt
+                 COPYONLY NEWLINE_STYLE CRLF)
+  install(FILES ${PROJECT_BINARY_DIR}/README.txt ${PROJECT_BINARY_DIR}/REFERENCE.txt
+                ${PROJECT_BINARY_DIR}/LICENSE.txt DESTINATION .)
   set(CPACK_GENERATOR ZIP)
   set(CPACK_PACKAGE_FILE_NAME ren-${PROJECT_VERSION}-win32)
 else()
@@ -47,6 +49,8 @@ else()
   install(FILES ${PROJECT_SOURCE_DIR}/LICENSE DESTINATION ${CMAKE_INSTALL_DOCDIR}
           RENAME copyright)
   install(FILES ${REN_USER_README} DESTINATION ${CMAKE_INSTALL_DOCDIR} RENAME README)
+  # The full rules, which the README and the manual page point to.
+  install(FILES ${PROJECT_SOURCE_DIR}/docs/reference.md DESTINATION ${CMAKE_INSTALL_DOCDIR})
   # The changelog, compressed as Debian keeps it.
   if(REN_GZIP)
     add_custom_command(OUTPUT ${PROJECT_BINARY_DIR}/changelog.gz

@@ -121,20 +121,22 @@ Arguments read_arguments(int argc, const char* const* argv, bool windows)
 
 std::string usage_text(const std::string& program, bool windows)
 {
-    std::string usage = "Usage: " + program + " [-n] [-v] [--] [FOLDER...] < COUNT...\n";
-    usage += "       " + program + " --auto [-n] [-v] [--] [FOLDER...]\n";
+    std::string usage = "Usage: " + program + " [-n] [-v] [--zeros] [--] [FOLDER...] < COUNT...\n";
+    usage += "       " + program + " --auto [-n] [-v] [--zeros] [--] [FOLDER...]\n";
     usage += "       " + program + " --undo [-n] [-v] [--] [FOLDER...]\n";
+    usage += "       " + program + " --check [--zeros] [--] [FOLDER...]\n";
     usage += "       " + program + " -h | --help | --version\n";
     usage += "\n"
              "Gives a folder of test cases the judge's numbered names. Started in the\n"
              "folder, or given it as FOLDER, ren reads the test count N (the number of\n"
              "pairs, the sample pair included) from standard input, checks the folder\n"
-             "against it, writes .info (N and 1000) and renames sample.in/sample.out to\n"
-             ".1.in/.1.out and testK.in/testK.out to .K.in/.K.out for K from 2 to N. It\n"
-             "never replaces a file, and a folder that holds nothing for the count is\n"
-             "left as it is. At a terminal it asks for the count, and offers K where\n"
-             "the folder holds pairs 1 to K whole and no name of a pair above K:\n"
-             "Enter takes it. A count typed that cannot be used is asked for again.\n"
+             "against it, writes .info (N, then the fixed 1000 the judge's layout has\n"
+             "there) and renames sample.in/sample.out to .1.in/.1.out and\n"
+             "testK.in/testK.out to .K.in/.K.out for K from 2 to N. It never replaces a\n"
+             "file, and a folder that holds nothing for the count is left as it is. At\n"
+             "a terminal it asks for the count, and offers K where the folder holds\n"
+             "pairs 1 to K whole and no name of a pair above K: Enter takes it. A count\n"
+             "typed that cannot be used is asked for again.\n"
              "\n"
              "Given several folders (a contest's tasks), ren works in each in turn, as\n"
              "if started there, and ends with one line for all: their counts come one\n"
@@ -151,7 +153,14 @@ std::string usage_text(const std::string& program, bool windows)
              "                 testK.in, .1.in to sample.in), never replacing a file,\n"
              "                 then remove .info where it holds what a run writes; no\n"
              "                 count is read. A file renamed by hand into a numbered\n"
-             "                 name is taken back too\n"
+             "                 name is taken back too; a missing one has nothing to\n"
+             "                 take back\n"
+             "  --check        say whether the folder is ready for the judge (.info\n"
+             "                 holds K and 1000, pairs 1 to K have their new names, and\n"
+             "                 nothing of a run is left under an old name, above K or\n"
+             "                 as a near miss); nothing changes, no count is read\n"
+             "  --zeros        take an old name whose number has leading zeros\n"
+             "                 (test02.in) as that pair's; the undo gives plain names\n"
              "  --             the end of the options: FOLDER may then start with -\n"
              "\n"
              "Example:\n";
@@ -159,14 +168,19 @@ std::string usage_text(const std::string& program, bool windows)
     usage += "  " + program + " --auto A B C     (three task folders, each its own count)\n";
     usage += "\n"
              "Exit status:\n"
-             "  0    every file has its new name (renamed now, or before); or the help\n"
-             "       or the version was written\n"
+             "  0    every file has its new name (renamed now, before, or meanwhile by\n"
+             "       something else); after an undo, every file there has its old name,\n"
+             "       or there was nothing to undo; with --check, the folder is ready;\n"
+             "       or the help or the version was written\n"
              "  1    the run went through, but at least one file was not renamed; each\n"
-             "       is named on standard error\n"
+             "       is named on standard error; an undo also where .info could not be\n"
+             "       removed; with --check, the folder is not ready\n"
              "  2    nothing was changed: an argument refused, no usable count, a folder\n"
              "       that cannot be read, holds nothing for the count or cannot be\n"
-             "       worked in, a .info that cannot be written, or the help, the\n"
-             "       version or the preview that cannot be written\n"
+             "       worked in, no file that could be renamed, a file under more than\n"
+             "       one old name (--zeros), a .info that cannot be written, or the\n"
+             "       help, the version, the preview or the check's answer that cannot\n"
+             "       be written\n"
              "  (with -n, the status the run would have, as far as it can be known;\n"
              "  with several folders: 0 where every folder ends as 0, 2 where none was\n"
              "  changed, otherwise 1)\n";
@@ -174,9 +188,11 @@ std::string usage_text(const std::string& program, bool windows)
                      : "  130  interrupted by Ctrl-C; 143 by SIGTERM, 129 by SIGHUP\n";
     usage += "       (run it again with the same count to finish the folder)\n"
              "\n";
-    usage += windows ? "The manual: README.txt beside the program.\n"
-                     : "The manual: man ren, where ren is installed; otherwise README.md\n"
-                       "in its source.\n";
+    usage += windows ? "The manual: README.txt beside the program; every rule and line:\n"
+                       "REFERENCE.txt beside it.\n"
+                     : "The manual: man ren, where ren is installed (after a build, man -l\n"
+                       "build/ren.1); every rule and line: /usr/share/doc/ren/reference.md\n"
+                       "there, otherwise docs/reference.md in its source.\n";
     return usage;
 }
 

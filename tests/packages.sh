@@ -26,16 +26,17 @@ fail() { echo "packages: $*" >&2; exit 1; }
 
 # What a user needs is in the README they get, and the developers' part not.
 check_user_readme() {
-    grep -q '^## Use' "$1" || fail "$1 has no Use section"
-    grep -q '^### Exit status' "$1" || fail "$1 has no exit statuses"
+    grep -q '^## Install' "$1" || fail "$1 has no Install section"
+    grep -q '^## Convert a folder' "$1" || fail "$1 has no Convert a folder section"
+    grep -q '^## Exit status' "$1" || fail "$1 has no exit statuses"
     ! grep -q '^## Build and test' "$1" || fail "$1 holds the developers' part"
 }
 
 if [ "$1" = zip ]; then
     unpacked=$2
     held=$(cd "$unpacked" && printf '%s ' *)
-    [ "$held" = "LICENSE.txt README.txt ren.exe " ] || fail "the zip holds: $held"
-    for text in "$unpacked/README.txt" "$unpacked/LICENSE.txt"; do
+    [ "$held" = "LICENSE.txt README.txt REFERENCE.txt ren.exe " ] || fail "the zip holds: $held"
+    for text in "$unpacked/README.txt" "$unpacked/REFERENCE.txt" "$unpacked/LICENSE.txt"; do
         [ "$(grep -c $'\r$' "$text")" = "$(wc -l < "$text")" ] || fail "$text has lines without CR LF"
     done
     check_user_readme "$unpacked/README.txt"
@@ -112,7 +113,8 @@ deb="$work/build-deb/ren_${version}_$(dpkg --print-architecture).deb"
 echo "$deb"
 contents=$(dpkg-deb -c "$deb" | awk '{ print $NF }' | grep -v '/$' | sort)
 expected=$(printf '%s\n' ./usr/bin/ren ./usr/share/doc/ren/README ./usr/share/doc/ren/copyright \
-    ./usr/share/doc/ren/changelog.gz ./usr/share/man/man1/ren.1.gz | sort)
+    ./usr/share/doc/ren/reference.md ./usr/share/doc/ren/changelog.gz \
+    ./usr/share/man/man1/ren.1.gz | sort)
 [ "$contents" = "$expected" ] || fail "the package holds: $contents"
 [ "$(dpkg-deb -f "$deb" Section)" = utils ] || fail "the package's section is not utils"
 [ "$(dpkg-deb -f "$deb" Version)" = "$version" ] || fail "the package's version is not $version"

@@ -38,7 +38,7 @@ std::string filled_in(std::string text)
     const std::string typed = on_windows() ? ".\\ren.exe" : "ren";
     for (const auto& [mark, value] :
          {std::pair<std::string, std::string>{
-              "{usage}", "Usage: {ren} [-n] [-v] [--] [FOLDER...] < COUNT...\n"},
+              "{usage}", "Usage: {ren} [-n] [-v] [--zeros] [--] [FOLDER...] < COUNT...\n"},
           std::pair<std::string, std::string>{"{ren}", typed}}) {
         for (std::size_t at = text.find(mark); at != std::string::npos; at = text.find(mark)) {
             text.replace(at, mark.size(), value);

@@ -124,10 +124,11 @@ INSTANTIATE_TEST_SUITE_P(
 TEST(Usage, SaysHowTheCountComesAndWhatEachStatusMeans)
 {
     const std::string usage = usage_text("ren", false);
-    for (const char* part : {"Usage: ren [-n] [-v] [--] [FOLDER...] < COUNT...", "-n, --dry-run",
-                             "-v, --verbose", "echo 12 | ren\n", "  0 ", "  1 ", "  2 ", "  130 ",
-                             "man ren", "ren -h | --help | --version", "143 by SIGTERM",
-                             "a .info that cannot be written", "an argument refused"}) {
+    for (const char* part :
+         {"Usage: ren [-n] [-v] [--zeros] [--] [FOLDER...] < COUNT...", "-n, --dry-run",
+          "-v, --verbose", "echo 12 | ren\n", "  0 ", "  1 ", "  2 ", "  130 ", "man ren",
+          "ren -h | --help | --version", "143 by SIGTERM", "a .info that cannot be written",
+          "an argument refused"}) {
         EXPECT_NE(usage.find(part), std::string::npos) << part;
     }
     const std::string windows = usage_text(".\\renumber.exe", true);
