@@ -14,8 +14,7 @@ set -euo pipefail
 fail() { echo "docs.sh: $*" >&2; exit 1; }
 
 if [ "${1:-}" = --self-check ]; then
-    place=$(mktemp -d "${TMPDIR:-/tmp}/ren-docs-XXXXXX")
-    trap 'rm -rf "$place"' EXIT
+    # shellcheck disable=SC2317 # make_tree is called by self_check
     make_tree() {
         rm -rf "$place/tree"
         mkdir -p "$place/tree/docs"
@@ -30,26 +29,15 @@ if [ "${1:-}" = --self-check ]; then
             '.SH "EXIT STATUS"' '.TP' '.B 0' '.TP' '.B 2' '.TP' '.B 130' 'SIGTERM (143)' \
             > "$place/tree/ren.1.in"
     }
-    verdict() {
-        if bash "$0" "$place/tree" "$place/tree/ren" >/dev/null 2>&1; then echo passes; else echo fails; fi
-    }
-    make_tree
-    [ "$(verdict)" = passes ] || { echo "docs.sh: texts that name everything are refused" >&2; exit 1; }
-    for spoil in 'the README without an option:sed -i s/--zeros/--zero/ README.md' \
+    # shellcheck source-path=SCRIPTDIR source=self-check.sh
+    . "$(dirname "$0")/self-check.sh"
+    self_check docs.sh make_tree -- '{tree}' '{tree}/ren' -- \
+        'the README without an option:sed -i s/--zeros/--zero/ README.md' \
         'the manual without a long option:sed -i "s/dry\\\\-run/dry/" ren.1.in' \
         'the manual without a status:sed -i "/^.B 2$/d" ren.1.in' \
         'the README without a status:sed -i "/^| 2 |/d" README.md' \
         'the README without a signal status:sed -i s/143// README.md' \
-        'the reference without an option:sed -i s/-n/-x/ docs/reference.md'; do
-        make_tree
-        (cd "$place/tree" && eval "${spoil#*:}")
-        if [ "$(verdict)" != fails ]; then
-            echo "docs.sh: ${spoil%%:*} passes" >&2
-            exit 1
-        fi
-    done
-    echo "docs.sh: passes texts that name every option and status, fails each that leaves one out"
-    exit 0
+        'the reference without an option:sed -i s/-n/-x/ docs/reference.md'
 fi
 
 root=${1:?usage: docs.sh ROOT PROGRAM}

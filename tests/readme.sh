@@ -13,8 +13,7 @@
 set -euo pipefail
 
 if [ "${1:-}" = --self-check ]; then
-    place=$(mktemp -d "${TMPDIR:-/tmp}/ren-readme-XXXXXX")
-    trap 'rm -rf "$place"' EXIT
+    # shellcheck disable=SC2317 # make_tree is called by self_check
     make_tree() {
         rm -rf "$place/tree"
         mkdir -p "$place/tree/src" "$place/tree/tests"
@@ -26,24 +25,13 @@ if [ "${1:-}" = --self-check ]; then
         touch "$place/tree/src/main.cpp"
         printf '%s\n' 'packages=(cmake g++)' > "$place/tree/tests/run-all.sh"
     }
-    verdict() {
-        if bash "$0" "$place/tree" >/dev/null 2>&1; then echo passes; else echo fails; fi
-    }
-    make_tree
-    [ "$(verdict)" = passes ] || { echo "readme.sh: a true README is refused" >&2; exit 1; }
-    for spoil in 'file no row covers:touch notes.txt' \
-        'file no pattern covers:touch tests/other.sh' \
-        'row whose path is gone:rm -r src' \
-        'package list that differs:sed -i s/g++/clang/ tests/run-all.sh'; do
-        make_tree
-        (cd "$place/tree" && eval "${spoil#*:}")
-        if [ "$(verdict)" != fails ]; then
-            echo "readme.sh: a tree with a ${spoil%%:*} passes" >&2
-            exit 1
-        fi
-    done
-    echo "readme.sh: passes a true README, fails one with a file no row covers, a path gone or other packages"
-    exit 0
+    # shellcheck source-path=SCRIPTDIR source=self-check.sh
+    . "$(dirname "$0")/self-check.sh"
+    self_check readme.sh make_tree -- '{tree}' -- \
+        'a file no row covers:touch notes.txt' \
+        'a file no pattern covers:touch tests/other.sh' \
+        'a row whose path is gone:rm -r src' \
+        'a package list that differs:sed -i s/g++/clang/ tests/run-all.sh'
 fi
 
 root=${1:-$(cd "$(dirname "$0")/.." && pwd)}

@@ -13,9 +13,8 @@
 set -euo pipefail
 
 if [ "${1:-}" = --self-check ]; then
-    place=$(mktemp -d "${TMPDIR:-/tmp}/ren-rule-table-XXXXXX")
-    trap 'rm -rf "$place"' EXIT
     # A tree with one rule, and what each spoiled copy of it changes.
+    # shellcheck disable=SC2317 # make_tree is called by self_check
     make_tree() {
         rm -rf "$place/tree"
         mkdir -p "$place/tree/docs" "$place/tree/src" "$place/tree/tests"
@@ -25,24 +24,13 @@ if [ "${1:-}" = --self-check ]; then
         printf '%s\n' 'int decide(int value)' '{' '    return value;' '}' > "$place/tree/src/rule.cpp"
         printf '%s\n' 'TEST(Rules, AreKept)' '{' '}' > "$place/tree/tests/rule_test.cpp"
     }
-    verdict() {
-        if bash "$0" "$place/tree" >/dev/null 2>&1; then echo passes; else echo fails; fi
-    }
-    make_tree
-    [ "$(verdict)" = passes ] || { echo "rule_table.sh: a true table is refused" >&2; exit 1; }
-    for spoil in 'its function gone:sed -i s/decide/decided/ src/rule.cpp' \
+    # shellcheck source-path=SCRIPTDIR source=self-check.sh
+    . "$(dirname "$0")/self-check.sh"
+    self_check rule_table.sh make_tree -- '{tree}' -- \
+        'its function gone:sed -i s/decide/decided/ src/rule.cpp' \
         'its source file gone:rm src/rule.cpp' \
         'its test case gone:sed -i s/AreKept/AreLost/ tests/rule_test.cpp' \
-        'its test suite gone:sed -i s/Rules/Others/ tests/rule_test.cpp'; do
-        make_tree
-        (cd "$place/tree" && eval "${spoil#*:}")
-        if [ "$(verdict)" != fails ]; then
-            echo "rule_table.sh: a table with ${spoil%%:*} passes" >&2
-            exit 1
-        fi
-    done
-    echo "rule_table.sh: passes a true table, fails one whose function, file or test is gone"
-    exit 0
+        'its test suite gone:sed -i s/Rules/Others/ tests/rule_test.cpp'
 fi
 
 root=${1:-$(cd "$(dirname "$0")/.." && pwd)}
