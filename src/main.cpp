@@ -371,6 +371,11 @@ RunEnd run_check(const Arguments& arguments, const Interpreter& interpreter,
         report_plan_refused(any, interpreter, program, typed, "--check");
         return refused();
     }
+    if (any.decision == Decision::ambiguous_names) {
+        // A file under two old names is no folder ready for the judge.
+        report_plan_refused(any, interpreter, program, typed);
+        return RunEnd{Ending::planned, Decision::rename, 1, 0};
+    }
     const Readiness readiness = check_readiness(any.listing, info.kind == InfoReading::Kind::count
                                                                  ? std::optional<int>(info.count)
                                                                  : std::nullopt);

@@ -454,6 +454,16 @@ INSTANTIATE_TEST_SUITE_P(
                   " --zeros",
                   1,
                   {"ren: not ready: test04.in is still under the old name"}},
+        CheckCase{"a file under two spellings with the zeros option",
+                  [](const RenRun& test) {
+                      test.write("test04.in", "input of 4");
+                      test.write("test004.in", "input of 4 again");
+                  },
+                  " --zeros",
+                  1,
+                  {"ren: a file of the run is here under more than one old name, and it is not "
+                   "known which to rename: test004.in and test04.in; keep one name for each; "
+                   "nothing was changed"}},
         CheckCase{"no info file",
                   [](const RenRun& test) { fs::remove(test.folder_ / ".info"); },
                   "",
