@@ -14,6 +14,18 @@ Before before_of(NamesThere names)
     return names.new_name ? Before::already_renamed : Before::neither_name;
 }
 
+namespace {
+
+// True where an undo's file of listing that is under neither name has
+// nothing to take back: no name like its numbered one is there either (a
+// pair missing when the run was made, or since).
+bool nothing_to_take_back(const FolderListing& listing, RunFile file)
+{
+    return listing.direction == Direction::back && near_miss_of(listing, file) == nullptr;
+}
+
+} // namespace
+
 Plan plan_run(int count, FolderListing listing, const FolderLimits& limits)
 {
     Plan plan;
@@ -47,14 +59,10 @@ Plan plan_run(int count, FolderListing listing, const FolderLimits& limits)
             }
         }
     };
-    // Going back, a file under neither name with no near miss either has
-    // nothing to take back. The first few of them, in the run's order: both
-    // of each pair with no name here before pair.
+    // Going back, the first few files with nothing to take back, in the
+    // run's order: both of each pair with no name here before pair.
     const bool back = listing.direction == Direction::back;
-    const auto nothing_there = [&listing, back](RunFile file) {
-        return back && near_miss_of(listing, file) == nullptr;
-    };
-    const auto note_neither_name = [&plan, &nothing_there, back](PairNumber from, PairNumber pair) {
+    const auto note_neither_name = [&plan, &listing, back](PairNumber from, PairNumber pair) {
         // Each missing pair is one step: a pair with a near miss is passed
         // over, and the first few are soon found.
         for (PairNumber missing = from; back && missing < pair; ++missing) {
@@ -62,7 +70,7 @@ Plan plan_run(int count, FolderListing listing, const FolderLimits& limits)
                 if (plan.neither_name_first.size() == names_named) {
                     return;
                 }
-                if (nothing_there(RunFile{missing, side})) {
+                if (nothing_to_take_back(listing, RunFile{missing, side})) {
                     plan.neither_name_first.push_back(RunFile{missing, side});
                 }
             }
@@ -79,7 +87,7 @@ Plan plan_run(int count, FolderListing listing, const FolderLimits& limits)
             const NamesThere names = pair_names.of(side);
             if (!names.old_name && !names.new_name) {
                 if (plan.neither_name_first.size() < names_named &&
-                    nothing_there(RunFile{pair, side})) {
+                    nothing_to_take_back(listing, RunFile{pair, side})) {
                     plan.neither_name_first.push_back(RunFile{pair, side});
                 }
                 continue;
@@ -205,11 +213,7 @@ Offer offer_for(const FolderListing& listing)
 Before before_run(const Plan& plan, RunFile file)
 {
     const Before before = before_of(names_there(plan.listing, file));
-    // Going back, a file that is under neither name, and not even under a
-    // name like its numbered one, has nothing to take back: a pair missing
-    // when the run was made, or since.
-    return plan.direction == Direction::back && before == Before::neither_name &&
-                   near_miss_of(plan.listing, file) == nullptr
+    return before == Before::neither_name && nothing_to_take_back(plan.listing, file)
                ? Before::nothing_to_undo
                : before;
 }
