@@ -43,25 +43,6 @@ std::map<std::string, Folder> contest_now(const fs::path& contest)
     return now;
 }
 
-// The texts of the lines, with {ren} for the program as typed, {sep} for the
-// folder separator and {path} for the contest's path as the program shows it.
-std::vector<std::string> filled_in(const std::vector<std::string>& lines, const fs::path& contest)
-{
-    std::vector<std::string> filled;
-    for (std::string line : lines) {
-        for (const auto& [mark, value] :
-             {std::pair<std::string, std::string>{"{ren}", on_windows() ? ".\\ren.exe" : "ren"},
-              std::pair<std::string, std::string>{"{sep}", on_windows() ? "\\" : "/"},
-              std::pair<std::string, std::string>{"{path}", shown_path(contest)}}) {
-            for (std::size_t at = line.find(mark); at != std::string::npos; at = line.find(mark)) {
-                line.replace(at, mark.size(), value);
-            }
-        }
-        filled.push_back(line);
-    }
-    return filled;
-}
-
 std::string all_tasks()
 {
     std::string arguments;
@@ -87,9 +68,9 @@ std::map<std::string, Folder> after_counts_given(const std::map<std::string, Fol
 // The lines of notes and nested where each was given the count 1.
 const std::vector<std::string> refused_with_count_one{
     "ren: notes: this folder holds no test files of this run (sample.in/sample.out, or their "
-    "new names): {path}{sep}notes; nothing was changed",
+    "new names): {folder}{sep}notes; nothing was changed",
     "ren: nested: this folder holds no test files of this run (sample.in/sample.out, or their "
-    "new names): {path}{sep}nested; its subfolder nested{sep}tests holds test files: give it as "
+    "new names): {folder}{sep}nested; its subfolder nested{sep}tests holds test files: give it as "
     "the folder to work in, as in: echo 1 | {ren} nested{sep}tests; nothing was changed"};
 
 // One way of giving the contest its counts, what comes of it, and the
@@ -116,7 +97,7 @@ TEST_P(AContest, IsWorkedInFolderByFolderWithOneStatus)
     options.arguments = std::string(c.options) + all_tasks();
     const RunResult result = run(c.input, options);
     EXPECT_EQ(result.status, c.status) << result.errors;
-    EXPECT_EQ(program_lines(result), filled_in(c.lines, folder_));
+    EXPECT_EQ(program_lines(result), lines_about(c.lines, folder_));
     EXPECT_EQ(contest_now(folder_), c.after(before));
 }
 
@@ -149,9 +130,9 @@ INSTANTIATE_TEST_SUITE_P(
              "ren: failing: test2.in was not renamed to .2.in: the new name is already taken",
              "ren: failing: not renamed: 1 of 6 files",
              "ren: notes: this folder holds no test files (sample.in/sample.out, "
-             "testK.in/testK.out, or their new names): {path}{sep}notes; nothing was changed",
+             "testK.in/testK.out, or their new names): {folder}{sep}notes; nothing was changed",
              "ren: nested: this folder holds no test files (sample.in/sample.out, "
-             "testK.in/testK.out, or their new names): {path}{sep}nested; its subfolder "
+             "testK.in/testK.out, or their new names): {folder}{sep}nested; its subfolder "
              "nested{sep}tests holds test files: give it as the folder to work in, with the count "
              "it offers, as in: {ren} --auto nested{sep}tests; nothing was changed",
              "ren: 6 folders: 2 done (whole and finished), 1 partly done (failing), 3 refused "
@@ -203,10 +184,10 @@ INSTANTIATE_TEST_SUITE_P(
                      "test3.out is not here), and the folder holds pairs up to 5: give the count "
                      "on standard input instead of --auto; nothing was changed",
                      "ren: notes: this folder holds no test files (sample.in/sample.out, "
-                     "testK.in/testK.out, or their new names): {path}{sep}notes; nothing was "
+                     "testK.in/testK.out, or their new names): {folder}{sep}notes; nothing was "
                      "changed",
                      "ren: nested: this folder holds no test files (sample.in/sample.out, "
-                     "testK.in/testK.out, or their new names): {path}{sep}nested; its subfolder "
+                     "testK.in/testK.out, or their new names): {folder}{sep}nested; its subfolder "
                      "nested{sep}tests holds test files: give it as the folder to work in, with "
                      "the count it offers, as in: {ren} --auto nested{sep}tests; nothing was "
                      "changed",
@@ -288,14 +269,14 @@ TEST_F(RenRun, AFolderOfTasksSuggestsTheCallForEveryTask)
     const RunResult result = run("2", options);
     EXPECT_EQ(result.status, 2) << result.errors;
     EXPECT_EQ(program_lines(result),
-              filled_in({"ren: this folder holds no test files of this run "
-                         "(sample.in/sample.out, test2.in/test2.out, or their new names): "
-                         "{path}{sep}contest; its subfolders contest{sep}A, contest{sep}B, "
-                         "contest{sep}C and 2 more hold test files: give them as the folders to "
-                         "work in, each with the count it offers, as in: {ren} --auto "
-                         "contest{sep}A contest{sep}B contest{sep}C contest{sep}D contest{sep}E; "
-                         "nothing was changed"},
-                        folder_));
+              lines_about({"ren: this folder holds no test files of this run "
+                           "(sample.in/sample.out, test2.in/test2.out, or their new names): "
+                           "{folder}{sep}contest; its subfolders contest{sep}A, contest{sep}B, "
+                           "contest{sep}C and 2 more hold test files: give them as the folders to "
+                           "work in, each with the count it offers, as in: {ren} --auto "
+                           "contest{sep}A contest{sep}B contest{sep}C contest{sep}D contest{sep}E; "
+                           "nothing was changed"},
+                          folder_));
     // The call suggested does what it says.
     options.arguments = "--auto contest/A contest/B contest/C contest/D contest/E";
     const RunResult suggested = run("", options);
@@ -383,7 +364,7 @@ struct CheckCase {
     std::function<void(const RenRun&)> spoil; // after the folder of 3 pairs is converted
     const char* options;
     int status;
-    std::vector<std::string> lines; // "{path}" stands for the folder's path
+    std::vector<std::string> lines; // as lines_about takes them
 };
 
 void PrintTo(const CheckCase& c, std::ostream* os) { *os << c.title; }
@@ -401,7 +382,7 @@ TEST_P(TheCheck, SaysWhetherTheFolderIsReadyForTheJudge)
     options.arguments = std::string("--check") + c.options;
     const RunResult result = run("", options);
     EXPECT_EQ(result.status, c.status) << result.errors;
-    EXPECT_EQ(program_lines(result), filled_in(c.lines, folder_));
+    EXPECT_EQ(program_lines(result), lines_about(c.lines, folder_));
     EXPECT_EQ(lines_of(with_lf_line_ends(result.output)),
               c.status == 0 ? std::vector<std::string>{"ready for the judge: .info holds 3 and "
                                                        "1000, and every file from .1.in to "
@@ -485,7 +466,7 @@ INSTANTIATE_TEST_SUITE_P(
                   "",
                   2,
                   {"ren: this folder holds no test files (sample.in/sample.out, "
-                   "testK.in/testK.out, or their new names): {path}; nothing was changed"}}),
+                   "testK.in/testK.out, or their new names): {folder}; nothing was changed"}}),
     ByTitle());
 
 // A contest checked in one call: one line a folder that is off, each naming
@@ -499,16 +480,17 @@ TEST_F(RenRun, AContestIsCheckedInOneCall)
     options.arguments = "--check whole finished failing notes";
     const RunResult result = run("", options);
     EXPECT_EQ(result.status, 1) << result.errors;
-    EXPECT_EQ(program_lines(result),
-              filled_in({"ren: failing: not ready: there is no .info",
-                         "ren: failing: not ready: sample.in, sample.out, test2.in and 3 more are "
-                         "still under the old names",
-                         "ren: notes: this folder holds no test files (sample.in/sample.out, "
-                         "testK.in/testK.out, or their new names): {path}{sep}notes; nothing was "
-                         "changed",
-                         "ren: 4 folders: 2 ready (whole and finished), 1 not ready (failing), 1 "
-                         "refused (notes)"},
-                        folder_));
+    EXPECT_EQ(
+        program_lines(result),
+        lines_about({"ren: failing: not ready: there is no .info",
+                     "ren: failing: not ready: sample.in, sample.out, test2.in and 3 more are "
+                     "still under the old names",
+                     "ren: notes: this folder holds no test files (sample.in/sample.out, "
+                     "testK.in/testK.out, or their new names): {folder}{sep}notes; nothing was "
+                     "changed",
+                     "ren: 4 folders: 2 ready (whole and finished), 1 not ready (failing), 1 "
+                     "refused (notes)"},
+                    folder_));
     EXPECT_EQ(lines_of(with_lf_line_ends(result.output)).size(), 2u) << result.output;
 }
 

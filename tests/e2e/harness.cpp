@@ -236,6 +236,23 @@ std::string shown_path(const fs::path& folder)
     return on_windows() ? windows_path(folder) : folder.string();
 }
 
+std::vector<std::string> lines_about(const std::vector<std::string>& lines, const fs::path& folder)
+{
+    std::vector<std::string> filled;
+    for (std::string line : lines) {
+        for (const auto& [mark, value] :
+             {std::pair<std::string, std::string>{"{folder}", shown_path(folder)},
+              std::pair<std::string, std::string>{"{ren}", on_windows() ? ".\\ren.exe" : "ren"},
+              std::pair<std::string, std::string>{"{sep}", on_windows() ? "\\" : "/"}}) {
+            for (std::size_t at = line.find(mark); at != std::string::npos; at = line.find(mark)) {
+                line.replace(at, mark.size(), value);
+            }
+        }
+        filled.push_back(line);
+    }
+    return filled;
+}
+
 RunResult RenRun::run(const std::string& input, const RunOptions& options) const
 {
     const fs::path in = scratch_ / "stdin";

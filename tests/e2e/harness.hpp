@@ -89,6 +89,11 @@ std::string signal_at_rename(const std::string& signal, int rename);
 // wine.
 std::string shown_path(const fs::path& folder);
 
+// The lines as the program writes them about folder: in each, "{folder}"
+// stands for the folder as the program shows it, "{ren}" for the program as
+// it is typed (.\ren.exe under wine) and "{sep}" for the folder separator.
+std::vector<std::string> lines_about(const std::vector<std::string>& lines, const fs::path& folder);
+
 // True when faults can be injected here; otherwise the case is skipped with
 // the reason (failed in CI, unless the reason is the build's), and the
 // caller returns.

@@ -124,8 +124,8 @@ struct LookCase {
     const char* count;
     int status;
     std::function<Folder(Folder before)> after; // the folder afterwards, from the one before
-    std::vector<std::string> lines; // "{folder}" stands for the folder's path, "{ren}" the program
-    bool native_only;               // names whose case matters
+    std::vector<std::string> lines;             // as lines_about takes them
+    bool native_only;                           // names whose case matters
 };
 
 void PrintTo(const LookCase& c, std::ostream* os) { *os << c.title; }
@@ -143,19 +143,7 @@ TEST_P(TheFolderIsRead, BeforeAnythingChanges)
     const RunResult result = run(c.count);
     EXPECT_EQ(result.status, c.status) << result.errors;
     EXPECT_EQ(folder(), c.after(before));
-    std::vector<std::string> lines;
-    for (std::string line : c.lines) {
-        for (const auto& [mark, value] :
-             {std::pair<std::string, std::string>{"{folder}", shown_path(folder_)},
-              std::pair<std::string, std::string>{"{ren}", on_windows() ? ".\\ren.exe" : "ren"}}) {
-            const std::size_t at = line.find(mark);
-            if (at != std::string::npos) {
-                line.replace(at, mark.size(), value);
-            }
-        }
-        lines.push_back(line);
-    }
-    EXPECT_EQ(program_lines(result), lines);
+    EXPECT_EQ(program_lines(result), lines_about(c.lines, folder_));
 }
 
 Folder unchanged(Folder before) { return before; }

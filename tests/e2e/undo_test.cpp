@@ -64,7 +64,7 @@ struct UndoCase {
     std::function<void(const RenRun&)> setup;
     int status;
     std::function<Folder(const Folder& before)> after;
-    std::vector<std::string> lines; // "{folder}" stands for the folder's path
+    std::vector<std::string> lines; // as lines_about takes them
 };
 
 void PrintTo(const UndoCase& c, std::ostream* os) { *os << c.title; }
@@ -79,15 +79,7 @@ TEST_P(Undos, AreCheckedFirstAndNeverReplaceAFile)
     const RunResult result = run("", undo());
     EXPECT_EQ(result.status, c.status) << result.errors;
     EXPECT_EQ(folder(), c.after(before));
-    std::vector<std::string> lines;
-    for (std::string line : c.lines) {
-        const std::size_t at = line.find("{folder}");
-        if (at != std::string::npos) {
-            line.replace(at, 8, shown_path(folder_));
-        }
-        lines.push_back(line);
-    }
-    EXPECT_EQ(program_lines(result), lines);
+    EXPECT_EQ(program_lines(result), lines_about(c.lines, folder_));
 }
 
 Folder unchanged(const Folder& before) { return before; }
