@@ -102,11 +102,6 @@ PairNames PairTable::names_of(PairNumber pair) const
     return entry != above_.end() && entry->first == pair ? decoded(entry->second) : PairNames{};
 }
 
-namespace {
-
-// True where name, read as file's old name spelt with leading zeros, is
-// spelt as the run would spell it with those zeros: its letters as the run
-// writes them, or in any case where case does not matter.
 bool spelt_with_zeros(std::string_view name, RunFile file, bool ignore_case)
 {
     const std::size_t zeros = leading_zeros_of(name, file);
@@ -129,9 +124,12 @@ bool spelt_with_zeros(std::string_view name, RunFile file, bool ignore_case)
     return true;
 }
 
+namespace {
+
 // Takes the old names spelt with leading zeros (by pair and side, as the
 // folder holds them) as their files' old names, once the table is finished:
-// each where its file has no other old name, the others as ambiguous.
+// each where its file has no other old name, the others as ambiguous. A
+// near miss of a file so taken stays one: it is still only like its name.
 void take_padded_names(FolderListing& listing,
                        std::map<std::pair<PairNumber, Side>, std::vector<std::string>>& spellings)
 {
@@ -150,8 +148,19 @@ void take_padded_names(FolderListing& listing,
         }
         listing.pairs.add_late(file, NameKind::old_name);
         listing.padded[key] = static_cast<std::uint8_t>(leading_zeros_of(names[0], file));
-        listing.near_misses.erase(key);
     }
+}
+
+// Keeps near as a near miss of its file, after those of the file whose
+// names sort before its own.
+void add_near_miss(FolderListing& listing, RunFile file, NearMiss near)
+{
+    const std::pair<PairNumber, Side> key{file.pair, file.side};
+    auto at = listing.near_misses.lower_bound(key);
+    while (at != listing.near_misses.end() && at->first == key && at->second.name < near.name) {
+        ++at;
+    }
+    listing.near_misses.emplace_hint(at, key, std::move(near));
 }
 
 } // namespace
@@ -187,9 +196,8 @@ FolderListing read_listing(const Interpreter& interpreter, Direction direction, 
                 } else if (back == (found.kind == NameKind::new_name)) {
                     const bool zeros_take_it = !back && found.spelling == Spelling::leading_zeros &&
                                                spelt_with_zeros(name, found.file, ignore_case);
-                    listing.near_misses.emplace(
-                        std::make_pair(found.file.pair, found.file.side),
-                        NearMiss{std::string(name), found.spelling, zeros_take_it});
+                    add_near_miss(listing, found.file,
+                                  NearMiss{std::string(name), found.spelling, zeros_take_it});
                 }
             }
         });
@@ -205,8 +213,9 @@ NamesThere names_there(const FolderListing& listing, RunFile file)
 
 const NearMiss* near_miss_of(const FolderListing& listing, RunFile file)
 {
-    const auto near = listing.near_misses.find({file.pair, file.side});
-    return near == listing.near_misses.end() ? nullptr : &near->second;
+    const std::pair<PairNumber, Side> key{file.pair, file.side};
+    const auto near = listing.near_misses.lower_bound(key);
+    return near == listing.near_misses.end() || near->first != key ? nullptr : &near->second;
 }
 
 std::vector<std::string> subfolders_with_run_names(const Interpreter& interpreter)

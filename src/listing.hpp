@@ -150,9 +150,10 @@ struct FolderListing {
     int error = 0;           // 0 when the folder was read to its end, otherwise an errno value
     std::size_t entries = 0; // the entries read, the run's names and all others
     PairTable pairs;
-    // For a name before the run, a near miss of it that is there, by pair
-    // and side.
-    std::map<std::pair<PairNumber, Side>, NearMiss> near_misses;
+    // For a name before the run, every near miss of it that is there (test03.in
+    // and test003.in, or test03.out and Test3.out), by pair and side, and
+    // those of one file in the order of their names.
+    std::multimap<std::pair<PairNumber, Side>, NearMiss> near_misses;
     // Where old names spelt with leading zeros are taken (--zeros): each
     // such file's number of zeros, by pair and side; its old name is in the
     // table.
@@ -185,8 +186,14 @@ FolderListing read_listing(const Interpreter& interpreter, Direction direction =
 // Returns which of file's names the listing holds.
 NamesThere names_there(const FolderListing& listing, RunFile file);
 
-// The near miss of file's old name that the listing holds, or null.
+// The near miss of file's old name that the listing holds (the first in the
+// order of names, where it holds several), or null.
 const NearMiss* near_miss_of(const FolderListing& listing, RunFile file);
+
+// True where name, read as file's old name spelt with leading zeros, is
+// spelt as the run would spell it with those zeros: its letters as the run
+// writes them, or in any case where ignore_case says case does not matter.
+bool spelt_with_zeros(std::string_view name, RunFile file, bool ignore_case);
 
 // Returns, in the order of their names, the current folder's direct
 // subfolders that hold any of a run's names, old or new: where the current

@@ -121,8 +121,12 @@ Plan plan_run(int count, FolderListing listing, const FolderLimits& limits)
     plan.files_neither_name = plan.files - seen;
     if (back) {
         plan.files_nothing_to_undo = plan.files_neither_name;
+        // One file for each key: a file may have several near misses.
+        const std::pair<PairNumber, Side>* previous = nullptr;
         for (const auto& [file, near_miss] : listing.near_misses) {
-            if (file.first <= last &&
+            const bool again = previous != nullptr && *previous == file;
+            previous = &file;
+            if (!again && file.first <= last &&
                 before_of(names_there(listing, RunFile{file.first, file.second})) ==
                     Before::neither_name) {
                 --plan.files_nothing_to_undo;

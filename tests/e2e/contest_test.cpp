@@ -435,6 +435,15 @@ INSTANTIATE_TEST_SUITE_P(
                   " --zeros",
                   1,
                   {"ren: not ready: test04.in is still under the old name"}},
+        CheckCase{"two near misses of one file",
+                  [](const RenRun& test) {
+                      test.write("test04.in", "input of 4");
+                      test.write("test004.in", "input of 4 again");
+                  },
+                  "",
+                  1,
+                  {"ren: not ready: test004.in and test04.in are only like names of the run (a "
+                   "number with leading zeros, or letters in another case)"}},
         CheckCase{"a file under two spellings with the zeros option",
                   [](const RenRun& test) {
                       test.write("test04.in", "input of 4");
@@ -468,6 +477,27 @@ INSTANTIATE_TEST_SUITE_P(
                   {"ren: this folder holds no test files (sample.in/sample.out, "
                    "testK.in/testK.out, or their new names): {folder}; nothing was changed"}}),
     ByTitle());
+
+// Natively, with --zeros, a padded name is taken as its file's old name,
+// and a name of the same file in another case is still named as only like
+// one of the run.
+TEST_F(NativeRun, TheCheckNamesANameInAnotherCaseBesideAPaddedOne)
+{
+    write_all(converted_folder(3));
+    write("test04.out", "output of 4");
+    write("Test4.out", "output of 4 again");
+    const Folder before = folder();
+    RunOptions options;
+    options.arguments = "--check --zeros";
+    const RunResult result = run("", options);
+    EXPECT_EQ(result.status, 1) << result.errors;
+    EXPECT_EQ(program_lines(result),
+              (std::vector<std::string>{"ren: not ready: test04.out is still under the old name",
+                                        "ren: not ready: Test4.out is only like a name of the "
+                                        "run (a number with leading zeros, or letters in another "
+                                        "case)"}));
+    EXPECT_EQ(folder(), before);
+}
 
 // A contest checked in one call: one line a folder that is off, each naming
 // its folder, and one closing line.

@@ -219,6 +219,22 @@ INSTANTIATE_TEST_SUITE_P(
                      return Folder{{"sample.in", "input of 1"}, {".01.out", "output of 1"}};
                  },
                  {"ren: .1.out was not renamed to sample.out: .1.out is not here; .01.out is",
+                  "ren: not renamed: 1 of 2 files"}},
+        // Two names like one file's are still one file not renamed.
+        UndoCase{"two numbered names with leading zeros",
+                 [](const RenRun& test) {
+                     test.write(".1.in", "input of 1");
+                     test.write(".01.out", "output of 1");
+                     test.write(".001.out", "output of 1 again");
+                 },
+                 1,
+                 [](const Folder& before) {
+                     Folder expected = before;
+                     expected.erase(".1.in");
+                     expected["sample.in"] = "input of 1";
+                     return expected;
+                 },
+                 {"ren: .1.out was not renamed to sample.out: .1.out is not here; .001.out is",
                   "ren: not renamed: 1 of 2 files"}}),
     ByTitle());
 

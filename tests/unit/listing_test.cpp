@@ -14,6 +14,7 @@
 #include <random>
 #include <set>
 #include <string>
+#include <tuple>
 #include <vector>
 
 namespace {
@@ -209,22 +210,68 @@ TEST(FolderListings, HoldEveryPairOfATableLargerThanTheNearerCaches)
     EXPECT_EQ(bits_of(pairs.names_of(pairs_made + 1)), 0u);
 }
 
+// Every near miss is kept with how it differs, several of one file too, in
+// the order of their names whatever the folder's order; the first of a
+// file's is the one its lines name.
 TEST(FolderListings, KeepNearMissesAndTheReadingsError)
 {
     Interpreter interpreter;
     interpreter.list_folder = [](const NameVisitor& visit) {
-        hand_names_to(visit, std::vector<std::string_view>{"test03.in", "Test4.out", "test5.in"});
+        hand_names_to(visit, std::vector<std::string_view>{"test003.in", "test03.in", "Test4.out",
+                                                           "test5.in", "test04.out"});
         return EIO;
     };
     const FolderListing listing = read_listing(interpreter);
     EXPECT_EQ(listing.error, EIO);
-    EXPECT_EQ(listing.near_misses.size(), 2u);
-    EXPECT_EQ(listing.near_misses.at({3, Side::input}).name, "test03.in");
-    EXPECT_EQ(listing.near_misses.at({3, Side::input}).spelling, Spelling::leading_zeros);
-    EXPECT_EQ(listing.near_misses.at({4, Side::output}).name, "Test4.out");
-    EXPECT_EQ(listing.near_misses.at({4, Side::output}).spelling, Spelling::other_case);
+    std::vector<std::tuple<PairNumber, Side, std::string, Spelling>> kept;
+    for (const auto& [key, near] : listing.near_misses) {
+        kept.emplace_back(key.first, key.second, near.name, near.spelling);
+    }
+    EXPECT_EQ(kept, (std::vector<std::tuple<PairNumber, Side, std::string, Spelling>>{
+                        {3, Side::input, "test003.in", Spelling::leading_zeros},
+                        {3, Side::input, "test03.in", Spelling::leading_zeros},
+                        {4, Side::output, "Test4.out", Spelling::other_case},
+                        {4, Side::output, "test04.out", Spelling::leading_zeros}}));
+    ASSERT_NE(near_miss_of(listing, RunFile{3, Side::input}), nullptr);
+    EXPECT_EQ(near_miss_of(listing, RunFile{3, Side::input})->name, "test003.in");
+    EXPECT_TRUE(near_miss_of(listing, RunFile{3, Side::input})->zeros_take_it);
+    EXPECT_FALSE(near_miss_of(listing, RunFile{4, Side::output})->zeros_take_it);
+    EXPECT_EQ(near_miss_of(listing, RunFile{3, Side::output}), nullptr);
+    EXPECT_EQ(near_miss_of(listing, RunFile{5, Side::input}), nullptr);
     EXPECT_TRUE(names_there(listing, RunFile{5, Side::input}).old_name);
     EXPECT_FALSE(names_there(listing, RunFile{3, Side::input}).old_name);
+}
+
+// Whether a name is its file's old name spelt with leading zeros: not
+// without zeros, not with more than a number may have, not where its length
+// is not that of the name spelt so, and in another case only where case
+// does not matter.
+TEST(FolderListings, TakeANameAsSpeltWithZerosOnlyWhereItIsSpeltSo)
+{
+    struct SpeltCase {
+        const char* name;
+        RunFile file;
+        bool ignore_case;
+        bool spelt;
+    };
+    const std::string most_zeros = "test" + std::string(most_digits, '0') + "2.in";
+    const std::string too_many_zeros = "test" + std::string(most_digits + 1, '0') + "2.in";
+    for (const SpeltCase c : {
+             SpeltCase{"test02.in", RunFile{2, Side::input}, false, true},
+             SpeltCase{"test0012.out", RunFile{12, Side::output}, false, true},
+             SpeltCase{most_zeros.c_str(), RunFile{2, Side::input}, false, true},
+             SpeltCase{"TEST02.IN", RunFile{2, Side::input}, true, true},
+             SpeltCase{"Test02.in", RunFile{2, Side::input}, false, false},
+             SpeltCase{"test2.in", RunFile{2, Side::input}, false, false},
+             SpeltCase{too_many_zeros.c_str(), RunFile{2, Side::input}, false, false},
+             // Read for the sample, whose name has no number: longer than
+             // its name, one beginning with it too.
+             SpeltCase{"test002.in", RunFile{1, Side::input}, false, false},
+             SpeltCase{"sample.in~", RunFile{1, Side::input}, false, false},
+             SpeltCase{"test02.in", RunFile{3, Side::input}, false, false},
+         }) {
+        EXPECT_EQ(spelt_with_zeros(c.name, c.file, c.ignore_case), c.spelt) << c.name;
+    }
 }
 
 // With leading zeros taken, an old name spelt with them is its file's old
@@ -269,52 +316,76 @@ TEST_P(LeadingZerosTaken, AreTheFilesOldNamesWhereTheyAreTheOnlyOnes)
     }
     EXPECT_EQ(near_misses, c.near_misses);
     // Read without the option, the same names are near misses that say
-    // the option would take them.
+    // the option would take them, and the names it does not take say not.
     const FolderListing plain = read_listing(interpreter);
+    std::vector<std::string> said_taken;
+    for (const auto& [key, near] : plain.near_misses) {
+        const bool left =
+            std::find(c.near_misses.begin(), c.near_misses.end(), near.name) != c.near_misses.end();
+        EXPECT_FALSE(left && near.zeros_take_it) << near.name;
+        if (near.zeros_take_it) {
+            said_taken.push_back(near.name);
+        }
+    }
     for (const auto& [file, zeros] : c.taken) {
         if (zeros != 0) {
             EXPECT_FALSE(names_there(plain, file).old_name) << file.pair;
-            ASSERT_NE(near_miss_of(plain, file), nullptr) << file.pair;
-            EXPECT_TRUE(near_miss_of(plain, file)->zeros_take_it) << file.pair;
+            EXPECT_NE(
+                std::find(said_taken.begin(), said_taken.end(), old_name(spelt(listing, file))),
+                said_taken.end())
+                << file.pair;
         }
     }
 }
 
-INSTANTIATE_TEST_SUITE_P(Names, LeadingZerosTaken,
-                         testing::Values(ZerosCase{"padded for sorting",
-                                                   {"sample.in", "test02.in", "test10.out",
-                                                    "test002.out", "test0000000000000007.in"},
-                                                   {{RunFile{1, Side::input}, 0},
-                                                    {RunFile{2, Side::input}, 1},
-                                                    {RunFile{10, Side::output}, 0},
-                                                    {RunFile{2, Side::output}, 2},
-                                                    {RunFile{7, Side::input}, 15}},
-                                                   {},
-                                                   {}},
-                                         // A pair far above the table's room for five names.
-                                         ZerosCase{"a padded pair above the table",
-                                                   {"sample.in", "sample.out", "test2.in",
-                                                    "test2.out", "test0999999.in"},
-                                                   {{RunFile{999999, Side::input}, 1},
-                                                    {RunFile{2, Side::input}, 0}},
-                                                   {},
-                                                   {}},
-                                         ZerosCase{"with and without zeros",
-                                                   {"test2.in", "test02.in", "test3.out"},
-                                                   {{RunFile{3, Side::output}, 0}},
-                                                   {{"test2.in", "test02.in"}},
-                                                   {}},
-                                         ZerosCase{"twice with other zeros",
-                                                   {"test002.in", "test02.in", "sample.in"},
-                                                   {},
-                                                   {{"test002.in", "test02.in"}},
-                                                   {}},
-                                         ZerosCase{"zeros and another case",
-                                                   {"Test02.in", "test03.out"},
-                                                   {{RunFile{3, Side::output}, 1}},
-                                                   {},
-                                                   {"Test02.in"}}),
-                         ByTitle());
+INSTANTIATE_TEST_SUITE_P(
+    Names, LeadingZerosTaken,
+    testing::Values(
+        ZerosCase{
+            "padded for sorting",
+            {"sample.in", "test02.in", "test10.out", "test002.out", "test0000000000000007.in"},
+            {{RunFile{1, Side::input}, 0},
+             {RunFile{2, Side::input}, 1},
+             {RunFile{10, Side::output}, 0},
+             {RunFile{2, Side::output}, 2},
+             {RunFile{7, Side::input}, 15}},
+            {},
+            {}},
+        // A pair far above the table's room for five names.
+        ZerosCase{"a padded pair above the table",
+                  {"sample.in", "sample.out", "test2.in", "test2.out", "test0999999.in"},
+                  {{RunFile{999999, Side::input}, 1}, {RunFile{2, Side::input}, 0}},
+                  {},
+                  {}},
+        // Its other name comes too late to reach the table.
+        ZerosCase{"a pair above the table, one name padded",
+                  {"sample.in", "test999999.out", "test0999999.in"},
+                  {{RunFile{999999, Side::input}, 1}, {RunFile{999999, Side::output}, 0}},
+                  {},
+                  {}},
+        ZerosCase{"with and without zeros",
+                  {"test2.in", "test02.in", "test3.out"},
+                  {{RunFile{3, Side::output}, 0}},
+                  {{"test2.in", "test02.in"}},
+                  {}},
+        ZerosCase{"twice with other zeros",
+                  {"test002.in", "test02.in", "sample.in"},
+                  {},
+                  {{"test002.in", "test02.in"}},
+                  {}},
+        ZerosCase{"zeros and another case",
+                  {"Test02.in", "test03.out"},
+                  {{RunFile{3, Side::output}, 1}},
+                  {},
+                  {"Test02.in"}},
+        // The padded name is taken; the other is still
+        // only like it.
+        ZerosCase{"padded and in another case",
+                  {"Test3.out", "test03.out", "sample.out"},
+                  {{RunFile{3, Side::output}, 1}},
+                  {},
+                  {"Test3.out"}}),
+    ByTitle());
 
 // The platform's reading of a real folder gives every name whole, of every
 // length a name may have, over several pieces of the reading, where what
