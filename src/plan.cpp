@@ -198,6 +198,11 @@ Offer offer_for(const FolderListing& listing)
 {
     Offer offer;
     listing.pairs.for_each([&offer](PairNumber pair, const PairNames&) { offer.highest = pair; });
+    // A name only like one of the run (test05.in, Test5.in) is a pair a
+    // person sees there: none above the whole pairs may be passed over.
+    if (!listing.near_misses.empty()) {
+        offer.highest = std::max(offer.highest, listing.near_misses.rbegin()->first.first);
+    }
     const auto whole = [&listing](PairNumber pair) {
         const PairNames names = listing.pairs.names_of(pair);
         return (names.input.old_name || names.input.new_name) &&

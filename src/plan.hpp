@@ -88,12 +88,13 @@ Plan plan_for_any_count(FolderListing listing, const FolderLimits& limits = {});
 struct Offer {
     int count = 0;                  // the count offered; 0 where there is none
     PairNumber first_not_whole = 0; // the first pair without both its files here
-    PairNumber highest = 0;         // the highest pair with any of its names here
+    PairNumber highest = 0;         // the highest pair with any of its names, or a near miss, here
 };
 
 // Returns the offer for a folder's listing: K where every pair from 1 to K
 // has both its files there, under their old names or new ones, and no name
-// of the run belongs to a pair above K; otherwise none.
+// of the run, nor a near miss of one, belongs to a pair above K; otherwise
+// none.
 Offer offer_for(const FolderListing& listing);
 
 // Returns the pair of the run's last file: the count.

@@ -200,11 +200,14 @@ std::string near_misses_text(const Plan& plan)
     return text;
 }
 
-std::string pair_names(RunFile input, NameKind kind)
+// A pair's two new names, or its two old names as the listing spells them
+// (test012.in where --zeros took that name).
+std::string pair_names(const FolderListing& listing, RunFile input, NameKind kind)
 {
     const RunFile output{input.pair, Side::output};
-    return kind == NameKind::new_name ? new_name(input) + "/" + new_name(output)
-                                      : old_name(input) + "/" + old_name(output);
+    return kind == NameKind::new_name
+               ? new_name(input) + "/" + new_name(output)
+               : old_name(spelt(listing, input)) + "/" + old_name(spelt(listing, output));
 }
 
 std::string folder_problem_text(const FolderLimits& limits)
@@ -441,15 +444,17 @@ std::string why_nothing_changes(const Plan& plan, const std::string& folder)
             const RunFile input{last_pair(plan), Side::input};
             return "the count is " + std::to_string(plan.count) + ", but pair " +
                    std::to_string(plan.count) + " has none of its files here (" +
-                   pair_names(input, NameKind::old_name) + " or " +
-                   pair_names(input, NameKind::new_name) + "), though the folder holds " +
-                   as_list(above, plan.names_above_count) + " above it" + near_misses_text(plan);
+                   pair_names(plan.listing, input, NameKind::old_name) + " or " +
+                   pair_names(plan.listing, input, NameKind::new_name) +
+                   "), though the folder holds " + as_list(above, plan.names_above_count) +
+                   " above it" + near_misses_text(plan);
         }
         const RunFile input{plan.last_pair_here, Side::input};
         const bool new_names_only = !names_there(plan.listing, input).old_name &&
                                     !names_there(plan.listing, next_file(input)).old_name;
         return "the count is " + std::to_string(plan.count) + ", but the last pair here is " +
-               pair_names(input, new_names_only ? NameKind::new_name : NameKind::old_name) +
+               pair_names(plan.listing, input,
+                          new_names_only ? NameKind::new_name : NameKind::old_name) +
                near_misses_text(plan);
     }
     case Decision::all_renamed_already:
@@ -534,10 +539,48 @@ std::string why_with_folder(const Plan& plan)
 
 namespace {
 
+// For the line of no offer: the near misses above its pair not whole of
+// files with neither of their names here, which the pairs up to the
+// highest include, with how they differ; empty where there are none.
+std::string near_misses_above_text(const Offer& offer, const FolderListing& listing)
+{
+    std::vector<std::string> first;
+    std::int64_t all = 0;
+    bool zeros = false;
+    bool other_case = false;
+    bool all_taken = true;
+    for (const auto& [key, near] : listing.near_misses) {
+        const NamesThere there = names_there(listing, RunFile{key.first, key.second});
+        if (key.first <= offer.first_not_whole || there.old_name || there.new_name) {
+            continue;
+        }
+        if (first.size() < names_named) {
+            first.push_back(near.name);
+        }
+        ++all;
+        zeros = zeros || near.spelling == Spelling::leading_zeros;
+        other_case = other_case || near.spelling == Spelling::other_case;
+        all_taken = all_taken && near.zeros_take_it;
+    }
+    if (all == 0) {
+        return {};
+    }
+    const bool one = all == 1;
+    return "; " + as_list(first, all) +
+           (one ? " is only like a name of the run (" : " are only like names of the run (") +
+           (zeros && other_case ? "a number with leading zeros, or letters in another case"
+            : zeros             ? "a number with leading zeros"
+                                : "letters in another case") +
+           (!all_taken ? ")"
+            : one      ? "; --zeros takes it)"
+                       : "; --zeros takes them)");
+}
+
 std::string no_offer_text(const Offer& offer, const FolderListing& listing)
 {
     const PairNames names = listing.pairs.names_of(offer.first_not_whole);
     std::string missing;
+    bool near_miss_named = false;
     for (const Side side : {Side::input, Side::output}) {
         const NamesThere there = names.of(side);
         if (there.old_name || there.new_name) {
@@ -549,11 +592,13 @@ std::string no_offer_text(const Offer& offer, const FolderListing& listing)
         if (const NearMiss* near = near_miss_of(listing, file)) {
             missing += ", but " + near->name + " is" +
                        (near->zeros_take_it ? ", which --zeros takes" : "");
+            near_miss_named = true;
         }
     }
     return "no count is offered: pair " + std::to_string(offer.first_not_whole) +
            " is not whole (" + missing + "), and the folder holds pairs up to " +
-           std::to_string(offer.highest);
+           std::to_string(offer.highest) +
+           (near_miss_named ? std::string() : near_misses_above_text(offer, listing));
 }
 
 } // namespace

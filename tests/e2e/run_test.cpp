@@ -770,6 +770,178 @@ INSTANTIATE_TEST_SUITE_P(
                                true}),
     ByTitle());
 
+// Pairs 1 to count under their old names, each test number below 10
+// padded with one zero for sorting (test02.in; test12.in stays).
+Folder padded_pairs(int count)
+{
+    Folder padded;
+    for (const auto& [name, content] : pairs_with_old_names(count)) {
+        std::string spelt = name;
+        if (name.rfind("test", 0) == 0 && name.find_first_of("0123456789") + 1 == name.find('.')) {
+            spelt.insert(4, "0");
+        }
+        padded[spelt] = content;
+    }
+    return padded;
+}
+
+// The count the folder offers (--auto) covers every pair a person sees
+// there: a name only like one of the run (padded, or in another case where
+// case matters) above the whole pairs leaves no count, and its line says
+// why; with --zeros the padded names are the pairs' own.
+struct AutoCase {
+    const char* title;
+    std::function<Folder()> folder;
+    const char* options;
+    bool native_only; // where case matters
+    int status;
+    std::vector<std::string> lines;
+    std::function<Folder(const Folder& before)> after;
+};
+
+void PrintTo(const AutoCase& c, std::ostream* os) { *os << c.title; }
+
+class TheOfferedCount : public RenRun, public testing::WithParamInterface<AutoCase> {};
+
+TEST_P(TheOfferedCount, CoversEveryPairThere)
+{
+    const AutoCase& c = GetParam();
+    if (c.native_only && on_windows()) {
+        GTEST_SKIP() << "names differ by case only natively";
+    }
+    write_all(c.folder());
+    const Folder before = folder();
+    RunOptions options;
+    options.arguments = c.options;
+    const RunResult result = run("", options);
+    EXPECT_EQ(result.status, c.status) << result.errors;
+    EXPECT_EQ(program_lines(result), c.lines);
+    EXPECT_EQ(folder(), c.after(before));
+}
+
+// pairs 1 to count under their old names, and then more.
+std::function<Folder()> pairs_and(int count, const Folder& more)
+{
+    return [count, more] {
+        Folder folder = pairs_with_old_names(count);
+        folder.insert(more.begin(), more.end());
+        return folder;
+    };
+}
+
+Folder as_before(const Folder& before) { return before; }
+
+const char* const instead_of_auto =
+    ": give the count on standard input instead of --auto; nothing was changed";
+
+INSTANTIATE_TEST_SUITE_P(
+    Folders, TheOfferedCount,
+    testing::Values(
+        AutoCase{"the sample pair alone",
+                 [] { return pairs_with_old_names(1); },
+                 "--auto",
+                 false,
+                 0,
+                 {},
+                 [](const Folder&) { return converted_folder(1); }},
+        AutoCase{"padded pairs above the sample",
+                 [] { return padded_pairs(8); },
+                 "--auto",
+                 false,
+                 2,
+                 {std::string("ren: no count is offered: pair 2 is not whole (test2.in is not "
+                              "here, but test02.in is, which --zeros takes; test2.out is not "
+                              "here, but test02.out is, which --zeros takes), and the folder "
+                              "holds pairs up to 8") +
+                  instead_of_auto},
+                 as_before},
+        AutoCase{"padded pairs taken with the zeros option",
+                 [] { return padded_pairs(8); },
+                 "--auto --zeros",
+                 false,
+                 0,
+                 {},
+                 [](const Folder&) { return converted_folder(8); }},
+        AutoCase{"a padded pair above whole ones",
+                 pairs_and(2, {{"test03.in", "input of 3"}, {"test03.out", "output of 3"}}),
+                 "--auto",
+                 false,
+                 2,
+                 {std::string("ren: no count is offered: pair 3 is not whole (test3.in is not "
+                              "here, but test03.in is, which --zeros takes; test3.out is not "
+                              "here, but test03.out is, which --zeros takes), and the folder "
+                              "holds pairs up to 3") +
+                  instead_of_auto},
+                 as_before},
+        AutoCase{"a padded pair above a gap",
+                 pairs_and(3, {{"test05.in", "input of 5"}, {"test05.out", "output of 5"}}),
+                 "--auto",
+                 false,
+                 2,
+                 {std::string("ren: no count is offered: pair 4 is not whole (test4.in is not "
+                              "here; test4.out is not here), and the folder holds pairs up to "
+                              "5; test05.in and test05.out are only like names of the run (a "
+                              "number with leading zeros; --zeros takes them)") +
+                  instead_of_auto},
+                 as_before},
+        AutoCase{"a pair in another case",
+                 pairs_and(2, {{"Test3.in", "input of 3"}, {"Test3.out", "output of 3"}}),
+                 "--auto",
+                 true,
+                 2,
+                 {std::string("ren: no count is offered: pair 3 is not whole (test3.in is not "
+                              "here, but Test3.in is; test3.out is not here, but Test3.out is), "
+                              "and the folder holds pairs up to 3") +
+                  instead_of_auto},
+                 as_before},
+        AutoCase{"a padded pair and one in another case above a gap",
+                 pairs_and(2, {{"test04.in", "input of 4"}, {"Test4.out", "output of 4"}}),
+                 "--auto --zeros",
+                 true,
+                 2,
+                 {std::string("ren: no count is offered: pair 3 is not whole (test3.in is not "
+                              "here; test3.out is not here), and the folder holds pairs up to 4; "
+                              "Test4.out is only like a name of the run (letters in another "
+                              "case)") +
+                  instead_of_auto},
+                 as_before}),
+    ByTitle());
+
+// With --zeros every line names a padded name as it is: the last pair in a
+// count past it, the pairs above a count whose own pair is missing, and the
+// preview's pairs above the count.
+TEST_F(RenRun, PaddedNamesAreNamedAsTheyAreWithTheZerosOption)
+{
+    write_all(pairs_and(2, {{"test05.in", "input of 5"}, {"test05.out", "output of 5"}})());
+    fs::rename(folder_ / "test2.in", folder_ / "test02.in");
+    fs::rename(folder_ / "test2.out", folder_ / "test002.out");
+    const Folder before = folder();
+    RunOptions options;
+    options.arguments = "--zeros";
+    const RunResult past = run("6", options);
+    EXPECT_EQ(past.status, 2) << past.errors;
+    EXPECT_EQ(program_lines(past),
+              (std::vector<std::string>{"ren: the count is 6, but the last pair here is "
+                                        "test05.in/test05.out; nothing was changed"}));
+    const RunResult missing = run("3", options);
+    EXPECT_EQ(missing.status, 2) << missing.errors;
+    EXPECT_EQ(program_lines(missing),
+              (std::vector<std::string>{
+                  "ren: the count is 3, but pair 3 has none of its files here "
+                  "(test3.in/test3.out or .3.in/.3.out), though the folder holds test05.in and "
+                  "test05.out above it; nothing was changed"}));
+    options.arguments = "-n --zeros";
+    const RunResult preview = run("2", options);
+    EXPECT_EQ(preview.status, 0) << preview.errors;
+    EXPECT_EQ(lines_of(preview.output),
+              (std::vector<std::string>{"# would write .info: 2 and 1000", "ren sample.in .1.in",
+                                        "ren sample.out .1.out", "ren test02.in .2.in",
+                                        "ren test002.out .2.out",
+                                        "# left out: test05.in and test05.out are above the "
+                                        "count of 2"}));
+    EXPECT_EQ(folder(), before);
+}
+
 // A folder of test02.in ... test15.in, numbers padded for sorting: with
 // --zeros each padded name is its file's old name, its command names it as
 // it is, and the folder converts in one call; the undo then gives the plain

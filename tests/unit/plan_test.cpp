@@ -241,8 +241,51 @@ INSTANTIATE_TEST_SUITE_P(
         OfferCase{
             "AGapBeforeTheLastPair", {"sample.in", "sample.out", "test3.in", "test3.out"}, 0, 2, 3},
         OfferCase{"ANewNameFarAbove", {"sample.in", "sample.out", ".40.out"}, 0, 2, 40},
-        OfferCase{"NoSample", {"test2.in", "test2.out"}, 0, 1, 2}),
+        OfferCase{"NoSample", {"test2.in", "test2.out"}, 0, 1, 2},
+        // A name only like one of the run is a pair a person sees: above
+        // the whole pairs, it leaves no count to offer.
+        OfferCase{"PaddedPairsAboveTheSample",
+                  {"sample.in", "sample.out", "test02.in", "test02.out", "test08.in", "test08.out"},
+                  0,
+                  2,
+                  8},
+        OfferCase{"APaddedPairAboveTheWholeOnes",
+                  {"sample.in", "sample.out", "test2.in", "test2.out", "test03.in", "test03.out"},
+                  0,
+                  3,
+                  3},
+        OfferCase{"APairInAnotherCase",
+                  {"sample.in", "sample.out", "test2.in", "test2.out", "Test3.in", "Test3.out"},
+                  0,
+                  3,
+                  3},
+        // Beside its file's own name, within the whole pairs, it stops nothing.
+        OfferCase{"ANearMissBesideItsName",
+                  {"sample.in", "sample.out", "test2.in", "test2.out", "test02.in"},
+                  2,
+                  3,
+                  2}),
     [](const testing::TestParamInfo<OfferCase>& param_info) { return param_info.param.title; });
+
+// Names under two spellings (--zeros) are of the run: a folder holding
+// only those is refused for them, whatever the count, never as one with no
+// test files.
+TEST(PlansWithZeros, RefuseAFolderOfNamesOnlyUnderTwoSpellings)
+{
+    const std::vector<std::string_view> names{"test2.in", "test02.in", "notes.txt"};
+    Interpreter interpreter;
+    interpreter.list_folder = [&names](const NameVisitor& visit) {
+        hand_names_to(visit, names);
+        return 0;
+    };
+    for (const int count : {1, 2, 3}) {
+        EXPECT_EQ(plan_run(count, read_listing(interpreter, Direction::forward, true)).decision,
+                  Decision::ambiguous_names)
+            << count;
+    }
+    EXPECT_EQ(plan_for_any_count(read_listing(interpreter, Direction::forward, true)).decision,
+              Decision::ambiguous_names);
+}
 
 } // namespace
 
