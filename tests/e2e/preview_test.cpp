@@ -178,6 +178,10 @@ TEST_F(RenRun, APreviewSaysWhatTheRunDoesWithTheInfoFile)
     fs::remove(folder_ / "test2.out");
     for (const auto& [held, line] :
          {std::pair<std::string, std::string>{"30\n1000\n", "# would write .info: 3 and 1000"},
+          // Its first lines are the run's, but not all it holds.
+          std::pair<std::string, std::string>{info_text("3") + "time limit 2s" +
+                                                  (on_windows() ? "\r\n" : "\n"),
+                                              "# would write .info: 3 and 1000"},
           std::pair<std::string, std::string>{
               info_text("3"), "# would leave .info as it is: it holds 3 and 1000 already"}}) {
         write(".info", held);
@@ -194,6 +198,29 @@ TEST_F(RenRun, APreviewSaysWhatTheRunDoesWithTheInfoFile)
     ASSERT_EQ(stat((folder_ / ".info").c_str(), &after), 0);
     EXPECT_EQ(after.st_ino, before.st_ino);
     EXPECT_EQ(read_file(folder_ / ".info"), info_text("3"));
+}
+
+// The preview of an undo writes its lines in the undo's order: a gap's
+// line after the commands before it, not ahead of them.
+TEST_F(RenRun, TheLinesOfAnUndosPreviewComeInTheUndosOrder)
+{
+    Folder converted = converted_folder(4);
+    converted.erase(".3.in");
+    converted.erase(".3.out");
+    write_all(converted);
+    const Folder before = folder();
+    RunOptions options;
+    options.arguments = "--undo -n";
+    const RunResult preview = run("", options);
+    EXPECT_EQ(preview.status, 0) << preview.errors;
+    EXPECT_EQ(lines_of(preview.output),
+              (std::vector<std::string>{
+                  "ren .1.in sample.in", "ren .1.out sample.out", "ren .2.in test2.in",
+                  "ren .2.out test2.out",
+                  "# left out: .3.in and test3.in are not here: there is nothing to take back",
+                  "# left out: .3.out and test3.out are not here: there is nothing to take back",
+                  "ren .4.in test4.in", "ren .4.out test4.out", "# would remove .info"}));
+    EXPECT_EQ(folder(), before);
 }
 
 TEST_F(RenRun, APreviewRefusesWhereTheRunWould)
