@@ -542,9 +542,13 @@ RunEnd run_in_folders(const Arguments& arguments, const std::string& program)
     }
     std::vector<RunEnd> ends;
     std::vector<FolderSummary> summaries;
+    int kept_from_folders = 0;
     for (std::size_t i = 0; i < folders.size(); ++i) {
         const FolderArgument& folder = folders[i];
         if (interruption_status() != 0) {
+            // The interruption came after the last folder begun: the rest
+            // are not begun, and the whole ends with its status.
+            kept_from_folders = interruption_status();
             summaries.push_back(FolderSummary{folder.path, FolderOutcome::not_begun});
             continue;
         }
@@ -565,7 +569,7 @@ RunEnd run_in_folders(const Arguments& arguments, const std::string& program)
                            arguments.check     ? FoldersWork::check
                            : arguments.dry_run ? FoldersWork::preview
                                                : FoldersWork::run);
-    return folders_end(ends);
+    return folders_end(ends, kept_from_folders);
 }
 
 // The whole run; returns how it ended.

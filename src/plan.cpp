@@ -443,7 +443,7 @@ FolderOutcome folder_outcome(const RunEnd& end)
                : FolderOutcome::refused;
 }
 
-RunEnd folders_end(const std::vector<RunEnd>& ends)
+RunEnd folders_end(const std::vector<RunEnd>& ends, int kept_from_folders)
 {
     bool all_done = true;
     bool any_done = false;
@@ -453,6 +453,9 @@ RunEnd folders_end(const std::vector<RunEnd>& ends)
         }
         all_done = all_done && exit_status(end) == exit_all_renamed;
         any_done = any_done || did_anything(end);
+    }
+    if (kept_from_folders != 0) {
+        return RunEnd{Ending::interrupted, Decision::rename, 0, kept_from_folders};
     }
     if (all_done) {
         return RunEnd{Ending::planned, Decision::rename, 0, 0};

@@ -245,10 +245,12 @@ enum class FolderOutcome {
 // Returns what came of a folder whose run ended as end.
 FolderOutcome folder_outcome(const RunEnd& end);
 
-// Returns how a start that worked in several folders ended, from each
-// folder's end, in their order: interrupted where one was; as a run whose
-// every file has its name where every folder ended as 0; refused where no
-// folder was changed, or for a check, where no folder's check came to an
+// Returns how a start that worked in several folders ended, from the ends
+// of the folders begun, in their order; kept_from_folders is the status of
+// an interruption that kept the folders after them from being begun, or 0.
+// Interrupted where a folder was, or folders were not begun; as a run
+// whose every file has its name where every folder ended as 0; refused where
+// no folder was changed, or for a check, where no folder's check came to an
 // answer; otherwise as a run in which a file was not renamed. exit_status
 // makes its number.
-RunEnd folders_end(const std::vector<RunEnd>& ends);
+RunEnd folders_end(const std::vector<RunEnd>& ends, int kept_from_folders = 0);

@@ -525,6 +525,51 @@ INSTANTIATE_TEST_SUITE_P(
                                       "ren: 2 folders: 2 refused (A and B)"}),
     ByTitle());
 
+// A signal during the last rename of the second of five folders: that
+// folder is done, the three after it are not begun, and the whole ends with
+// the signal's status, whichever way the folders got their counts. The
+// signal is sent by strace at the 16th rename: the second folder's last.
+struct BetweenFoldersCase {
+    const char* title;
+    const char* options;
+    const char* input;
+    bool converted; // the folders are converted before the call (an undo's)
+};
+
+void PrintTo(const BetweenFoldersCase& c, std::ostream* os) { *os << c.title; }
+
+class AContestInterruptedBetweenFolders : public NativeRun,
+                                          public testing::WithParamInterface<BetweenFoldersCase> {};
+
+TEST_P(AContestInterruptedBetweenFolders, EndsWithTheSignalsStatus)
+{
+    if (!fault_injection_ready()) {
+        return;
+    }
+    const BetweenFoldersCase& c = GetParam();
+    const Folder task_folder = c.converted ? converted_folder(4) : pairs_with_old_names(4);
+    for (const char* task : {"A", "B", "C", "D", "E"}) {
+        write_folder(folder_ / task, task_folder);
+    }
+    RunOptions options;
+    options.arguments = std::string(c.options) + " A B C D E";
+    options.wrapper = signal_at_rename("SIGTERM", 16);
+    const RunResult result = run(c.input, options);
+    EXPECT_EQ(result.status, 143) << result.errors;
+    EXPECT_EQ(
+        lines_of(result.errors),
+        (std::vector<std::string>{"ren: 5 folders: 2 done (A and B), 3 not begun (C, D and E)"}));
+    EXPECT_NE(listing(folder_ / "B"), task_folder);
+    EXPECT_EQ(listing(folder_ / "C"), task_folder);
+}
+
+INSTANTIATE_TEST_SUITE_P(Modes, AContestInterruptedBetweenFolders,
+                         testing::Values(BetweenFoldersCase{"each folder's own count", "--auto", "",
+                                                            false},
+                                         BetweenFoldersCase{"piped counts", "", "4 4 4 4 4", false},
+                                         BetweenFoldersCase{"an undo", "--undo", "", true}),
+                         ByTitle());
+
 // At a terminal each folder is asked for its count in turn, the prompt
 // naming it and offering its count; a folder with nothing of any run is
 // refused without asking. Every count is asked for before any folder is

@@ -251,12 +251,13 @@ namespace {
 // The one status of several folders, from each folder's end: 0 only where
 // every folder ended as 0; 2 only where none was changed (a check: none came
 // to an answer); otherwise 1; an interruption's own status wherever one
-// came. No folder's place in the order decides it.
+// came, between folders too. No folder's place in the order decides it.
 struct FoldersCase {
     const char* title;
     std::vector<RunEnd> ends;
     int status;
     std::vector<FolderOutcome> outcomes;
+    int kept_from_folders = 0; // an interruption after the last of ends
 };
 
 void PrintTo(const FoldersCase& c, std::ostream* os) { *os << c.title; }
@@ -266,7 +267,7 @@ class SeveralFolders : public testing::TestWithParam<FoldersCase> {};
 TEST_P(SeveralFolders, EndWithOneStatusThatClaimsNoMoreThanIsTrue)
 {
     const FoldersCase& c = GetParam();
-    EXPECT_EQ(exit_status(folders_end(c.ends)), c.status);
+    EXPECT_EQ(exit_status(folders_end(c.ends, c.kept_from_folders)), c.status);
     std::vector<FolderOutcome> outcomes;
     for (const RunEnd& end : c.ends) {
         outcomes.push_back(folder_outcome(end));
@@ -329,6 +330,13 @@ INSTANTIATE_TEST_SUITE_P(
                                 {renamed, interrupted},
                                 130,
                                 {FolderOutcome::done, FolderOutcome::interrupted}},
+                    // The signal came during the second folder's last line:
+                    // that folder is done, the third is not begun.
+                    FoldersCase{"interrupted between folders",
+                                {renamed, renamed},
+                                143,
+                                {FolderOutcome::done, FolderOutcome::done},
+                                143},
                     // A check is no run: it changes nothing, and its answer
                     // is what counts.
                     FoldersCase{"every folder ready",
