@@ -79,7 +79,9 @@ InfoProblem write_info_file(int count)
 {
     if (info_file_holds(count)) {
         // Left as it is: the same bytes need no new file.
-        return {};
+        InfoProblem none;
+        none.left_as_is = true;
+        return none;
     }
     const ReplaceCheck check = check_replaceable(info_name);
     if (check.error != 0) {

@@ -9,7 +9,8 @@
 struct InfoProblem {
     enum class Step { none, create, write } step = Step::none;
     int error = 0;
-    bool read_only = false; // the old ".info" is read-only
+    bool read_only = false;  // the old ".info" is read-only
+    bool left_as_is = false; // with no problem: ".info" held those lines already, untouched
 };
 
 // Writes ".info" in the current folder: the test count and "1000", one line
@@ -19,8 +20,9 @@ struct InfoProblem {
 // never written through, and stays exactly as it was when any step fails; a
 // folder named ".info", or a file there that the user may not write, is
 // refused. A ".info" that is a regular file holding exactly those bytes
-// already is left as it is, untouched. Returns no problem (Step::none) when
-// ".info" holds both lines; otherwise nothing of the new file is left behind.
+// already is left as it is, untouched (left_as_is). Returns no problem
+// (Step::none) when ".info" holds both lines; otherwise nothing of the new
+// file is left behind.
 InfoProblem write_info_file(int count);
 
 // Makes the checks write_info_file(count) makes before it creates anything,

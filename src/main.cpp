@@ -298,15 +298,17 @@ void buffer_preview()
 // Writes the preview of plan to standard output; returns how it ended.
 RunEnd preview(const Plan& plan, const std::optional<InfoRemoval>& removal = std::nullopt)
 {
-    const Tally expected = print_preview(
-        stdout, plan, plan.direction == Direction::forward && info_file_holds(plan.count));
+    const bool info_kept = plan.direction == Direction::forward && info_file_holds(plan.count);
+    const Tally expected = print_preview(stdout, plan, info_kept);
+    bool info_changed = plan.direction == Direction::forward && !info_kept;
     if (removal) {
         print_info_removal(stdout, *removal, expected.not_renamed != 0);
+        info_changed = removal->step == InfoRemoval::Step::removed && expected.not_renamed == 0;
     }
     if (!finish_output(Output::preview)) {
         return refused();
     }
-    return run_end(plan, expected);
+    return run_end(plan, expected, 0, info_changed);
 }
 
 // The undo: every new name of the folder back to its old name, by the run's
@@ -344,6 +346,7 @@ RunEnd run_undo(const Arguments& arguments, const Interpreter& interpreter,
     }
     const InfoRemoval removal = remove_run_info_file();
     report_info_removal(stderr, removal);
+    end.changed = end.changed || removal.step == InfoRemoval::Step::removed;
     if (removal.step == InfoRemoval::Step::failed) {
         // Not all of the undo was done: the status says so.
         end.not_renamed += 1;
@@ -354,9 +357,10 @@ RunEnd run_undo(const Arguments& arguments, const Interpreter& interpreter,
 // The check (--check): reads the folder and its ".info", changes nothing,
 // and says whether the folder is ready for the judge: ".info" holds a count
 // K then 1000, every file of pairs 1 to K is under its new name, and no name
-// of a run is under an old name, above K, or only like one. Its end is a
-// planned run's, with a file not renamed for each thing off; a folder with
-// nothing of any run is refused, as a run refuses it.
+// of a run is under an old name, above K, or only like one. It ends ready
+// or not ready; a folder with nothing of any run, or a file under two old
+// names, is refused, as a run refuses it, and so is a ready line that
+// cannot be written.
 RunEnd run_check(const Arguments& arguments, const Interpreter& interpreter,
                  const std::string& program, const std::string& typed)
 {
@@ -374,18 +378,17 @@ RunEnd run_check(const Arguments& arguments, const Interpreter& interpreter,
     if (any.decision == Decision::ambiguous_names) {
         // A file under two old names is no folder ready for the judge.
         report_plan_refused(any, interpreter, program, typed);
-        return RunEnd{Ending::planned, Decision::rename, 1, 0};
+        return refused();
     }
     const Readiness readiness = check_readiness(any.listing, info.kind == InfoReading::Kind::count
                                                                  ? std::optional<int>(info.count)
                                                                  : std::nullopt);
     if (!readiness.ready()) {
         report_not_ready(stderr, info, readiness);
-        return RunEnd{Ending::planned, Decision::rename, 1, 0};
+        return RunEnd{Ending::not_ready};
     }
     print_ready(stdout, info.count);
-    return finish_output(Output::check) ? RunEnd{Ending::planned, Decision::rename, 0, 0}
-                                        : refused();
+    return finish_output(Output::check) ? RunEnd{Ending::ready} : refused();
 }
 
 // The plan for the current folder's count: given (read before, for one of
@@ -461,7 +464,7 @@ RunEnd run_in_folder(const Arguments& arguments, const std::string& program,
     }
 
     const Tally tally = run_commands(plan, interpreter, arguments, program);
-    return run_end(plan, tally, interruption_status());
+    return run_end(plan, tally, interruption_status(), !info_problem.left_as_is);
 }
 
 // Enters a folder argument, from where the program was started; where it is
@@ -539,9 +542,13 @@ RunEnd run_in_folders(const Arguments& arguments, const std::string& program)
     }
     std::vector<RunEnd> ends;
     std::vector<FolderSummary> summaries;
+    int kept_from_folders = 0;
     for (std::size_t i = 0; i < folders.size(); ++i) {
         const FolderArgument& folder = folders[i];
         if (interruption_status() != 0) {
+            // The interruption came after the last folder begun: the rest
+            // are not begun, and the whole ends with its status.
+            kept_from_folders = interruption_status();
             summaries.push_back(FolderSummary{folder.path, FolderOutcome::not_begun});
             continue;
         }
@@ -562,7 +569,7 @@ RunEnd run_in_folders(const Arguments& arguments, const std::string& program)
                            arguments.check     ? FoldersWork::check
                            : arguments.dry_run ? FoldersWork::preview
                                                : FoldersWork::run);
-    return folders_end(ends);
+    return folders_end(ends, kept_from_folders);
 }
 
 // The whole run; returns how it ended.

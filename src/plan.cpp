@@ -301,19 +301,23 @@ Outcome outcome_expected(Before before)
     return Outcome::not_renamed;
 }
 
-RunEnd run_end(const Plan& plan, const Tally& tally, int interruption)
+RunEnd run_end(const Plan& plan, const Tally& tally, int interruption, bool info_changed)
 {
+    const bool changed = tally.renamed != 0 || info_changed;
     if (tally.interrupted) {
-        return RunEnd{Ending::interrupted, plan.decision, tally.not_renamed, interruption};
+        return RunEnd{Ending::interrupted, plan.decision, tally.not_renamed, interruption, changed};
     }
-    return RunEnd{Ending::planned, plan.decision, tally.not_renamed, 0};
+    return RunEnd{Ending::planned, plan.decision, tally.not_renamed, 0, changed};
 }
 
 int exit_status(const RunEnd& end)
 {
     switch (end.ending) {
     case Ending::answered:
+    case Ending::ready:
         return exit_all_renamed;
+    case Ending::not_ready:
+        return exit_some_not_renamed;
     case Ending::refused:
         return exit_nothing_changed;
     case Ending::interrupted:
@@ -401,43 +405,71 @@ Readiness check_readiness(const FolderListing& listing, std::optional<int> count
 
 namespace {
 
-// True where anything in the folder was changed, or would be by a preview's
-// run: ".info" written and the commands run, or a run interrupted on its
-// way.
-bool changed_anything(const RunEnd& end)
+// True where a folder's end counts as something done there: its run (or a
+// preview's) changed the folder, or was interrupted on its way; its check
+// came to an answer.
+bool did_anything(const RunEnd& end)
 {
-    return end.ending == Ending::interrupted ||
-           (end.ending == Ending::planned && end.decision == Decision::rename);
+    switch (end.ending) {
+    case Ending::interrupted:
+    case Ending::ready:
+    case Ending::not_ready:
+        return true;
+    case Ending::planned:
+        return end.decision == Decision::rename && end.changed;
+    case Ending::answered:
+    case Ending::refused:
+        break;
+    }
+    return false;
 }
 
 } // namespace
 
 FolderOutcome folder_outcome(const RunEnd& end)
 {
-    if (end.ending == Ending::interrupted) {
+    switch (end.ending) {
+    case Ending::interrupted:
         return FolderOutcome::interrupted;
+    case Ending::ready:
+        return FolderOutcome::done;
+    case Ending::not_ready:
+        return FolderOutcome::partly_done;
+    case Ending::answered:
+    case Ending::refused:
+    case Ending::planned:
+        break;
     }
     if (exit_status(end) == exit_all_renamed) {
         return FolderOutcome::done;
     }
-    return changed_anything(end) ? FolderOutcome::partly_done : FolderOutcome::refused;
+    if (did_anything(end)) {
+        return FolderOutcome::partly_done;
+    }
+    // A run whose commands ran but changed nothing is no refusal.
+    return end.ending == Ending::planned && end.decision == Decision::rename
+               ? FolderOutcome::failed
+               : FolderOutcome::refused;
 }
 
-RunEnd folders_end(const std::vector<RunEnd>& ends)
+RunEnd folders_end(const std::vector<RunEnd>& ends, int kept_from_folders)
 {
     bool all_done = true;
-    bool any_changed = false;
+    bool any_done = false;
     for (const RunEnd& end : ends) {
         if (end.ending == Ending::interrupted) {
             return end;
         }
-        all_done = all_done && folder_outcome(end) == FolderOutcome::done;
-        any_changed = any_changed || changed_anything(end);
+        all_done = all_done && exit_status(end) == exit_all_renamed;
+        any_done = any_done || did_anything(end);
+    }
+    if (kept_from_folders != 0) {
+        return RunEnd{Ending::interrupted, Decision::rename, 0, kept_from_folders};
     }
     if (all_done) {
         return RunEnd{Ending::planned, Decision::rename, 0, 0};
     }
-    if (!any_changed) {
+    if (!any_done) {
         return RunEnd{Ending::refused};
     }
     return RunEnd{Ending::planned, Decision::rename, 1, 0};

@@ -174,6 +174,8 @@ enum class Ending {
                  // output that could not be written
     planned,     // the plan's decision and the tally tell: a run, its preview, a plan that refuses
     interrupted, // a signal or a console event stopped the run between two lines
+    ready,       // --check found the folder ready for the judge, and said so
+    not_ready,   // --check found the folder not ready, and said why
 };
 
 // What the exit status is decided from.
@@ -182,12 +184,18 @@ struct RunEnd {
     Decision decision = Decision::rename; // the plan's, where planned
     std::int64_t not_renamed = 0;         // the tally's, where planned
     int interruption = 0;                 // where interrupted: the platform's status for it
+    // Where planned: the folder was changed (a file renamed, ".info" written
+    // or removed), or would be by a preview's run.
+    bool changed = false;
 };
 
 // Returns how a run of plan ended with tally: interrupted (with the
 // platform's status interruption) where the tally says so, otherwise as
-// planned. A preview passes the tally its names foretell.
-RunEnd run_end(const Plan& plan, const Tally& tally, int interruption = 0);
+// planned. A preview passes the tally its names foretell. The folder was
+// changed where a file was renamed, or info_changed (".info" was written or
+// removed, or would be).
+RunEnd run_end(const Plan& plan, const Tally& tally, int interruption = 0,
+               bool info_changed = false);
 
 // Returns the exit status of every way the program ends: 0 answered, or
 // every file of the run with its new name; 1 the run went through but a file
@@ -226,9 +234,11 @@ Readiness check_readiness(const FolderListing& listing, std::optional<int> count
 
 // What came of one folder of several worked in by one start.
 enum class FolderOutcome {
-    done,        // its run ended with status 0: every file has its name, or nothing was to do
-    partly_done, // it was changed, but not every file got its name
-    refused,     // nothing was changed there
+    done,        // its run ended with status 0: every file has its name, or nothing was to do;
+                 // its check found it ready
+    partly_done, // it was changed, but not every file got its name; its check found it not ready
+    failed,      // its run went through, but no file got its name by it: nothing was changed
+    refused,     // it was refused: nothing was changed there
     interrupted, // the run stopped there
     not_begun,   // an interruption came before it
 };
@@ -236,9 +246,12 @@ enum class FolderOutcome {
 // Returns what came of a folder whose run ended as end.
 FolderOutcome folder_outcome(const RunEnd& end);
 
-// Returns how a start that worked in several folders ended, from each
-// folder's end: interrupted where one was; as a run whose every file has its
-// name where every folder is done; refused where no folder was changed;
-// otherwise as a run in which a file was not renamed. exit_status makes its
-// number.
-RunEnd folders_end(const std::vector<RunEnd>& ends);
+// Returns how a start that worked in several folders ended, from the ends
+// of the folders begun, in their order; kept_from_folders is the status of
+// an interruption that kept the folders after them from being begun, or 0.
+// Interrupted where a folder was, or folders were not begun; as a run
+// whose every file has its name where every folder ended as 0; refused where
+// no folder was changed, or for a check, where no folder's check came to an
+// answer; otherwise as a run in which a file was not renamed. exit_status
+// makes its number.
+RunEnd folders_end(const std::vector<RunEnd>& ends, int kept_from_folders = 0);

@@ -734,8 +734,8 @@ void report_folders_closing(std::FILE* to, const std::vector<FolderSummary>& fol
     std::string line = std::to_string(folders.size()) + " folders";
     const char* separator = ": ";
     for (const FolderOutcome outcome :
-         {FolderOutcome::done, FolderOutcome::partly_done, FolderOutcome::refused,
-          FolderOutcome::interrupted, FolderOutcome::not_begun}) {
+         {FolderOutcome::done, FolderOutcome::partly_done, FolderOutcome::failed,
+          FolderOutcome::refused, FolderOutcome::interrupted, FolderOutcome::not_begun}) {
         std::vector<std::string> named;
         std::int64_t all = 0;
         for (const FolderSummary& folder : folders) {
@@ -756,6 +756,9 @@ void report_folders_closing(std::FILE* to, const std::vector<FolderSummary>& fol
             break;
         case FolderOutcome::partly_done:
             words = check ? " not ready" : preview ? " would be partly done" : " partly done";
+            break;
+        case FolderOutcome::failed:
+            words = preview ? " would fail" : " failed";
             break;
         case FolderOutcome::refused:
             words = " refused";

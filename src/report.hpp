@@ -142,8 +142,9 @@ enum class FoldersWork { run, preview, check };
 
 // The closing line of a start that worked in several folders: how many, and
 // how many of them, naming the first few of each, were done, partly done,
-// refused, interrupted or not begun; for a preview, what would be; for a
-// check, how many were ready and not ready.
+// failed (nothing changed, though their commands ran), refused, interrupted
+// or not begun; for a preview, what would be; for a check, how many were
+// ready and not ready.
 void report_folders_closing(std::FILE* to, const std::vector<FolderSummary>& folders,
                             FoldersWork work);
 

@@ -327,6 +327,249 @@ TEST_F(NativeRun, AContestInterruptedInItsThirdFolderIsFinishedByTheNext)
     }
 }
 
+// Where no folder was changed, the status is 2 though a folder's commands
+// ran: in A every rename fails and ".info" holds its lines already; B holds
+// nothing of any run. The closing line says A failed, in every mode.
+struct NothingChangedCase {
+    const char* title;
+    const char* options;
+    const char* input;
+    Folder a;
+    std::vector<std::string> lines;
+};
+
+void PrintTo(const NothingChangedCase& c, std::ostream* os) { *os << c.title; }
+
+class AContestThatChangedNothing : public RenRun,
+                                   public testing::WithParamInterface<NothingChangedCase> {};
+
+TEST_P(AContestThatChangedNothing, EndsWithTwo)
+{
+    const NothingChangedCase& c = GetParam();
+    write_folder(folder_ / "A", c.a);
+    write_folder(folder_ / "B", {{"notes.txt", "notes"}});
+    const Folder before = folder();
+    RunOptions options;
+    options.arguments = std::string(c.options) + " A B";
+    const RunResult result = run(c.input, options);
+    EXPECT_EQ(result.status, 2) << result.errors;
+    EXPECT_EQ(program_lines(result), lines_about(c.lines, folder_));
+    EXPECT_EQ(folder(), before);
+}
+
+// Pairs 1 and 2 under their new names but .2.out, whose old name is here
+// beside it; ".info" holds 2 and 1000.
+Folder taken_last_name()
+{
+    Folder a = converted_folder(2);
+    a["test2.out"] = "someone else's file";
+    return a;
+}
+
+// Pair 1 converted, .2.in alone; ".info" holds 2 and 1000.
+Folder half_a_pair_short()
+{
+    Folder a = converted_folder(2);
+    a.erase(".2.out");
+    return a;
+}
+
+// Pair 1 converted but for sample.out; sample.in's name is taken.
+Folder taken_old_name()
+{
+    Folder a = converted_folder(1);
+    a.erase(".1.out");
+    a["sample.in"] = "someone else's file";
+    a["sample.out"] = "output of 1";
+    return a;
+}
+
+const std::string notes_refused =
+    "ren: B: this folder holds no test files (sample.in/sample.out, testK.in/testK.out, or their "
+    "new names): {folder}{sep}B; nothing was changed";
+
+INSTANTIATE_TEST_SUITE_P(
+    Modes, AContestThatChangedNothing,
+    testing::Values(
+        NothingChangedCase{"piped counts",
+                           "",
+                           "2 2",
+                           half_a_pair_short(),
+                           {"ren: A: test2.out was not renamed to .2.out: there is no such file",
+                            "ren: A: 3 of 4 files already had their new names",
+                            "ren: A: not renamed: 1 of 4 files",
+                            "ren: B: this folder holds no test files of this run "
+                            "(sample.in/sample.out, test2.in/test2.out, or their new names): "
+                            "{folder}{sep}B; nothing was changed",
+                            "ren: 2 folders: 1 failed (A), 1 refused (B)"}},
+        NothingChangedCase{"each folder's own count",
+                           "--auto",
+                           "",
+                           taken_last_name(),
+                           {"ren: A: test2.out was not renamed to .2.out: the new name is "
+                            "already taken",
+                            "ren: A: 3 of 4 files already had their new names",
+                            "ren: A: not renamed: 1 of 4 files", notes_refused,
+                            "ren: 2 folders: 1 failed (A), 1 refused (B)"}},
+        NothingChangedCase{"a preview",
+                           "-n --auto",
+                           "",
+                           taken_last_name(),
+                           {notes_refused, "ren: 2 folders: 1 would fail (A), 1 refused (B)"}},
+        NothingChangedCase{"an undo",
+                           "--undo",
+                           "",
+                           taken_old_name(),
+                           {"ren: A: .1.in was not renamed to sample.in: the new name is already "
+                            "taken",
+                            "ren: A: 1 of 2 files already had its old name",
+                            "ren: A: not renamed: 1 of 2 files",
+                            "ren: A: .info was left in place, since not every file has its old "
+                            "name back",
+                            "ren: B: this folder holds no test files of any run (.K.in/.K.out, "
+                            "sample.in/sample.out, testK.in/testK.out): {folder}{sep}B; nothing "
+                            "was changed",
+                            "ren: 2 folders: 1 failed (A), 1 refused (B)"}}),
+    ByTitle());
+
+// The one status of several folders is made from every folder's own end,
+// whichever comes last; a check's from each folder's answer. The closing
+// line says the same.
+struct FoldersStatusCase {
+    const char* title;
+    const char* options;
+    const char* input;
+    std::vector<Folder> folders; // A, B, ...
+    int status;
+    std::string closing;
+};
+
+void PrintTo(const FoldersStatusCase& c, std::ostream* os) { *os << c.title; }
+
+class SeveralFoldersStatus : public RenRun,
+                             public testing::WithParamInterface<FoldersStatusCase> {};
+
+TEST_P(SeveralFoldersStatus, ComesFromEveryFoldersOwnEnd)
+{
+    const FoldersStatusCase& c = GetParam();
+    RunOptions options;
+    options.arguments = c.options;
+    char name = 'A';
+    for (const Folder& files : c.folders) {
+        write_folder(folder_ / std::string(1, name), files);
+        options.arguments += std::string(" ") + name++;
+    }
+    const RunResult result = run(c.input, options);
+    EXPECT_EQ(result.status, c.status) << result.errors;
+    const std::vector<std::string> lines = program_lines(result);
+    ASSERT_FALSE(lines.empty());
+    EXPECT_EQ(lines.back(), c.closing);
+}
+
+// Pairs 1 to 3, .2.in taken by another file.
+Folder with_a_failing_file()
+{
+    Folder failing = pairs_with_old_names(3);
+    failing[".2.in"] = "someone else's file";
+    return failing;
+}
+
+// A file of pair 4 under two old names, which --zeros cannot tell apart.
+Folder under_two_names()
+{
+    Folder both = converted_folder(3);
+    both["test04.in"] = "input of 4";
+    both["test004.in"] = "input of 4 again";
+    return both;
+}
+
+const Folder notes_alone{{"notes.txt", "notes"}};
+
+INSTANTIATE_TEST_SUITE_P(
+    Ends, SeveralFoldersStatus,
+    testing::Values(FoldersStatusCase{"a failed file before a whole folder",
+                                      "",
+                                      "3 2",
+                                      {with_a_failing_file(), pairs_with_old_names(2)},
+                                      1,
+                                      "ren: 2 folders: 1 done (B), 1 partly done (A)"},
+                    FoldersStatusCase{"a refused folder before a whole one",
+                                      "--auto",
+                                      "",
+                                      {notes_alone, pairs_with_old_names(2)},
+                                      1,
+                                      "ren: 2 folders: 1 done (B), 1 refused (A)"},
+                    FoldersStatusCase{"a check of ready folders",
+                                      "--check",
+                                      "",
+                                      {converted_folder(2), converted_folder(3)},
+                                      0,
+                                      "ren: 2 folders: 2 ready (A and B)"},
+                    FoldersStatusCase{"a check of a ready folder before one of notes",
+                                      "--check",
+                                      "",
+                                      {converted_folder(2), notes_alone},
+                                      1,
+                                      "ren: 2 folders: 1 ready (A), 1 refused (B)"},
+                    FoldersStatusCase{"a check of a folder not ready before a ready one",
+                                      "--check",
+                                      "",
+                                      {pairs_with_old_names(2), converted_folder(2)},
+                                      1,
+                                      "ren: 2 folders: 1 ready (B), 1 not ready (A)"},
+                    FoldersStatusCase{"a check that comes to no answer",
+                                      "--check --zeros",
+                                      "",
+                                      {notes_alone, under_two_names()},
+                                      2,
+                                      "ren: 2 folders: 2 refused (A and B)"}),
+    ByTitle());
+
+// A signal during the last rename of the second of five folders: that
+// folder is done, the three after it are not begun, and the whole ends with
+// the signal's status, whichever way the folders got their counts. The
+// signal is sent by strace at the 16th rename: the second folder's last.
+struct BetweenFoldersCase {
+    const char* title;
+    const char* options;
+    const char* input;
+    bool converted; // the folders are converted before the call (an undo's)
+};
+
+void PrintTo(const BetweenFoldersCase& c, std::ostream* os) { *os << c.title; }
+
+class AContestInterruptedBetweenFolders : public NativeRun,
+                                          public testing::WithParamInterface<BetweenFoldersCase> {};
+
+TEST_P(AContestInterruptedBetweenFolders, EndsWithTheSignalsStatus)
+{
+    if (!fault_injection_ready()) {
+        return;
+    }
+    const BetweenFoldersCase& c = GetParam();
+    const Folder task_folder = c.converted ? converted_folder(4) : pairs_with_old_names(4);
+    for (const char* task : {"A", "B", "C", "D", "E"}) {
+        write_folder(folder_ / task, task_folder);
+    }
+    RunOptions options;
+    options.arguments = std::string(c.options) + " A B C D E";
+    options.wrapper = signal_at_rename("SIGTERM", 16);
+    const RunResult result = run(c.input, options);
+    EXPECT_EQ(result.status, 143) << result.errors;
+    EXPECT_EQ(
+        lines_of(result.errors),
+        (std::vector<std::string>{"ren: 5 folders: 2 done (A and B), 3 not begun (C, D and E)"}));
+    EXPECT_NE(listing(folder_ / "B"), task_folder);
+    EXPECT_EQ(listing(folder_ / "C"), task_folder);
+}
+
+INSTANTIATE_TEST_SUITE_P(Modes, AContestInterruptedBetweenFolders,
+                         testing::Values(BetweenFoldersCase{"each folder's own count", "--auto", "",
+                                                            false},
+                                         BetweenFoldersCase{"piped counts", "", "4 4 4 4 4", false},
+                                         BetweenFoldersCase{"an undo", "--undo", "", true}),
+                         ByTitle());
+
 // At a terminal each folder is asked for its count in turn, the prompt
 // naming it and offering its count; a folder with nothing of any run is
 // refused without asking. Every count is asked for before any folder is
@@ -450,7 +693,7 @@ INSTANTIATE_TEST_SUITE_P(
                       test.write("test004.in", "input of 4 again");
                   },
                   " --zeros",
-                  1,
+                  2,
                   {"ren: a file of the run is here under more than one old name, and it is not "
                    "known which to rename: test004.in and test04.in; keep one name for each; "
                    "nothing was changed"}},

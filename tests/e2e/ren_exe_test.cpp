@@ -587,6 +587,34 @@ TEST_F(WindowsRun, AContestInterruptedInItsThirdFolderIsFinishedByTheNext)
     }
 }
 
+// Ctrl-C while the second folder's only line of commands runs: that line
+// ends, so the folder is done, the third is not begun, and the whole ends
+// with Ctrl-C's status.
+TEST_F(WindowsRun, CtrlCDuringASecondFoldersOnlyLineEndsTheContestWithItsStatus)
+{
+    // 120 pairs make one line of commands.
+    write_folder(folder_ / "c1", pairs_with_old_names(2));
+    write_folder(folder_ / "c2", pairs_with_old_names(120));
+    write_folder(folder_ / "c3", pairs_with_old_names(2));
+    const fs::path err = scratch_ / "interrupted";
+    // Started in the background; once the second folder's first file has
+    // its new name, it gets SIGINT.
+    const std::string command =
+        "cd " + quoted_for_shell(folder_.string()) + " && { " + setting("REN_PROGRAM") +
+        " --auto c1 c2 c3 < /dev/null 2> " + quoted_for_shell(err.string()) +
+        " & pid=$!; i=0; while [ ! -e c2/.1.in ] && [ $i -lt 600 ]; do sleep 0.02; i=$((i+1));"
+        " done; kill -INT $pid; wait $pid; exit $?; }";
+    const int raw = std::system(command.c_str());
+    ASSERT_TRUE(WIFEXITED(raw)) << command;
+    EXPECT_EQ(WEXITSTATUS(raw), 130) << read_file(err);
+    RunResult interrupted;
+    interrupted.errors = read_file(err);
+    EXPECT_EQ(program_lines(interrupted),
+              (std::vector<std::string>{"ren: 3 folders: 2 done (c1 and c2), 1 not begun (c3)"}));
+    EXPECT_EQ(listing(folder_ / "c2"), converted_folder(120));
+    EXPECT_EQ(listing(folder_ / "c3"), pairs_with_old_names(2));
+}
+
 // At a console, what cmd itself says of a line reaches the screen, before
 // the program's own line for the file: sample.in's new name is taken.
 TEST_F(WindowsConsoleRun, AtAConsoleTheInterpretersOwnWordsAreShown)

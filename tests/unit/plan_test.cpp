@@ -292,13 +292,15 @@ TEST(PlansWithZeros, RefuseAFolderOfNamesOnlyUnderTwoSpellings)
 namespace {
 
 // The one status of several folders, from each folder's end: 0 only where
-// every folder ended as 0; 2 only where none was changed; otherwise 1; an
-// interruption's own status wherever one came.
+// every folder ended as 0; 2 only where none was changed (a check: none came
+// to an answer); otherwise 1; an interruption's own status wherever one
+// came, between folders too. No folder's place in the order decides it.
 struct FoldersCase {
     const char* title;
     std::vector<RunEnd> ends;
     int status;
     std::vector<FolderOutcome> outcomes;
+    int kept_from_folders = 0; // an interruption after the last of ends
 };
 
 void PrintTo(const FoldersCase& c, std::ostream* os) { *os << c.title; }
@@ -308,7 +310,7 @@ class SeveralFolders : public testing::TestWithParam<FoldersCase> {};
 TEST_P(SeveralFolders, EndWithOneStatusThatClaimsNoMoreThanIsTrue)
 {
     const FoldersCase& c = GetParam();
-    EXPECT_EQ(exit_status(folders_end(c.ends)), c.status);
+    EXPECT_EQ(exit_status(folders_end(c.ends, c.kept_from_folders)), c.status);
     std::vector<FolderOutcome> outcomes;
     for (const RunEnd& end : c.ends) {
         outcomes.push_back(folder_outcome(end));
@@ -316,12 +318,16 @@ TEST_P(SeveralFolders, EndWithOneStatusThatClaimsNoMoreThanIsTrue)
     EXPECT_EQ(outcomes, c.outcomes);
 }
 
-const RunEnd renamed{Ending::planned, Decision::rename, 0, 0};
+const RunEnd renamed{Ending::planned, Decision::rename, 0, 0, true};
 const RunEnd finished_before{Ending::planned, Decision::all_renamed_already, 0, 0};
-const RunEnd a_file_failed{Ending::planned, Decision::rename, 1, 0};
+const RunEnd a_file_failed{Ending::planned, Decision::rename, 1, 0, true};
+// Its commands ran, but every one failed, and ".info" held its lines already.
+const RunEnd every_file_failed{Ending::planned, Decision::rename, 1, 0, false};
 const RunEnd refused_plan{Ending::planned, Decision::no_test_files, 0, 0};
 const RunEnd refused_start{Ending::refused};
-const RunEnd interrupted{Ending::interrupted, Decision::rename, 0, 130};
+const RunEnd interrupted{Ending::interrupted, Decision::rename, 0, 130, true};
+const RunEnd ready{Ending::ready};
+const RunEnd not_ready{Ending::not_ready};
 
 INSTANTIATE_TEST_SUITE_P(
     Ends, SeveralFolders,
@@ -333,10 +339,18 @@ INSTANTIATE_TEST_SUITE_P(
                                 {renamed, refused_plan},
                                 1,
                                 {FolderOutcome::done, FolderOutcome::refused}},
+                    FoldersCase{"a refused one before a renamed one",
+                                {refused_start, renamed},
+                                1,
+                                {FolderOutcome::refused, FolderOutcome::done}},
                     FoldersCase{"one with a failed file",
                                 {renamed, a_file_failed},
                                 1,
                                 {FolderOutcome::done, FolderOutcome::partly_done}},
+                    FoldersCase{"a failed file before a renamed one",
+                                {a_file_failed, renamed},
+                                1,
+                                {FolderOutcome::partly_done, FolderOutcome::done}},
                     // Nothing was changed anywhere, though one folder had nothing to do.
                     FoldersCase{"one finished before and one refused",
                                 {finished_before, refused_start},
@@ -346,10 +360,44 @@ INSTANTIATE_TEST_SUITE_P(
                                 {refused_plan, refused_start},
                                 2,
                                 {FolderOutcome::refused, FolderOutcome::refused}},
+                    // Its commands failed, and nothing was changed anywhere.
+                    FoldersCase{"all that ran failed beside a refused one",
+                                {every_file_failed, refused_plan},
+                                2,
+                                {FolderOutcome::failed, FolderOutcome::refused}},
+                    FoldersCase{"all that ran failed beside a renamed one",
+                                {every_file_failed, renamed},
+                                1,
+                                {FolderOutcome::failed, FolderOutcome::done}},
                     FoldersCase{"interrupted in the second",
                                 {renamed, interrupted},
                                 130,
-                                {FolderOutcome::done, FolderOutcome::interrupted}}),
+                                {FolderOutcome::done, FolderOutcome::interrupted}},
+                    // The signal came during the second folder's last line:
+                    // that folder is done, the third is not begun.
+                    FoldersCase{"interrupted between folders",
+                                {renamed, renamed},
+                                143,
+                                {FolderOutcome::done, FolderOutcome::done},
+                                143},
+                    // A check is no run: it changes nothing, and its answer
+                    // is what counts.
+                    FoldersCase{"every folder ready",
+                                {ready, ready},
+                                0,
+                                {FolderOutcome::done, FolderOutcome::done}},
+                    FoldersCase{"a ready folder beside a refused one",
+                                {ready, refused_start},
+                                1,
+                                {FolderOutcome::done, FolderOutcome::refused}},
+                    FoldersCase{"a refused folder before one not ready",
+                                {refused_start, not_ready},
+                                1,
+                                {FolderOutcome::refused, FolderOutcome::partly_done}},
+                    FoldersCase{"a ready folder before one not ready",
+                                {ready, not_ready},
+                                1,
+                                {FolderOutcome::done, FolderOutcome::partly_done}}),
     ByTitle());
 
 } // namespace
