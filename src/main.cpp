@@ -273,10 +273,11 @@ Asked plan_for_typed_count(const Interpreter& interpreter, const std::string& pr
 Tally run_commands(const Plan& plan, const Interpreter& interpreter, const Arguments& arguments,
                    const std::string& program)
 {
-    const Tally tally = run_renames(plan, interpreter,
-                                    RunStreams{stderr, arguments.verbose ? stdout : nullptr,
-                                               errors_are_terminal() ? stderr : nullptr},
-                                    [] { return interruption_status() != 0; });
+    const Tally tally = run_renames(
+        plan, interpreter,
+        RunStreams{stderr, arguments.verbose ? stdout : nullptr,
+                   errors_are_terminal() ? stderr : nullptr},
+        [] { return interruption_status() != 0; }, arguments.zeros);
     std::fflush(stdout);
     if (tally.interrupted) {
         report_interrupted(stderr, tally, program, plan.direction);

@@ -330,10 +330,11 @@ void look_up_after(Line& line, const Interpreter& interpreter, Direction directi
 
 // Many commands a line, each file judged by its names before and after its
 // line: from one reading of the folder after the line (which serves as the
-// next line's "before"; the first line's is the plan's), or, where that costs
-// less, looked up file by file.
+// next line's "before"; the first line's is the plan's), read as the plan's
+// was (with zeros, old names spelt with leading zeros taken), or, where that
+// costs less, looked up file by file.
 Tally run_joined(const Plan& plan, const Interpreter& interpreter, std::size_t line_limit,
-                 const RunStreams& streams, const InterruptCheck& interrupted)
+                 const RunStreams& streams, const InterruptCheck& interrupted, bool zeros)
 {
     RunContext run = start_run(plan, streams);
     RunFile next;
@@ -369,7 +370,7 @@ Tally run_joined(const Plan& plan, const Interpreter& interpreter, std::size_t l
             look_up_after(line, interpreter, plan.direction);
             latest_is_fresh = false;
         } else {
-            held = read_listing(interpreter, plan.direction);
+            held = read_listing(interpreter, plan.direction, zeros);
             latest = &held;
             latest_is_fresh = true;
             read_names(line, held, true);
@@ -390,10 +391,10 @@ Tally run_joined(const Plan& plan, const Interpreter& interpreter, std::size_t l
 } // namespace
 
 Tally run_renames(const Plan& plan, const Interpreter& interpreter, const RunStreams& streams,
-                  const InterruptCheck& interrupted)
+                  const InterruptCheck& interrupted, bool zeros)
 {
     return interpreter.folder_check
                ? run_joined(plan, interpreter, interpreter.folder_check->line_limit, streams,
-                            interrupted)
+                            interrupted, zeros)
                : run_one_at_a_time(plan, interpreter, streams, interrupted);
 }

@@ -1007,4 +1007,27 @@ TEST_F(RenRun, AFileUnderTwoSpellingsIsRefusedWithTheZerosOption)
     }
 }
 
+// With --zeros, a padded file whose new name is taken stays under its padded
+// name, and the run says so and ends 1: under wine too, where the files are
+// judged by the folder read again after the line.
+TEST_F(RenRun, WithTheZerosOptionAPaddedFileWhoseNewNameIsTakenIsReported)
+{
+    write_pairs(3);
+    fs::rename(folder_ / "test2.in", folder_ / "test02.in");
+    fs::rename(folder_ / "test2.out", folder_ / "test02.out");
+    write(".2.in", "someone else's file");
+    RunOptions options;
+    options.arguments = "--zeros";
+    const RunResult result = run("3", options);
+    EXPECT_EQ(result.status, 1) << result.errors;
+    EXPECT_EQ(program_lines(result),
+              (std::vector<std::string>{
+                  "ren: test02.in was not renamed to .2.in: the new name is already taken",
+                  "ren: not renamed: 1 of 6 files"}));
+    Folder expected = converted_folder(3);
+    expected[".2.in"] = "someone else's file";
+    expected["test02.in"] = "input of 2";
+    EXPECT_EQ(folder(), expected);
+}
+
 } // namespace

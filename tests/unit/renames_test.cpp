@@ -362,6 +362,37 @@ TEST_P(BothWays, AnUndoLeavesAFileWhoseOldNameIsTakenAndSaysSo)
     EXPECT_EQ(folder.names().count("test3.out"), 1u);
 }
 
+// With --zeros, old names spelt with leading zeros are the files' old names
+// at every reading of the run, not at the first alone: each file is judged by
+// the names the plan took. test03.in, whose new name is taken, stays where it
+// is and is reported; every other file is renamed, none of them "from
+// something else".
+TEST_P(BothWays, PaddedOldNamesAreJudgedAsTheZerosOptionReadThem)
+{
+    MemoryFolder folder = memory_folder();
+    folder.add({"sample.in", "sample.out", "test02.in", "test02.out", "test03.in", "test03.out",
+                "test0004.in", "test0004.out", ".3.in"});
+    const Interpreter in_memory = folder.interpreter();
+    const Plan plan = plan_run(4, read_listing(in_memory, Direction::forward, true));
+    ASSERT_EQ(plan.decision, Decision::rename);
+    Reports errors;
+    const Tally tally = run_renames(plan, in_memory, RunStreams{errors.file}, {}, true);
+    EXPECT_EQ(lines_of(errors.str()),
+              (std::vector<std::string>{
+                  "ren: test03.in was not renamed to .3.in: the new name is already taken"}));
+    EXPECT_EQ(tally.not_renamed, 1);
+    EXPECT_EQ(tally.renamed, 7);
+    EXPECT_EQ(tally.renamed_meanwhile, 0);
+    std::set<std::string> run_names;
+    for (const std::string& name : folder.names()) {
+        if (name.rfind("notes", 0) != 0) {
+            run_names.insert(name);
+        }
+    }
+    EXPECT_EQ(run_names, (std::set<std::string>{".1.in", ".1.out", ".2.in", ".2.out", ".3.in",
+                                                "test03.in", ".3.out", ".4.in", ".4.out"}));
+}
+
 INSTANTIATE_TEST_SUITE_P(
     Ways, BothWays,
     testing::Values(RunWay{"Exact", Status::exact, 0},
