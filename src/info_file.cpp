@@ -157,5 +157,7 @@ InfoRemoval remove_run_info_file(bool only_look)
     if (only_look || std::remove(info_name) == 0) {
         return {InfoRemoval::Step::removed, 0};
     }
-    return {InfoRemoval::Step::failed, errno};
+    const int failed = errno;
+    return failed == ENOENT ? InfoRemoval{InfoRemoval::Step::absent, 0}
+                            : InfoRemoval{InfoRemoval::Step::failed, failed};
 }

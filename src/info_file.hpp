@@ -71,6 +71,7 @@ struct InfoReading {
 InfoReading read_info_file();
 
 // Removes ".info" where it is a regular file that holds what a run writes;
-// otherwise leaves it as it is. With only_look, removes nothing: the
-// preview's.
+// otherwise leaves it as it is. One that is gone when it is removed (another
+// undo removed it meanwhile) is absent: its end is the one wanted. With
+// only_look, removes nothing: the preview's.
 InfoRemoval remove_run_info_file(bool only_look = false);

@@ -234,4 +234,30 @@ TEST_F(NativeRun, AnUndoThatCannotRemoveTheInfoFileSaysSoAndExitsOne)
     EXPECT_EQ(folder(), expected);
 }
 
+// An undo that finds ".info" gone when it removes it (another undo removed
+// it meanwhile) has the end it set out to reach: no line, and status 0. The
+// undo's removal is held for three seconds; the other remover takes ".info"
+// half a second after the undo has given test2.out, its last file, back.
+TEST_F(NativeRun, AnUndoThatFindsTheInfoFileGoneAtItsRemovalEndsZero)
+{
+    if (!fault_injection_ready()) {
+        return;
+    }
+    write_pairs(2);
+    const Folder before = folder();
+    ASSERT_EQ(run("2").status, 0);
+    RunOptions options;
+    options.program =
+        "sh -c " +
+        quoted_for_shell("(i=0; while [ ! -e test2.out ] && [ $i -lt 600 ]; do sleep 0.05; "
+                         "i=$((i+1)); done; sleep 0.5; rm -f .info) & " +
+                         under_strace("-o /dev/null -e trace=unlink,unlinkat "
+                                      "-e inject=unlink,unlinkat:delay_enter=3000000") +
+                         " " + setting("REN_PROGRAM") + " --undo; status=$?; wait; exit $status");
+    const RunResult result = run("", options);
+    EXPECT_EQ(result.status, 0) << result.errors;
+    EXPECT_EQ(program_lines(result), std::vector<std::string>{});
+    EXPECT_EQ(folder(), before);
+}
+
 } // namespace
