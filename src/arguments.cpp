@@ -175,7 +175,7 @@ std::string usage_text(const std::string& program, bool windows)
              "       or the help or the version was written\n"
              "  1    the run went through, but at least one file was not renamed; each\n"
              "       is named on standard error; an undo also where .info could not be\n"
-             "       removed; with --check, the folder is not ready\n"
+             "       read or removed; with --check, the folder is not ready\n"
              "  2    nothing was changed: an argument refused, no usable count, a folder\n"
              "       that cannot be read, holds nothing for the count or cannot be\n"
              "       worked in, no file that could be renamed, a file under more than\n"

@@ -144,7 +144,11 @@ InfoReading read_info_file()
 
 InfoRemoval remove_run_info_file(bool only_look)
 {
-    const std::optional<std::string> bytes = read_small_file(info_name, info_read_limit);
+    int error = 0;
+    const std::optional<std::string> bytes = read_small_file(info_name, info_read_limit, &error);
+    if (error != 0) {
+        return {InfoRemoval::Step::unreadable, error};
+    }
     if (!bytes) {
         const ReplaceCheck there = check_replaceable(info_name);
         // Something stands there all the same: a folder, a link, a pipe.

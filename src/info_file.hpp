@@ -46,6 +46,7 @@ struct InfoRemoval {
         removed,    // it held what a run writes, and was removed
         absent,     // there is none
         left_as_is, // it holds something else (edited by hand, or no regular file)
+        unreadable, // it could not be read to tell what it holds, and was left: error says why
         failed,     // it could not be removed: error says why
     } step = Step::absent;
     int error = 0;

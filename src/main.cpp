@@ -348,7 +348,8 @@ RunEnd run_undo(const Arguments& arguments, const Interpreter& interpreter,
     const InfoRemoval removal = remove_run_info_file();
     report_info_removal(stderr, removal);
     end.changed = end.changed || removal.step == InfoRemoval::Step::removed;
-    if (removal.step == InfoRemoval::Step::failed) {
+    if (removal.step == InfoRemoval::Step::failed ||
+        removal.step == InfoRemoval::Step::unreadable) {
         // Not all of the undo was done: the status says so.
         end.not_renamed += 1;
     }

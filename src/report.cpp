@@ -853,6 +853,11 @@ void print_info_removal(std::FILE* to, const InfoRemoval& removal, bool files_fa
         write_line(to, "# would leave ",
                    {info_name, " as it is: it does not hold what a run writes"});
         break;
+    case InfoRemoval::Step::unreadable:
+        write_line(
+            to, "# would leave ",
+            {info_name, " as it is: it could not be read: ", describe_file_error(removal.error)});
+        break;
     case InfoRemoval::Step::absent:
     case InfoRemoval::Step::failed:
         break;
@@ -866,6 +871,10 @@ void report_info_removal(std::FILE* to, const InfoRemoval& removal)
         report(to,
                {info_name, " does not hold what a run writes (a count, then 1000), and was left "
                            "as it is"});
+        break;
+    case InfoRemoval::Step::unreadable:
+        report(to, {"could not read the info file ", info_name,
+                    ", and left it as it is: ", describe_file_error(removal.error)});
         break;
     case InfoRemoval::Step::failed:
         report(to, {"could not remove the info file ", info_name, ": ",

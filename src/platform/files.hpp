@@ -53,8 +53,11 @@ NewFileResult write_new_file(const char* name, std::string_view text, const Repl
 
 // Returns the bytes of name where it is a regular file of at most limit
 // bytes (never a link, a pipe or a folder, and never waited for); none
-// otherwise.
-std::optional<std::string> read_small_file(const char* name, std::size_t limit);
+// otherwise. Where given, error is set to 0, or, where name is such a file
+// but could not be opened or read, to the errno value why (EBUSY: another
+// program holds it open).
+std::optional<std::string> read_small_file(const char* name, std::size_t limit,
+                                           int* error = nullptr);
 
 // Returns text as write_new_file puts it in a file: line ends as CR LF on
 // Windows, as they are elsewhere.

@@ -88,16 +88,29 @@ bool has_nothing_to_set_or_flush(int error)
 
 } // namespace
 
-std::optional<std::string> read_small_file(const char* name, std::size_t limit)
+std::optional<std::string> read_small_file(const char* name, std::size_t limit, int* error)
 {
+    int failed = 0;
     // O_NONBLOCK: a pipe is opened without waiting for a writer, and then
     // left unread as no regular file.
     const int fd = open(name, O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
+    std::optional<std::string> bytes;
     if (fd < 0) {
-        return std::nullopt;
+        // A small regular file that may not be opened (its permission bits)
+        // could not be read; anything else (nothing, a link, a larger file)
+        // is no small regular file to read.
+        failed = errno;
+        struct stat entry {};
+        if (failed == ENOENT || lstat(name, &entry) != 0 || !S_ISREG(entry.st_mode) ||
+            static_cast<std::size_t>(entry.st_size) > limit) {
+            failed = 0;
+        }
+        if (error != nullptr) {
+            *error = failed;
+        }
+        return bytes;
     }
     struct stat entry {};
-    std::optional<std::string> bytes;
     if (fstat(fd, &entry) == 0 && S_ISREG(entry.st_mode) && entry.st_size >= 0 &&
         static_cast<std::size_t>(entry.st_size) <= limit) {
         std::string text(limit + 1, '\0');
@@ -109,6 +122,7 @@ std::optional<std::string> read_small_file(const char* name, std::size_t limit)
                 if (errno == EINTR) {
                     continue;
                 }
+                failed = errno;
                 break;
             }
             length += static_cast<std::size_t>(got);
@@ -119,6 +133,9 @@ std::optional<std::string> read_small_file(const char* name, std::size_t limit)
         }
     }
     close(fd);
+    if (error != nullptr) {
+        *error = failed;
+    }
     return bytes;
 }
 

@@ -169,29 +169,60 @@ NewFileResult write_new_file(const char* name, std::string_view text, const Repl
     return {error, true};
 }
 
-std::optional<std::string> read_small_file(const char* name, std::size_t limit)
+namespace {
+
+// The errno value for a file that could not be opened or read: EBUSY where
+// another program holds it open, sharing it with no one.
+int read_error(DWORD error)
 {
+    return error == ERROR_SHARING_VIOLATION || error == ERROR_LOCK_VIOLATION
+               ? EBUSY
+               : errno_for_windows_error(error);
+}
+
+} // namespace
+
+std::optional<std::string> read_small_file(const char* name, std::size_t limit, int* error)
+{
+    if (error != nullptr) {
+        *error = 0;
+    }
     // Its size first, from the folder: anything but a regular file of at
-    // most limit bytes (a folder, a link, a Unix pipe under wine, which
-    // shows as empty) is never opened, so never waited for.
+    // most limit bytes (a folder, a link) is never opened, so never waited
+    // for.
     WIN32_FILE_ATTRIBUTE_DATA data{};
     if (GetFileAttributesExA(name, GetFileExInfoStandard, &data) == 0 ||
         (data.dwFileAttributes & (FILE_ATTRIBUTE_DIRECTORY | FILE_ATTRIBUTE_REPARSE_POINT)) != 0 ||
-        data.nFileSizeHigh != 0 || data.nFileSizeLow == 0 || data.nFileSizeLow > limit) {
+        data.nFileSizeHigh != 0 || data.nFileSizeLow > limit) {
         return std::nullopt;
     }
-    const HANDLE file =
-        CreateFileA(name, GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
-                    nullptr, OPEN_EXISTING, FILE_FLAG_OPEN_REPARSE_POINT, nullptr);
+    // An empty file has nothing to read, but a Unix pipe under wine may show
+    // as empty too: it is opened for its attributes alone, which neither
+    // waits for a writer nor is refused by another program that holds the
+    // file, and only a file on the disk is an empty file.
+    const bool empty = data.nFileSizeLow == 0;
+    const HANDLE file = CreateFileA(name, empty ? FILE_READ_ATTRIBUTES : GENERIC_READ,
+                                    FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
+                                    OPEN_EXISTING, FILE_FLAG_OPEN_REPARSE_POINT, nullptr);
     if (file == INVALID_HANDLE_VALUE) {
+        const DWORD failed = GetLastError();
+        if (error != nullptr && failed != ERROR_FILE_NOT_FOUND) {
+            *error = read_error(failed);
+        }
         return std::nullopt;
     }
     std::optional<std::string> bytes;
     std::string text(limit + 1, '\0');
     DWORD got = 0;
-    if (GetFileType(file) == FILE_TYPE_DISK &&
-        ReadFile(file, text.data(), static_cast<DWORD>(text.size()), &got, nullptr) != 0 &&
-        got <= limit) {
+    if (GetFileType(file) != FILE_TYPE_DISK) {
+        // No file on the disk: a pipe or a device.
+    } else if (empty) {
+        bytes = std::string();
+    } else if (ReadFile(file, text.data(), static_cast<DWORD>(text.size()), &got, nullptr) == 0) {
+        if (error != nullptr) {
+            *error = read_error(GetLastError());
+        }
+    } else if (got <= limit) {
         text.resize(got);
         bytes = std::move(text);
     }

@@ -708,6 +708,12 @@ INSTANTIATE_TEST_SUITE_P(
                   1,
                   {"ren: not ready: .info does not hold what the judge reads: the count of "
                    "pairs, then 1000"}},
+        CheckCase{"an empty info file",
+                  [](const RenRun& test) { test.write(".info", ""); },
+                  "",
+                  1,
+                  {"ren: not ready: .info does not hold what the judge reads: the count of "
+                   "pairs, then 1000"}},
         CheckCase{"nothing of any run",
                   [](const RenRun& test) {
                       for (const auto& [name, content] : test.folder()) {

@@ -371,6 +371,24 @@ INSTANTIATE_TEST_SUITE_P(Folders, WindowsInterrupted,
                                                          true}),
                          ByTitle());
 
+// Has another program hold file open, sharing it with no one, for held_ms
+// milliseconds, in the background; true once it holds it. The holder marks
+// that by a file beside it, FILE.held, which it removes when it lets go.
+bool hold_open(const fs::path& file, int held_ms)
+{
+    const std::string hold = "wine " + quoted_for_shell(windows_helper("hold_file")) + " " +
+                             quoted_for_shell(windows_path(file)) + " " + std::to_string(held_ms) +
+                             " >/dev/null 2>&1 &";
+    if (std::system(hold.c_str()) != 0) {
+        return false;
+    }
+    const fs::path marker = file.string() + ".held";
+    for (int i = 0; i < 400 && !fs::exists(marker); ++i) {
+        usleep(25000);
+    }
+    return fs::exists(marker);
+}
+
 // A ".info" that another program holds open, sharing it with no one (an
 // editor, the indexer, a virus scanner): held for a moment, it is waited for;
 // held longer, the run says that it is in use and changes nothing.
@@ -383,14 +401,7 @@ TEST_P(WindowsInfoFileHeldOpen, IsWaitedForAMoment)
     write_pairs(2);
     write(".info", "old info");
     const fs::path marker = folder_ / ".info.held";
-    const std::string hold = "wine " + quoted_for_shell(windows_helper("hold_file")) + " " +
-                             quoted_for_shell(windows_path(folder_ / ".info")) + " " +
-                             std::to_string(held_ms) + " >/dev/null 2>&1 &";
-    ASSERT_EQ(std::system(hold.c_str()), 0);
-    for (int i = 0; i < 400 && !fs::exists(marker); ++i) {
-        usleep(25000);
-    }
-    ASSERT_TRUE(fs::exists(marker)) << "the file was never held";
+    ASSERT_TRUE(hold_open(folder_ / ".info", held_ms)) << "the file was never held";
     Folder before = folder();
     before.erase(".info.held");
     const RunResult result = run("2");
@@ -417,6 +428,32 @@ INSTANTIATE_TEST_SUITE_P(Holds, WindowsInfoFileHeldOpen, testing::Values(300, 20
                          [](const testing::TestParamInfo<int>& param_info) {
                              return param_info.param < 1000 ? "ForAMoment" : "ForLonger";
                          });
+
+// An undo whose ".info" another program holds open cannot read it to tell
+// whether it holds what a run writes: it leaves it, says that it is in use,
+// and exits 1, since the undo did not finish. Held long enough that the
+// undo, on a busy machine, still finds it held.
+TEST_F(WindowsRun, AnUndoWhoseInfoFileIsHeldOpenSaysSoAndExitsOne)
+{
+    write_pairs(2);
+    ASSERT_EQ(run("2").status, 0);
+    const fs::path marker = folder_ / ".info.held";
+    ASSERT_TRUE(hold_open(folder_ / ".info", 15000)) << "the file was never held";
+    RunOptions options;
+    options.arguments = "--undo";
+    const RunResult result = run("", options);
+    EXPECT_EQ(result.status, 1) << result.errors;
+    EXPECT_EQ(program_lines(result),
+              (std::vector<std::string>{"ren: could not read the info file .info, and left it "
+                                        "as it is: it is in use by another program"}));
+    // The holder is waited for, so that nothing of the case runs on.
+    for (int i = 0; i < 1600 && fs::exists(marker); ++i) {
+        usleep(25000);
+    }
+    Folder expected = pairs_with_old_names(2);
+    expected[".info"] = info_text("2");
+    EXPECT_EQ(folder(), expected);
+}
 
 // A name of letters beyond the ANSI code page that looks like one of the
 // run's (full-width ".1.in") is no name of the run: read through the code

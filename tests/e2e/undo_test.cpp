@@ -327,4 +327,31 @@ TEST_F(NativeRun, AnInterruptedUndoIsFinishedByTheNext)
     EXPECT_EQ(folder(), before);
 }
 
+// An undo that may not read ".info" cannot tell whether it holds what a run
+// writes: it leaves it, says why, and exits 1, since the undo did not
+// finish; its preview says the same of it.
+TEST_F(RenRun, AnUndoThatCannotReadTheInfoFileSaysSoAndExitsOne)
+{
+    write_pairs(2);
+    ASSERT_EQ(run("2").status, 0);
+    give_folder_to_ordinary_user();
+    fs::permissions(folder_ / ".info", fs::perms::none);
+    RunOptions options = undo("-n");
+    options.unprivileged = true;
+    const RunResult preview = run("", options);
+    options = undo();
+    options.unprivileged = true;
+    const RunResult result = run("", options);
+    fs::permissions(folder_ / ".info", fs::perms::owner_read | fs::perms::owner_write);
+    EXPECT_EQ(lines_of(with_lf_line_ends(preview.output)).back(),
+              "# would leave .info as it is: it could not be read: Permission denied");
+    EXPECT_EQ(result.status, 1) << result.errors;
+    EXPECT_EQ(program_lines(result),
+              (std::vector<std::string>{"ren: could not read the info file .info, and left it "
+                                        "as it is: Permission denied"}));
+    Folder expected = pairs_with_old_names(2);
+    expected[".info"] = info_text("2");
+    EXPECT_EQ(folder(), expected);
+}
+
 } // namespace
