@@ -857,34 +857,52 @@ std::string without_escapes(const std::string& screen)
 
 // At a console (wine's, on a pseudo-terminal), a run that lasts over a
 // second shows how far it is on the console of standard error, standard
-// output being a file, and takes the line off before cmd's own words (for
-// pair 550's new name, taken) and before its closing lines. What is typed
-// waits a moment after its text shows, until the console reads.
+// output being a file, and takes the line off before each line that cmd
+// may write to and before each of its own lines. cmd says something in
+// every line after the first few (a new name taken in every hundred pairs
+// from pair 600 on), so the progress line is shown before some of them
+// however fast the lines run. The screen is taken as the console leaves it,
+// however the console draws it: no row holds what is left of the progress
+// line, and cmd's words stand alone on their rows. What is typed waits a
+// moment after its text shows, until the console reads.
 TEST_F(WindowsConsoleRun, ALongRunAtAConsoleShowsHowFarItIs)
 {
-    write_pairs(600);
+    const int count = 2000;
+    write_pairs(count);
     fs::remove(folder_ / "test300.out");
-    write(".550.in", "taken");
+    std::size_t taken = 0;
+    for (int k = 600; k <= count; k += 100, ++taken) {
+        write("." + std::to_string(k) + ".in", "taken");
+    }
     const auto pause = [] { std::this_thread::sleep_for(std::chrono::milliseconds(1500)); };
     const TerminalRun run = run_at_terminal(
         folder_,
         setting("REN_PROGRAM") + " > " + quoted_for_shell((scratch_ / "output.txt").string()),
-        {Keystrokes{"Test count:", "600\r", 0, pause},
+        {Keystrokes{"Test count:", std::to_string(count) + "\r", 0, pause},
          Keystrokes{"Press Enter to close this window.", "\r", 0, pause}});
     EXPECT_EQ(run.status, 1) << run.screen;
-    const std::string shown = without_escapes(run.screen);
-    const std::size_t progress = shown.find("renaming: ");
-    ASSERT_NE(progress, std::string::npos) << shown;
-    EXPECT_NE(shown.find(" of 1200 files", progress), std::string::npos) << shown;
-    const std::size_t cmd_words = shown.find("File already exists.");
-    ASSERT_NE(cmd_words, std::string::npos) << shown;
-    EXPECT_TRUE(shown[cmd_words - 1] == '\r' || shown[cmd_words - 1] == '\n')
-        << "the line is cleared before cmd writes: " << shown;
-    const std::size_t closing = shown.find("ren: not renamed: 2 of 1200 files");
-    ASSERT_NE(closing, std::string::npos) << shown;
-    EXPECT_GT(closing, progress);
-    EXPECT_EQ(shown[closing - 1], '\r') << "the line is cleared first: " << shown;
-    EXPECT_EQ(folder().count(".600.out"), 1u);
+    const std::size_t progress = run.screen.find("renaming: ");
+    ASSERT_NE(progress, std::string::npos) << run.screen;
+    EXPECT_NE(run.screen.find(" of 4000 files", progress), std::string::npos) << run.screen;
+    EXPECT_LT(progress, run.screen.rfind("File already exists.")) << run.screen;
+    const Screen shown = screen_after(run.screen);
+    std::vector<std::string> left_shown;
+    std::size_t cmd_words = 0;
+    for (const std::string& row : shown.rows) {
+        if (row.find("renaming: ") != std::string::npos ||
+            (row.find("File already exists.") != std::string::npos &&
+             row != "File already exists.")) {
+            left_shown.push_back(row);
+        }
+        cmd_words += row == "File already exists." ? 1 : 0;
+    }
+    EXPECT_EQ(left_shown, std::vector<std::string>{}) << run.screen;
+    EXPECT_EQ(cmd_words, taken) << run.screen;
+    EXPECT_NE(std::find(shown.rows.begin(), shown.rows.end(),
+                        "ren: not renamed: " + std::to_string(taken + 1) + " of 4000 files"),
+              shown.rows.end())
+        << run.screen;
+    EXPECT_EQ(folder().count(".2000.out"), 1u);
 }
 
 // The screen without its escape sequences and line ends: wine's console

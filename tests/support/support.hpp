@@ -56,6 +56,19 @@ void hand_names_to(const NameVisitor& visit, const Names& names,
     } while (at < views.size());
 }
 
+// What a terminal of width columns and height rows shows once it has been
+// written text: every row, those scrolled off the top first, each without
+// its trailing blanks, and the row the cursor is on. It takes line ends
+// (CR, LF), backspaces, and the escape sequences that move the cursor or
+// erase (ESC [ ... H, A, B, C, D, G, K, J); others, and the cursor shown or
+// hidden, are passed over. A line that reaches the last column goes on on
+// the next row.
+struct Screen {
+    std::vector<std::string> rows;
+    std::size_t cursor_row = 0; // from the first row, scrolled off or not
+};
+Screen screen_after(std::string_view text, std::size_t width = 80, std::size_t height = 25);
+
 // A test name made of a case's title: "a link to a file" is
 // ALinkToAFile.
 std::string case_name(const std::string& title);

@@ -16,6 +16,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <functional>
+#include <iterator>
 #include <map>
 #include <optional>
 #include <ostream>
@@ -152,6 +153,48 @@ TEST(ProgressLine, IsNeverShownInARunOfLessThanASecond)
                                     RunStreams{screen.file, nullptr, screen.file});
     EXPECT_EQ(tally.renamed, 4);
     EXPECT_EQ(screen.str(), "");
+}
+
+// Joined lines go to an interpreter that writes to the terminal itself, as
+// cmd does ("File already exists."): the progress line is off the screen
+// whenever a line starts, and nothing of it is left once the run has ended,
+// among the interpreter's words, a failure's line and the last line. The
+// first line takes 1.1 seconds, so that the progress line is shown after it,
+// and every line after it 0.3 seconds, so that it is shown again each time.
+TEST(ProgressLine, IsOffTheScreenWheneverTheInterpreterMayWriteToIt)
+{
+    Reports terminal;
+    MemoryFolder folder;
+    folder.add(old_names(6));
+    folder.remove("test4.out");
+    folder.line_limit = 60;
+    std::size_t shown_before_a_line = 0;
+    std::size_t written_up_to = 0;
+    folder.before_line = [&](MemoryFolder&, std::size_t line, std::string_view) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(line == 0 ? 1100 : 300));
+        const std::string screen = terminal.str();
+        if (screen.find("renaming: ", written_up_to) != std::string::npos) {
+            ++shown_before_a_line;
+        }
+        const Screen shown = screen_after(screen, 1000);
+        EXPECT_EQ(shown.rows[shown.cursor_row], "") << "at line " << line << ": " << screen;
+        std::fputs("File already exists.\r\n", terminal.file);
+        written_up_to = terminal.str().size();
+    };
+    const Interpreter in_memory = folder.interpreter();
+    const Tally tally = run_renames(plan_run(6, read_listing(in_memory)), in_memory,
+                                    RunStreams{terminal.file, nullptr, terminal.file});
+    EXPECT_EQ(tally.not_renamed, 1);
+    ASSERT_GE(folder.lines.size(), 3u);
+    EXPECT_GE(shown_before_a_line, folder.lines.size() - 1) << terminal.str();
+    const Screen shown = screen_after(terminal.str(), 1000);
+    std::vector<std::string> left_shown;
+    std::copy_if(
+        shown.rows.begin(), shown.rows.end(), std::back_inserter(left_shown),
+        [](const std::string& row) { return row.find("renaming: ") != std::string::npos; });
+    EXPECT_EQ(left_shown, std::vector<std::string>{}) << terminal.str();
+    EXPECT_EQ(std::count(shown.rows.begin(), shown.rows.end(), "File already exists."),
+              static_cast<std::ptrdiff_t>(folder.lines.size()));
 }
 
 // Runs count through the folder's interpreter as the program does: the
