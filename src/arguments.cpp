@@ -5,52 +5,99 @@
 
 #include "arguments.hpp"
 
+#include <array>
 #include <string_view>
 #include <utility>
 
 namespace {
+
+// What a call does with each folder: the modes, one bit each, so that an
+// option can name the modes it goes with.
+enum Mode : unsigned {
+    run_mode = 1,   // the count read, the folder converted
+    auto_mode = 2,  // --auto: the count taken from the folder
+    undo_mode = 4,  // --undo: no count read
+    check_mode = 8, // --check: no count read, nothing changed, no line a file
+};
+
+constexpr unsigned every_mode = run_mode | auto_mode | undo_mode | check_mode;
+
+// One option of the run: its spellings, the field it sets, the modes it goes
+// with and its help. None takes a value. Two options go together where
+// they share a mode; an option that chooses a mode goes with that mode
+// alone, so that two modes never go together.
+struct Option {
+    char letter;           // its short spelling (-n), or 0 where it has none
+    std::string_view name; // its long spelling (--dry-run)
+    bool Arguments::*field;
+    unsigned modes;        // the modes it goes with
+    bool chooses_mode;     // whether it is the mode's own option
+    std::string_view help; // its words in the usage; a line end starts a line
+};
+
+// Every option of the run, in the order the usage lists them.
+constexpr std::array<Option, 6> options{{
+    {'n', "--dry-run", &Arguments::dry_run, run_mode | auto_mode | undo_mode, false,
+     "print what the run would do (.info, each command, each\n"
+     "file left out or bound to fail) and change nothing"},
+    {'v', "--verbose", &Arguments::verbose, run_mode | auto_mode | undo_mode, false,
+     "print each file's outcome: renamed 'test2.in' -> '.2.in'"},
+    {'a', "--auto", &Arguments::auto_count, auto_mode, true,
+     "take each folder's count from the folder: the count the\n"
+     "prompt would offer; a folder with none is refused"},
+    {'u', "--undo", &Arguments::undo, undo_mode, true,
+     "give every numbered file its old name back (.K.in to\n"
+     "testK.in, .1.in to sample.in), never replacing a file,\n"
+     "then remove .info where it holds what a run writes; no\n"
+     "count is read. A file renamed by hand into a numbered\n"
+     "name is taken back too; a missing one has nothing to\n"
+     "take back"},
+    {0, "--check", &Arguments::check, check_mode, true,
+     "say whether the folder is ready for the judge (.info\n"
+     "holds K and 1000, pairs 1 to K have their new names, and\n"
+     "nothing of a run is left under an old name, above K or\n"
+     "as a near miss); nothing changes, no count is read"},
+    {0, "--zeros", &Arguments::zeros, every_mode, false,
+     "take an old name whose number has leading zeros\n"
+     "(test02.in) as that pair's; the undo gives plain names"},
+}};
+
+// The modes in the order the usage shows them, each with what it reads
+// besides the folders.
+constexpr std::array<std::pair<Mode, std::string_view>, 4> mode_lines{{
+    {run_mode, " < COUNT..."},
+    {auto_mode, ""},
+    {undo_mode, ""},
+    {check_mode, ""},
+}};
+
+// The options given, each with its spelling as it was typed, in the order
+// typed.
+using Typed = std::vector<std::pair<const Option*, std::string>>;
 
 bool is_help(std::string_view argument, bool windows)
 {
     return argument == "--help" || argument == "-h" || (windows && argument == "/?");
 }
 
-// The option of a letter (n, v, u, a), or null for any other letter.
-bool* option_of(char letter, Arguments& arguments)
+const Option* option_of_letter(char letter)
 {
-    switch (letter) {
-    case 'n':
-        return &arguments.dry_run;
-    case 'v':
-        return &arguments.verbose;
-    case 'u':
-        return &arguments.undo;
-    case 'a':
-        return &arguments.auto_count;
-    default:
-        return nullptr;
-    }
-}
-
-// Takes one option of the run into arguments: -n, -v, -u, -a, --dry-run,
-// --verbose, --undo, --auto, or the short ones together (-nv). False for
-// anything else.
-bool take_option(std::string_view argument, Arguments& arguments)
-{
-    for (const auto& [name, letter] : {std::pair<std::string_view, char>{"--dry-run", 'n'},
-                                       std::pair<std::string_view, char>{"--verbose", 'v'},
-                                       std::pair<std::string_view, char>{"--undo", 'u'},
-                                       std::pair<std::string_view, char>{"--auto", 'a'}}) {
-        if (argument == name) {
-            *option_of(letter, arguments) = true;
-            return true;
+    for (const Option& option : options) {
+        if (option.letter != 0 && option.letter == letter) {
+            return &option;
         }
     }
-    for (const auto& [name, option] :
-         {std::pair<std::string_view, bool Arguments::*>{"--zeros", &Arguments::zeros},
-          std::pair<std::string_view, bool Arguments::*>{"--check", &Arguments::check}}) {
-        if (argument == name) {
-            arguments.*option = true;
+    return nullptr;
+}
+
+// Takes one argument of options into typed: a long option, a short one, or
+// short ones together (-nv), each under its own spelling (-n, -v). False,
+// taking nothing, for anything else.
+bool take_option(std::string_view argument, Typed& typed)
+{
+    for (const Option& option : options) {
+        if (argument == option.name) {
+            typed.emplace_back(&option, std::string(argument));
             return true;
         }
     }
@@ -58,14 +105,32 @@ bool take_option(std::string_view argument, Arguments& arguments)
         return false;
     }
     for (const char letter : argument.substr(1)) {
-        if (option_of(letter, arguments) == nullptr) {
+        if (option_of_letter(letter) == nullptr) {
             return false;
         }
     }
     for (const char letter : argument.substr(1)) {
-        *option_of(letter, arguments) = true;
+        typed.emplace_back(option_of_letter(letter), std::string{'-', letter});
     }
     return true;
+}
+
+// Two options that do not go together are kept in refused as both of them,
+// as typed, apart by a NUL, which no argument can hold.
+constexpr char conflict_mark = '\0';
+
+// The first two options typed that do not go together, the earlier first,
+// apart by conflict_mark; empty where every option goes with every other.
+std::string first_conflict(const Typed& typed)
+{
+    for (std::size_t later = 1; later < typed.size(); ++later) {
+        for (std::size_t earlier = 0; earlier < later; ++earlier) {
+            if ((typed[earlier].first->modes & typed[later].first->modes) == 0) {
+                return typed[earlier].second + conflict_mark + typed[later].second;
+            }
+        }
+    }
+    return "";
 }
 
 Arguments refusal(std::string_view argument)
@@ -74,6 +139,56 @@ Arguments refusal(std::string_view argument)
     arguments.request = Request::refused;
     arguments.refused = std::string(argument);
     return arguments;
+}
+
+// The line of the usage for one option: its spellings, then its help, each
+// line of it indented to the help's column.
+std::string option_lines(std::string_view spellings, std::string_view help)
+{
+    constexpr std::size_t column = 17;
+    std::string lines = "  " + std::string(spellings);
+    lines += std::string(lines.size() + 2 > column ? 2 : column - lines.size(), ' ');
+    for (const char c : help) {
+        lines += c;
+        if (c == '\n') {
+            lines += std::string(column, ' ');
+        }
+    }
+    return lines + "\n";
+}
+
+// The shorter spelling of an option: -n, or --zeros where it has no letter.
+std::string short_spelling(const Option& option)
+{
+    return option.letter == 0 ? std::string(option.name) : std::string{'-', option.letter};
+}
+
+std::string spellings_of(const Option& option)
+{
+    return option.letter == 0 ? std::string(option.name)
+                              : short_spelling(option) + ", " + std::string(option.name);
+}
+
+// The usage's first lines: a line for each mode, led by its own option (the
+// run has none), with the options that go with it.
+std::string synopsis(const std::string& program)
+{
+    std::string lines;
+    for (const auto& [mode, reads] : mode_lines) {
+        lines += (lines.empty() ? "Usage: " : "       ") + program;
+        for (const Option& option : options) {
+            if (option.chooses_mode && option.modes == mode) {
+                lines += " " + std::string(option.name);
+            }
+        }
+        for (const Option& option : options) {
+            if (!option.chooses_mode && (option.modes & mode) != 0) {
+                lines += " [" + short_spelling(option) + "]";
+            }
+        }
+        lines += " [--] [FOLDER...]" + std::string(reads) + "\n";
+    }
+    return lines + "       " + program + " -h | --help | --version\n";
 }
 
 } // namespace
@@ -95,6 +210,7 @@ Arguments read_arguments(int argc, const char* const* argv, bool windows)
     // "--" ends the options: every argument after it, even "--" or one
     // that starts with "-", is a folder.
     Arguments arguments;
+    Typed typed;
     bool options_ended = false;
     for (int i = 1; i < argc; ++i) {
         const std::string_view argument = argv[i];
@@ -102,7 +218,7 @@ Arguments read_arguments(int argc, const char* const* argv, bool windows)
             options_ended = true;
             continue;
         }
-        if (!options_ended && take_option(argument, arguments)) {
+        if (!options_ended && take_option(argument, typed)) {
             continue;
         }
         const bool asks = !options_ended && (is_help(argument, windows) || argument == "--version");
@@ -112,20 +228,20 @@ Arguments read_arguments(int argc, const char* const* argv, bool windows)
         }
         arguments.folders.push_back(FolderArgument{std::string(argument), i});
     }
-    if (arguments.check && (arguments.undo || arguments.auto_count || arguments.dry_run)) {
-        // A check changes nothing and reads no count: these mean otherwise.
-        return refusal(arguments.undo ? "--undo" : arguments.auto_count ? "--auto" : "-n");
+    // Options that do not go together are refused, naming both as typed,
+    // once every argument is known to be an option or a folder.
+    if (const std::string conflict = first_conflict(typed); !conflict.empty()) {
+        return refusal(conflict);
+    }
+    for (const auto& [option, spelling] : typed) {
+        arguments.*(option->field) = true;
     }
     return arguments;
 }
 
 std::string usage_text(const std::string& program, bool windows)
 {
-    std::string usage = "Usage: " + program + " [-n] [-v] [--zeros] [--] [FOLDER...] < COUNT...\n";
-    usage += "       " + program + " --auto [-n] [-v] [--zeros] [--] [FOLDER...]\n";
-    usage += "       " + program + " --undo [-n] [-v] [--] [FOLDER...]\n";
-    usage += "       " + program + " --check [--zeros] [--] [FOLDER...]\n";
-    usage += "       " + program + " -h | --help | --version\n";
+    std::string usage = synopsis(program);
     usage += "\n"
              "Gives a folder of test cases the judge's numbered names. Started in the\n"
              "folder, or given it as FOLDER, ren reads the test count N (the number of\n"
@@ -144,26 +260,12 @@ std::string usage_text(const std::string& program, bool windows)
              "a folder, in their order, on standard input (all are read before any\n"
              "folder is changed), or at a terminal each folder is asked for in turn.\n"
              "\n"
-             "Options:\n"
-             "  -n, --dry-run  print what the run would do (.info, each command, each\n"
-             "                 file left out or bound to fail) and change nothing\n"
-             "  -v, --verbose  print each file's outcome: renamed 'test2.in' -> '.2.in'\n"
-             "  -a, --auto     take each folder's count from the folder: the count the\n"
-             "                 prompt would offer; a folder with none is refused\n"
-             "  -u, --undo     give every numbered file its old name back (.K.in to\n"
-             "                 testK.in, .1.in to sample.in), never replacing a file,\n"
-             "                 then remove .info where it holds what a run writes; no\n"
-             "                 count is read. A file renamed by hand into a numbered\n"
-             "                 name is taken back too; a missing one has nothing to\n"
-             "                 take back\n"
-             "  --check        say whether the folder is ready for the judge (.info\n"
-             "                 holds K and 1000, pairs 1 to K have their new names, and\n"
-             "                 nothing of a run is left under an old name, above K or\n"
-             "                 as a near miss); nothing changes, no count is read\n"
-             "  --zeros        take an old name whose number has leading zeros\n"
-             "                 (test02.in) as that pair's; the undo gives plain names\n"
-             "  --             the end of the options: FOLDER may then start with -\n"
-             "\n"
+             "Options:\n";
+    for (const Option& option : options) {
+        usage += option_lines(spellings_of(option), option.help);
+    }
+    usage += option_lines("--", "the end of the options: FOLDER may then start with -");
+    usage += "\n"
              "Example:\n";
     usage += "  echo 12 | " + program + "\n";
     usage += "  " + program + " --auto A B C     (three task folders, each its own count)\n";
@@ -208,6 +310,9 @@ std::string version_text(const char* version)
 
 std::string why_refused(const std::string& argument, const std::string& program)
 {
+    if (const std::size_t mark = argument.find(conflict_mark); mark != std::string::npos) {
+        return argument.substr(0, mark) + " does not go with " + argument.substr(mark + 1);
+    }
     return "unexpected argument '" + argument +
            "': ren takes the options -n, -v, -u, -a, --check and --zeros, or -h, --help or "
            "--version alone, and "

@@ -1,8 +1,8 @@
 // The command line: ren takes the options -n (a preview), -v (each file's
-// outcome), -u (an undo) and -a (each folder's count taken from the folder)
-// and any number of folders to work in, answers --help and --version (and
-// /? on Windows), and refuses anything else before it reads or touches
-// anything.
+// outcome), -u (an undo), -a (each folder's count taken from the folder),
+// --check and --zeros, and any number of folders to work in, answers --help
+// and --version (and /? on Windows), and refuses anything else, and options
+// that do not go together, before it reads or touches anything.
 #pragma once
 
 #include <string>
@@ -36,7 +36,9 @@ struct Arguments {
     bool check = false;      // --check: is each folder ready for the judge? nothing changes
     // The folders to work in, in the order given; none: the current one.
     std::vector<FolderArgument> folders;
-    std::string refused; // the first argument that was refused
+    // The first argument that was refused; for two options that do not go
+    // together, both as typed, which why_refused names.
+    std::string refused;
 };
 
 // Returns what the arguments ask for; windows says whether /? is help.

@@ -109,6 +109,16 @@ INSTANTIATE_TEST_SUITE_P(
                      "ren: unexpected argument '-nx'"},
         ArgumentCase{"an option after the end of options", "-- -n", Where::both, 2, "",
                      "ren: '-n' is not a folder to work in (No such file or directory)"},
+        // Options that do not go together are named as typed, and the
+        // folder is not looked at.
+        ArgumentCase{"a check and a long preview", "--check --dry-run nosuch", Where::both, 2, "",
+                     "ren: --check does not go with --dry-run\n"
+                     "Try '{ren} --help' for more information.\n"},
+        ArgumentCase{"an undo and the count offered", "-u -a", Where::both, 2, "",
+                     "ren: -u does not go with -a\n"
+                     "Try '{ren} --help' for more information.\n"},
+        ArgumentCase{"each file of a check", "-v --check", Where::both, 2, "",
+                     "ren: -v does not go with --check\n"},
         ArgumentCase{"slash question mark natively", "'/?'", Where::native, 2, "",
                      "ren: '/?' is not a folder to work in (No such file or directory); the count "
                      "comes on standard input, as in: echo 12 | ren FOLDER; nothing was changed\n"},

@@ -110,12 +110,62 @@ INSTANTIATE_TEST_SUITE_P(
         ArgumentCase{"a check of folders", {"--check", "a", "b"}, false, Request::rename, "", false, false, {{"a", 2}, {"b", 3}}, false, false, true},
         ArgumentCase{"a check with leading zeros", {"--zeros", "--check"}, false, Request::rename, "", false, false, {}, false, false, true, true},
         ArgumentCase{"leading zeros with the count offered", {"-a", "--zeros"}, false, Request::rename, "", false, false, {}, false, true, false, true},
-        ArgumentCase{"a check and an undo", {"--check", "-u"}, false, Request::refused, "--undo"},
-        ArgumentCase{"a check and the count offered", {"-a", "--check"}, false, Request::refused, "--auto"},
-        ArgumentCase{"a check and a preview", {"--check", "-n"}, false, Request::refused, "-n"},
+        ArgumentCase{"an undo with leading zeros", {"--zeros", "-u"}, false, Request::rename, "", false, false, {}, true, false, false, true},
+        ArgumentCase{"a preview of each file of an undo with leading zeros", {"-uvn", "--zeros"}, false, Request::rename, "", true, true, {}, true, false, false, true},
+        ArgumentCase{"a preview of each file with the count offered", {"--auto", "-nv"}, false, Request::rename, "", true, true, {}, false, true},
+        ArgumentCase{"an option twice in both spellings", {"-n", "--dry-run", "-nn"}, false, Request::rename, "", true},
         ArgumentCase{"a folder and an unknown option", {"a", "-x"}, false, Request::refused, "-x"},
         ArgumentCase{"a folder and help", {"a", "--help"}, false, Request::refused, "--help"},
         ArgumentCase{"slash question mark and a folder on Windows", {"/?", "a"}, true, Request::refused, "a"}),
+    ByTitle());
+// clang-format on
+
+// Options that do not go together are refused before anything else is
+// read, naming both in the order and the spelling typed. An undo reads no
+// count, so the count offered (-a) means nothing to it; a check reads no
+// count, changes nothing and prints no line a file.
+struct ConflictCase {
+    const char* title;
+    std::vector<const char*> arguments;
+    const char* line; // why_refused's words
+};
+
+void PrintTo(const ConflictCase& c, std::ostream* os)
+{
+    for (const char* argument : c.arguments) {
+        *os << argument << ' ';
+    }
+}
+
+class Conflicts : public testing::TestWithParam<ConflictCase> {};
+
+TEST_P(Conflicts, AreRefusedByTheSpellingsTyped)
+{
+    const ConflictCase& c = GetParam();
+    std::vector<const char*> argv{"ren"};
+    argv.insert(argv.end(), c.arguments.begin(), c.arguments.end());
+    const Arguments read = read_arguments(static_cast<int>(argv.size()), argv.data(), false);
+    EXPECT_EQ(read.request, Request::refused);
+    EXPECT_EQ(why_refused(read.refused, "ren"), c.line);
+    EXPECT_TRUE(read.folders.empty());
+    EXPECT_FALSE(read.check || read.undo || read.auto_count || read.dry_run || read.verbose);
+}
+
+// clang-format off
+INSTANTIATE_TEST_SUITE_P(
+    Arguments, Conflicts,
+    testing::Values(
+        ConflictCase{"a check and a long preview", {"--check", "--dry-run"}, "--check does not go with --dry-run"},
+        ConflictCase{"a check and a short preview", {"--check", "-n"}, "--check does not go with -n"},
+        ConflictCase{"a check and a short undo", {"--check", "-u", "a"}, "--check does not go with -u"},
+        ConflictCase{"a long count offered and a check", {"--auto", "--check"}, "--auto does not go with --check"},
+        ConflictCase{"a check and each file", {"a", "--check", "--verbose"}, "--check does not go with --verbose"},
+        ConflictCase{"an undo and the count offered", {"-u", "-a"}, "-u does not go with -a"},
+        ConflictCase{"letters joined of the count offered and an undo", {"-vau"}, "-a does not go with -u"},
+        ConflictCase{"joined letters and a check", {"-nv", "--zeros", "--check"}, "-n does not go with --check"},
+        // Every other argument is judged first: a folder and an unknown
+        // option are no conflict to name.
+        ConflictCase{"a conflict and an unknown option", {"--check", "-n", "-x"}, "unexpected argument '-x': ren takes the options -n, -v, -u, -a, --check and --zeros, or -h, --help or --version alone, and the folders to work in, and reads the count from standard input, as in: echo 12 | ren"}),
     ByTitle());
 // clang-format on
 
@@ -128,7 +178,13 @@ TEST(Usage, SaysHowTheCountComesAndWhatEachStatusMeans)
          {"Usage: ren [-n] [-v] [--zeros] [--] [FOLDER...] < COUNT...", "-n, --dry-run",
           "-v, --verbose", "echo 12 | ren\n", "  0 ", "  1 ", "  2 ", "  130 ", "man ren",
           "ren -h | --help | --version", "143 by SIGTERM", "a .info that cannot be written",
-          "an argument refused"}) {
+          "an argument refused", "ren --undo [-n] [-v] [--zeros] [--] [FOLDER...]\n",
+          "ren --check [--zeros] [--] [FOLDER...]\n",
+          "  -n, --dry-run  print what the run would do (.info, each command, each\n"
+          "                 file left out or bound to fail) and change nothing\n",
+          "  --zeros        take an old name whose number has leading zeros\n"
+          "                 (test02.in) as that pair's; the undo gives plain names\n"
+          "  --             the end of the options: FOLDER may then start with -\n\n"}) {
         EXPECT_NE(usage.find(part), std::string::npos) << part;
     }
     const std::string windows = usage_text(".\\renumber.exe", true);
