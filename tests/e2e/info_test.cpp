@@ -329,3 +329,33 @@ INSTANTIATE_TEST_SUITE_P(
     ByTitle());
 
 } // namespace
+
+namespace {
+
+// Root may replace a read-only file, and natively the run does, keeping its
+// permission bits; Windows' read-only attribute refuses it for every user.
+TEST_F(RenRun, AReadOnlyInfoFileIsReplacedByRootNativelyAlone)
+{
+    if (!skip_unless(geteuid() == 0, "this case runs the program as root")) {
+        return;
+    }
+    write_pairs(2);
+    write(".info", "old info");
+    fs::permissions(folder_ / ".info", read_only);
+    const Folder before = folder();
+    const RunResult result = run("2");
+    if (on_windows()) {
+        EXPECT_EQ(result.status, 2);
+        EXPECT_EQ(program_lines(result),
+                  (std::vector<std::string>{
+                      "ren: could not create the info file .info: it is read-only; make it "
+                      "writable, or remove it; no file was renamed"}));
+        EXPECT_EQ(folder(), before);
+        return;
+    }
+    EXPECT_EQ(result.status, 0) << result.errors;
+    EXPECT_EQ(read_file(folder_ / ".info"), info_text("2"));
+    EXPECT_EQ(fs::status(folder_ / ".info").permissions() & fs::perms::all, read_only);
+}
+
+} // namespace
