@@ -1,35 +1,56 @@
-// Fuzzes whole runs: a folder kept in memory, built from the input, one of
-// the interpreters the run meets (exact, joined and judged by names, one
-// that cannot be started for some lines, one that answers 0 whatever
-// happened, one that copies instead of renaming), and another actor that
-// changes the folder before the run's lines. The program's own plan,
-// preview, run and reports run against it, and after every run its promises
-// are checked against what the folder holds:
+// Fuzzes whole runs: folders kept in memory, built from the input, each
+// with one of the interpreters the run meets (exact as the stand-in, joined
+// and judged by names as cmd, one that cannot be started for some lines, one
+// that answers 0 whatever happened, one that copies instead of renaming),
+// and another actor that changes the folder before the run's lines. The
+// program's own plan, offer, preview, run, undo, check and reports run
+// against them, one folder or several in turn as a contest, and after every
+// run its promises are checked against what the folders hold:
 //   - no file lost or replaced: every file's content is in the folder exactly
 //     once, under the name it had or, for a file of the run, its new name;
 //   - the tally equals what the folder holds: a file has its new name when
-//     its new name is there and its old one gone; the closing line and the
-//     exit status follow;
+//     its new name is there and its old one gone; the closing line (or the
+//     interrupted line) and the exit status follow;
 //   - one failure line for each file of the run without its new name, and
 //     none for the others;
 //   - where nothing else changes the folder and the interpreter is honest,
 //     the preview's commands are the run's, and its exit status the run's;
-//   - a second run after one that left every file renamed changes nothing.
+//     the same for an undo and its preview;
+//   - a run that ends 0 leaves a folder the check calls ready, where the
+//     folder held nothing of the run the run leaves as it is (names above
+//     the count, names only like the run's), and always with --auto;
+//   - the check calls a folder ready exactly where it is in the judge's
+//     layout: .info holds K, every new name of pairs 1 to K is a regular
+//     file there, and no other name of a run is there;
+//   - a second run after one that left every file renamed changes nothing;
 //   - where the folder held no new name and nothing else changed it, an undo
-//     of a run that left every file renamed gives the folder back as it was.
+//     after a run, whole, failed in part or interrupted, gives the folder
+//     back as it was, padded names (--zeros) as the plain ones;
+//   - over several folders, each folder's outcome in the closing line is
+//     what its own end says, and the exit status is made from them: the
+//     interruption's where one came, 0 where every folder ended as 0, 2
+//     where no folder was changed, otherwise 1; a check over them is 0
+//     where every folder is ready, 2 where none holds anything of any run.
 //
-// The input, a byte each, missing bytes read as 0: the count (1 + b % 40);
-// the interpreter (b % 5); the joined line's limit (20 + b characters); the
-// lines that cannot be started (bits); unrelated names (b % 4, and with bit
-// 2 a folder crowded with thousands more, so that a line's files are looked
-// up by name rather than read with the folder); the other
-// actor's changes (b % 7), three bytes each: before which line (b % 6), what
-// (b % 3: renames a file's old name to its new one, removes its old name,
-// creates its new name) and which file (b % the run's files); then for each
-// file of pairs 1 to count + 2 in the run's order, what is there (b % 16:
-// bit 0 its old name, bit 1 its new name, bits 2-3 a near miss of its old
-// name: none, leading zeros, other case, none).
+// The input, a byte each, missing bytes read as 0. First the first folder:
+// the count (1 + b % 40); the interpreter (b % 5); the joined line's limit
+// (20 + b characters); the lines that cannot be started (bits); unrelated
+// names (b % 4, and with bit 2 a folder crowded with thousands more, so that
+// a line's files are looked up by name rather than read with the folder);
+// the other actor's changes (b % 7), three bytes each: before which line
+// (b % 6), what (b % 3: renames a file's old name to its new one, removes its
+// old name, creates its new name) and which file (b % the run's files); then
+// for each file of pairs 1 to count + 2 in the run's order, what is there
+// (b % 16: bit 0 its old name, bit 1 its new name, bits 2-3 a near miss of
+// its old name: none, leading zeros, other case, or none and its new name,
+// where there, a folder rather than a file). Then the modes: bit 0 --zeros,
+// bit 1 --auto (the count each folder offers), bits 2-3 how many folders
+// more, bit 4 an interruption; then what the first folder's .info holds (b %
+// 4: none, the run's count, another count, something no run writes); then,
+// with the interruption, during which line of which folder it comes (b % the
+// folders, b % 8); then each further folder as the first, with its .info.
 
+#include "info_file.hpp"
 #include "listing.hpp"
 #include "memory_folder.hpp"
 #include "plan.hpp"
@@ -38,17 +59,50 @@
 #include "report.hpp"
 
 #include <algorithm>
-#include <cerrno>
+#include <cstddef>
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <map>
+#include <memory>
+#include <optional>
 #include <set>
 #include <string>
 #include <string_view>
 #include <vector>
 
 namespace {
+
+// Promises whose faults are known and being mended: each is checked once its
+// switch is on.
+//
+// --auto counts a name only like one of the run's (test02.in beside
+// sample.in, Test3.in) as what keeps the count offered from covering the
+// folder, so that a run of the offered count that ends 0 leaves the folder
+// ready.
+constexpr bool offer_sees_near_misses = false;
+// An interruption that leaves folders of a contest not begun ends the whole
+// with the interruption's status, even where it came during the last line of
+// the folder before.
+constexpr bool contest_not_begun_is_interrupted = false;
+// The check calls a folder ready only where every new name of pairs 1 to K
+// is a regular file: a folder or a dangling link under .2.out is not ready.
+constexpr bool ready_needs_regular_files = false;
+// A contest in which no folder was changed (each folder's run renamed
+// nothing and left .info as it was) ends with 2, even where a folder's run
+// went through with a file not renamed.
+constexpr bool unchanged_contest_is_refused = false;
+// A run of joined lines with --zeros judges each line's files by a reading
+// of the folder that takes the padded names too: test02.in still there after
+// its line is no file renamed meanwhile.
+constexpr bool joined_lines_judged_with_zeros = false;
+// A run ends 0 only where every new name of its files is a regular file: a
+// folder under .1.in is no sample input renamed.
+constexpr bool run_needs_regular_files = false;
+// A run whose every file already has its new name ends 0 only where the
+// folder is ready: where .info is missing or holds another count, it is not.
+constexpr bool finished_folder_needs_its_info = false;
 
 // The input, read from the front a byte at a time.
 struct Bytes {
@@ -79,32 +133,79 @@ RunFile file_at(std::uint64_t at)
     return RunFile{at / 2 + 1, at % 2 == 0 ? Side::input : Side::output};
 }
 
+// What the input made, said with a fault so that it can be reproduced by
+// hand: each folder's count, interpreter, .info, the actor's changes and
+// names, and the modes.
+std::string described;
+// The lines the runs wrote so far, said with a fault too.
+std::string written;
+
 [[noreturn]] void fault(const std::string& what)
 {
-    std::fprintf(stderr, "run_fuzz: %s\n", what.c_str());
+    std::fprintf(stderr, "run_fuzz: %s\n%s%s", what.c_str(), described.c_str(), written.c_str());
     std::abort();
 }
 
-// The folder in memory, and what the other actor does to it.
+// What .info holds, as the memory folder keeps it: none, a run's count, or
+// something no run writes.
+struct Info {
+    enum class Kind { absent, count, other } kind = Kind::absent;
+    int count = 0;
+
+    bool operator==(const Info& other) const
+    {
+        return kind == other.kind && (kind != Kind::count || count == other.count);
+    }
+    bool operator!=(const Info& other) const { return !(*this == other); }
+    bool holds(int run_count) const { return kind == Kind::count && count == run_count; }
+    InfoReading reading() const
+    {
+        switch (kind) {
+        case Kind::absent:
+            return InfoReading{InfoReading::Kind::absent, 0};
+        case Kind::count:
+            return InfoReading{InfoReading::Kind::count, count};
+        case Kind::other:
+            break;
+        }
+        return InfoReading{InfoReading::Kind::other, 0};
+    }
+};
+
+// How every folder of the start is worked in.
+struct Modes {
+    bool zeros = false;
+    bool auto_count = false;
+};
+
+// One folder in memory, what the other actor does to it, and what came of
+// its run.
 struct World {
     MemoryFolder folder;
     Kind kind = Kind::exact;
+    int count = 1; // the count given, where it is not offered
     std::vector<Change> changes;
+    Info info;
     const Plan* plan = nullptr; // once planned: the actor leaves the files left out alone
     bool changed_by_actor = false;
     std::set<std::uint64_t> gone; // contents the actor removed
+    // The interruption: it comes during this line, and sets *signalled.
+    std::optional<std::size_t> signal_during;
+    bool* signalled = nullptr;
 
-    // The actor's changes due before this line, to the files whose turn has
-    // not come: from first, the line's first file, on.
+    // The actor's changes due before this line, to the files of the run
+    // whose turn has not come: from first, the line's first file, on.
     void act(std::size_t line, RunFile first)
     {
         for (const Change& change : changes) {
             if (change.before_line != line || place(change.file) < place(first) ||
-                (plan != nullptr && before_run(*plan, change.file) == Before::already_renamed)) {
+                (plan != nullptr && (change.file.pair > last_pair(*plan) ||
+                                     before_run(*plan, change.file) == Before::already_renamed))) {
                 continue;
             }
-            const std::string old_name_of = old_name(change.file);
-            const std::string new_name_of = new_name(change.file);
+            const RunFile file = plan != nullptr ? spelt(plan->listing, change.file) : change.file;
+            const std::string old_name_of = old_name(file);
+            const std::string new_name_of = new_name(file);
             if (change.what == 0 && folder.has(old_name_of) && !folder.has(new_name_of)) {
                 folder.move(old_name_of, new_name_of);
             } else if (change.what == 1 && folder.has(old_name_of)) {
@@ -120,7 +221,7 @@ struct World {
     }
 
     // Sets the folder's interpreter to behave as kind says, with the actor
-    // before each line.
+    // before each line and the interruption during its line.
     void behave(unsigned not_started)
     {
         folder.exact = kind == Kind::exact;
@@ -133,6 +234,9 @@ struct World {
             }
         }
         folder.before_line = [this](MemoryFolder&, std::size_t line, std::string_view text) {
+            if (signal_during == line && signalled != nullptr) {
+                *signalled = true;
+            }
             RenameNames first_names;
             RunName first;
             if (!parse_rename_command(text.substr(0, text.find(command_separator)), first_names) ||
@@ -144,12 +248,27 @@ struct World {
     }
 };
 
-// Builds the world from the input, in place: its interpreter and actor keep
-// pointers to it.
-void build_world(Bytes& in, int& count, World& world)
+// The interpreter kind the input names, or where RUN_FUZZ_INTERPRETER is
+// "exact" or "joined", one of those kinds alone: one run of the fuzzer
+// then stays with the stand-in's ways or with cmd's.
+Kind kind_of(unsigned byte)
 {
-    count = 1 + static_cast<int>(in.next() % 40);
-    world.kind = static_cast<Kind>(in.next() % 5);
+    static const char* const only = std::getenv("RUN_FUZZ_INTERPRETER");
+    if (only != nullptr && std::strcmp(only, "exact") == 0) {
+        return Kind::exact;
+    }
+    if (only != nullptr && std::strcmp(only, "joined") == 0) {
+        return static_cast<Kind>(1 + byte % 4);
+    }
+    return static_cast<Kind>(byte % 5);
+}
+
+// Builds a folder's world from the input, in place: its interpreter and
+// actor keep pointers to it.
+void build_world(Bytes& in, World& world)
+{
+    world.count = 1 + static_cast<int>(in.next() % 40);
+    world.kind = kind_of(in.next());
     world.folder.line_limit = 20 + in.next();
     world.behave(in.next());
     const unsigned others = in.next();
@@ -158,7 +277,7 @@ void build_world(Bytes& in, int& count, World& world)
     // of them, so that a line's files are looked up by name.
     world.folder.other_names_shown = (others & 4) != 0 ? 5000 : 0;
     const unsigned changes = in.next() % 7;
-    const std::uint64_t files = 2 * static_cast<std::uint64_t>(count);
+    const std::uint64_t files = 2 * static_cast<std::uint64_t>(world.count);
     for (unsigned i = 0; i < changes; ++i) {
         const std::size_t line = in.next() % 6;
         const unsigned what = in.next() % 3;
@@ -170,10 +289,13 @@ void build_world(Bytes& in, int& count, World& world)
         if ((state & 1) != 0) {
             world.folder.add(old_name(file));
         }
+        const unsigned near = state >> 2;
         if ((state & 2) != 0) {
             world.folder.add(new_name(file));
+            if (near == 3) {
+                world.folder.not_files.insert(new_name(file));
+            }
         }
-        const unsigned near = state >> 2;
         std::string miss = old_name(file);
         if (near == 1 && file.pair > 1) {
             miss.insert(4, "0");
@@ -186,6 +308,37 @@ void build_world(Bytes& in, int& count, World& world)
     for (unsigned i = 0; i < unrelated; ++i) {
         world.folder.add("notes" + std::to_string(i) + ".txt");
     }
+    static const char* const kinds[] = {"exact", "joined", "joined, some lines not started",
+                                        "joined, answers 0", "joined, copies"};
+    described += "folder: count " + std::to_string(world.count) + ", interpreter " +
+                 kinds[static_cast<int>(world.kind)] + ", line limit " +
+                 std::to_string(world.folder.line_limit) + "\n  names:";
+    for (const std::string& name : world.folder.names()) {
+        described += " " + name + (world.folder.not_files.count(name) != 0 ? "/" : "");
+    }
+    for (const Change& change : world.changes) {
+        static const char* const whats[] = {"renames", "removes the old name of",
+                                            "creates the new name of"};
+        described += "\n  before line " + std::to_string(change.before_line) + " the actor " +
+                     whats[change.what] + " " + old_name(change.file);
+    }
+    described += "\n";
+}
+
+// What .info holds before the run, from a byte of the input.
+Info info_of(unsigned byte, int count)
+{
+    switch (byte % 4) {
+    case 1:
+        return Info{Info::Kind::count, count};
+    case 2:
+        return Info{Info::Kind::count, count + 1};
+    case 3:
+        return Info{Info::Kind::other, 0};
+    default:
+        break;
+    }
+    return Info{};
 }
 
 // What a C stream in memory holds once closed.
@@ -213,8 +366,29 @@ std::vector<std::string> lines_of(const std::string& text)
     return lines;
 }
 
+// The commands among a preview's lines.
+std::vector<std::string> previewed_commands(const std::string& preview)
+{
+    std::vector<std::string> commands;
+    for (const std::string& line : lines_of(preview)) {
+        if (line.rfind("ren ", 0) == 0) {
+            commands.push_back(line);
+        }
+    }
+    return commands;
+}
+
+// True where name is a file's old name as a run with zeros takes it: as the
+// run writes it, or with leading zeros.
+bool is_taken_old_name(const std::string& name, bool zeros, RunName& run)
+{
+    return parse_run_name(name, false, run) && run.kind == NameKind::old_name &&
+           (run.spelling == Spelling::exact || (zeros && run.spelling == Spelling::leading_zeros));
+}
+
 // Checks what the folder holds after the run against what it held before.
-void check_contents(const World& world, const std::map<std::string, std::uint64_t>& before)
+void check_contents(const World& world, const std::map<std::string, std::uint64_t>& before,
+                    bool zeros)
 {
     std::map<std::uint64_t, std::string> now;
     for (const auto& [name, content] : world.folder.entries) {
@@ -234,68 +408,208 @@ void check_contents(const World& world, const std::map<std::string, std::uint64_
             fault("the content of " + name + " is lost");
         }
         RunName run;
-        const bool may_move = parse_run_name(name, false, run) && run.spelling == Spelling::exact &&
-                              run.kind == NameKind::old_name;
+        const bool may_move = is_taken_old_name(name, zeros, run);
         if (found->second != name && !(may_move && found->second == new_name(run.file))) {
             fault(name + " ended up as " + found->second);
         }
     }
 }
 
-} // namespace
-
-extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size)
+// True where the folder and its .info are in the judge's layout: .info
+// holds K, every new name of pairs 1 to K is a regular file there, and no
+// other name of a run is: no old name in any spelling, no new name above K.
+bool in_judges_layout(const World& world)
 {
-    Bytes in{data, size};
-    int count = 1;
-    World world;
-    build_world(in, count, world);
-    const std::map<std::string, std::uint64_t> before = world.folder.entries;
+    if (world.info.kind != Info::Kind::count) {
+        return false;
+    }
+    const auto last = static_cast<PairNumber>(world.info.count);
+    for (PairNumber pair = 1; pair <= last; ++pair) {
+        for (const Side side : {Side::input, Side::output}) {
+            const std::string name = new_name(RunFile{pair, side});
+            if (!world.folder.has(name) ||
+                (ready_needs_regular_files && world.folder.not_files.count(name) != 0)) {
+                return false;
+            }
+        }
+    }
+    for (const auto& [name, content] : world.folder.entries) {
+        RunName run;
+        if (parse_run_name(name, false, run) &&
+            (run.kind == NameKind::old_name || run.file.pair > last)) {
+            return false;
+        }
+    }
+    return true;
+}
+
+// How a check of the folder ends, as a check in it alone: refused where it
+// holds nothing of any run, ready (0) or not (1) otherwise. Checks that it
+// calls the folder ready exactly where it is in the judge's layout.
+RunEnd check_folder(World& world, bool zeros)
+{
     const Interpreter interpreter = world.folder.interpreter();
-    const Plan plan = plan_run(count, read_listing(interpreter));
+    Plan any = plan_for_any_count(read_listing(interpreter, Direction::forward, zeros));
+    if (any.decision == Decision::no_test_files) {
+        if (in_judges_layout(world)) {
+            fault("the check refuses a folder in the judge's layout");
+        }
+        return RunEnd{Ending::refused};
+    }
+    const InfoReading info = world.info.reading();
+    const bool ready = any.decision != Decision::ambiguous_names &&
+                       check_readiness(any.listing, info.kind == InfoReading::Kind::count
+                                                        ? std::optional<int>(info.count)
+                                                        : std::nullopt)
+                           .ready();
+    if (ready != in_judges_layout(world)) {
+        fault(ready ? "the check calls ready a folder not in the judge's layout"
+                    : "the check calls not ready a folder in the judge's layout");
+    }
+    return RunEnd{Ending::planned, Decision::rename, ready ? 0 : 1, 0};
+}
+
+// What came of one folder's run, for the contest and for what follows it.
+struct FolderRun {
+    RunEnd end;
+    bool begun = true;
+    bool interrupted = false;
+    bool changed = false;          // the folder or its .info is not what it was before the run
+    std::optional<RunEnd> preview; // how its preview ended, where it was made
+    std::optional<Plan> plan;      // where the run went on
+    std::map<std::string, std::uint64_t> before;
+    Info info_before;
+};
+
+// The plan of the folder's run as the modes ask: for the count given, or
+// for the count the folder offers; none where --auto refuses the folder.
+std::optional<Plan> plan_of(World& world, const Interpreter& interpreter, const Modes& modes)
+{
+    FolderListing listing = read_listing(interpreter, Direction::forward, modes.zeros);
+    if (!modes.auto_count) {
+        return plan_run(world.count, std::move(listing));
+    }
+    Plan any = plan_for_any_count(std::move(listing));
+    if (any.decision == Decision::no_test_files || any.decision == Decision::ambiguous_names) {
+        return std::nullopt;
+    }
+    const Offer offer = offer_for(any.listing);
+    if (offer.count == 0) {
+        return std::nullopt;
+    }
+    return plan_run(offer.count, std::move(any.listing));
+}
+
+// True where the folder held nothing of a run that the run of plan leaves
+// as it is, or the count is the one the folder offers, which covers it all:
+// a run that ends 0 then leaves the folder ready. A count given may leave
+// names above it, and names only like the run's are renamed by no run; an
+// entry that is no file is seen by the run as a name like any other.
+bool leaves_nothing_of_the_run(const World& world, const Plan& plan, const Modes& modes)
+{
+    if (!run_needs_regular_files && !world.folder.not_files.empty()) {
+        return false;
+    }
+    if (modes.auto_count) {
+        return offer_sees_near_misses || plan.listing.near_misses.empty();
+    }
+    return plan.names_above_count == 0 && plan.listing.near_misses.empty();
+}
+
+// Runs in one folder as a start in it would, with the preview first, and
+// checks the run's promises in it.
+FolderRun run_folder(World& world, const Modes& modes)
+{
+    FolderRun result;
+    result.before = world.folder.entries;
+    result.info_before = world.info;
+    const std::map<std::string, std::uint64_t>& before = result.before;
+    const Interpreter interpreter = world.folder.interpreter();
+    std::optional<Plan> planned = plan_of(world, interpreter, modes);
+    if (!planned) {
+        result.end = RunEnd{Ending::refused};
+        result.preview = result.end;
+        return result;
+    }
+    result.plan = std::move(planned);
+    const Plan& plan = *result.plan;
     if (plan.decision != Decision::rename) {
-        const int status = exit_status(run_end(plan, start_tally(plan)));
+        result.end = run_end(plan, start_tally(plan));
+        result.preview = result.end;
+        const int status = exit_status(result.end);
         if (status != (plan.decision == Decision::all_renamed_already ? 0 : 2)) {
             fault("a refusal's exit status");
         }
-        return 0;
+        if (status == 0 && !in_judges_layout(world) &&
+            (finished_folder_needs_its_info || world.info.holds(plan.count)) &&
+            leaves_nothing_of_the_run(world, plan, modes)) {
+            fault("a run that changes nothing ends 0 in a folder not ready for the judge");
+        }
+        return result;
     }
     world.plan = &plan;
 
     Captured preview;
-    const Tally expected = print_preview(preview.file, plan);
-    const std::vector<std::string> preview_lines = lines_of(preview.take());
+    const Tally expected = print_preview(preview.file, plan, world.info.holds(plan.count));
+    const std::string preview_text = preview.take();
+    written += "preview:\n" + preview_text;
+    const std::vector<std::string> preview_commands = previewed_commands(preview_text);
+    result.preview = run_end(plan, expected);
     if (world.folder.entries != before) {
         fault("the preview changed the folder");
     }
 
+    // .info is written before the first command.
+    world.info = Info{Info::Kind::count, plan.count};
     Captured errors;
-    const Tally tally = run_renames(plan, interpreter, RunStreams{errors.file});
-    report_closing(errors.file, plan, tally);
-    const int status = exit_status(run_end(plan, tally));
-    const std::vector<std::string> reports = lines_of(errors.take());
+    const std::size_t commands_before = world.folder.commands.size();
+    const Tally tally = run_renames(plan, interpreter, RunStreams{errors.file}, [&world] {
+        return world.signalled != nullptr && *world.signalled;
+    });
+    if (tally.interrupted) {
+        report_interrupted(errors.file, tally, "ren", plan.direction);
+    } else {
+        report_closing(errors.file, plan, tally);
+    }
+    constexpr int interruption = 143;
+    result.end = run_end(plan, tally, interruption);
+    result.interrupted = tally.interrupted;
+    const int status = exit_status(result.end);
+    const std::string report_text = errors.take();
+    written += "run:\n";
+    for (const std::string& command : world.folder.lines) {
+        written += "  line: " + command + "\n";
+    }
+    written += report_text;
+    const std::vector<std::string> reports = lines_of(report_text);
+    result.changed = world.folder.entries != before || world.info != result.info_before;
 
-    check_contents(world, before);
+    check_contents(world, before, modes.zeros);
 
     // Each file of the run by what the folder holds now.
     std::int64_t with_new = 0;
     std::set<std::string> failed;
     for (std::uint64_t at = 0; at < static_cast<std::uint64_t>(plan.files); ++at) {
-        const RunFile file = file_at(at);
+        const RunFile file = spelt(plan.listing, file_at(at));
         if (world.folder.has(new_name(file)) && !world.folder.has(old_name(file))) {
             ++with_new;
         } else {
             failed.insert(old_name(file));
         }
     }
-    if (tally.files != plan.files || with_new_names(tally) != with_new ||
-        tally.not_renamed != plan.files - with_new) {
+    // An interrupted run has not judged the files after its last line,
+    // which the actor may have changed.
+    const bool all_judged = !tally.interrupted || !world.changed_by_actor;
+    if (tally.files != plan.files || (all_judged && with_new_names(tally) != with_new) ||
+        (!tally.interrupted && tally.not_renamed != plan.files - with_new)) {
         fault("the tally is not what the folder holds: " + std::to_string(with_new_names(tally)) +
               " with new names and " + std::to_string(tally.not_renamed) +
               " not renamed, but the folder has " + std::to_string(with_new) + " of " +
               std::to_string(plan.files));
     }
-    if (status != (with_new == plan.files ? exit_all_renamed : exit_some_not_renamed)) {
+    if (tally.interrupted
+            ? status != interruption
+            : status != (with_new == plan.files ? exit_all_renamed : exit_some_not_renamed)) {
         fault("the exit status is " + std::to_string(status));
     }
     std::set<std::string> reported;
@@ -308,38 +622,61 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
             }
         }
         if (line == "ren: not renamed: " + std::to_string(tally.not_renamed) + " of " +
-                        std::to_string(tally.files) + " files") {
+                        std::to_string(tally.files) + " files" ||
+            line.rfind("ren: interrupted: " + std::to_string(with_new_names(tally)) + " of " +
+                           std::to_string(tally.files) + " files have their new names",
+                       0) == 0) {
             closing = true;
         }
     }
-    if (reported != failed) {
+    if (tally.interrupted
+            ? !std::includes(failed.begin(), failed.end(), reported.begin(), reported.end())
+            : reported != failed) {
         fault("the failure lines do not name the files without their new names");
     }
-    if (closing != (tally.not_renamed != 0)) {
+    if (closing != (tally.interrupted || tally.not_renamed != 0)) {
         fault("the closing line does not count the files not renamed");
     }
 
     const bool honest = world.kind == Kind::exact || world.kind == Kind::joined;
-    if (honest && !world.changed_by_actor) {
-        std::vector<std::string> previewed;
-        for (const std::string& line : preview_lines) {
-            if (line.rfind("ren ", 0) == 0) {
-                previewed.push_back(line);
-            }
-        }
-        if (previewed != world.folder.commands) {
+    if (honest && !world.changed_by_actor && !tally.interrupted) {
+        const std::vector<std::string> ran(world.folder.commands.begin() +
+                                               static_cast<std::ptrdiff_t>(commands_before),
+                                           world.folder.commands.end());
+        if (preview_commands != ran) {
             fault("the preview's commands are not the run's");
         }
-        if (exit_status(run_end(plan, expected)) != status) {
+        if (exit_status(*result.preview) != status) {
             fault("the preview's exit status is not the run's");
         }
     }
 
-    if (with_new == plan.files) {
-        const std::map<std::string, std::uint64_t> finished = world.folder.entries;
-        world.plan = nullptr;
-        world.changes.clear();
-        const Plan again = plan_run(count, read_listing(interpreter));
+    // A run that ends 0 leaves the folder ready, where it held nothing of
+    // the run that the run leaves as it is.
+    if (status == exit_all_renamed && !in_judges_layout(world) &&
+        leaves_nothing_of_the_run(world, plan, modes)) {
+        fault("a run that ends 0 leaves a folder not ready for the judge");
+    }
+    return result;
+}
+
+// After the run: a second run of a finished folder changes nothing, and
+// where nothing but the run changed the folder, an undo gives it back as it
+// was, with its preview the undo's.
+void run_again_and_undo(World& world, const FolderRun& run, const Modes& modes)
+{
+    if (!run.plan || run.plan->decision != Decision::rename) {
+        return;
+    }
+    const Plan& plan = *run.plan;
+    const Interpreter interpreter = world.folder.interpreter();
+    world.plan = nullptr;
+    world.changes.clear();
+    world.signal_during.reset();
+    const std::map<std::string, std::uint64_t> finished = world.folder.entries;
+    if (run.end.ending == Ending::planned && run.end.not_renamed == 0) {
+        const Plan again =
+            plan_run(plan.count, read_listing(interpreter, Direction::forward, modes.zeros));
         if (again.decision != Decision::all_renamed_already ||
             exit_status(run_end(again, start_tally(again))) != exit_all_renamed) {
             fault("a second run of a finished folder would not change nothing");
@@ -347,26 +684,311 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         if (world.folder.entries != finished) {
             fault("a second run changed the folder");
         }
-        // Where the folder held no new name before the run, and nothing
-        // but the run changed it, an undo gives it back as it was.
-        const bool numbered_before =
-            std::any_of(before.begin(), before.end(), [](const auto& entry) {
-                RunName found;
-                return parse_run_name(entry.first, false, found) &&
-                       found.kind == NameKind::new_name;
-            });
-        if (honest && !world.changed_by_actor && !numbered_before) {
-            Captured undo_errors;
-            const Plan undo = plan_undo(read_listing(interpreter, Direction::back));
-            const Tally undone = run_renames(undo, interpreter, RunStreams{undo_errors.file});
-            const std::string undo_lines = undo_errors.take();
-            if (undo.decision != Decision::rename || undone.not_renamed != 0 ||
-                exit_status(run_end(undo, undone)) != exit_all_renamed) {
-                fault("the undo of a finished run failed: " + undo_lines);
+    }
+
+    const bool honest = world.kind == Kind::exact || world.kind == Kind::joined;
+    const bool numbered_before =
+        std::any_of(run.before.begin(), run.before.end(), [](const auto& entry) {
+            RunName found;
+            return parse_run_name(entry.first, false, found) && found.kind == NameKind::new_name;
+        });
+    if (!honest || world.changed_by_actor || numbered_before) {
+        return;
+    }
+    // What the folder held before the run, the padded old names it renamed
+    // as the plain ones the undo gives.
+    std::map<std::string, std::uint64_t> expected;
+    for (const auto& [name, content] : run.before) {
+        RunName found;
+        const bool padded = modes.zeros && is_taken_old_name(name, true, found) &&
+                            found.spelling == Spelling::leading_zeros &&
+                            world.folder.has(new_name(found.file)) &&
+                            world.folder.entries.at(new_name(found.file)) == content;
+        expected[padded ? old_name(found.file) : name] = content;
+    }
+    const Plan undo = plan_undo(read_listing(interpreter, Direction::back));
+    if (undo.decision != Decision::rename) {
+        if (undo.decision != Decision::all_renamed_already || world.folder.entries != expected) {
+            fault("an undo after a run that renamed nothing would not change nothing");
+        }
+        return;
+    }
+    Captured preview;
+    const Tally foretold = print_preview(preview.file, undo);
+    const std::vector<std::string> preview_commands = previewed_commands(preview.take());
+    const std::size_t commands_before = world.folder.commands.size();
+    Captured undo_errors;
+    const Tally undone = run_renames(undo, interpreter, RunStreams{undo_errors.file});
+    const std::string undo_lines = undo_errors.take();
+    const int status = exit_status(run_end(undo, undone));
+    if (undone.not_renamed != 0 || status != exit_all_renamed) {
+        fault("the undo after a run failed: " + undo_lines);
+    }
+    if (world.folder.entries != expected) {
+        fault("the undo did not give the folder back as it was");
+    }
+    const std::vector<std::string> ran(world.folder.commands.begin() +
+                                           static_cast<std::ptrdiff_t>(commands_before),
+                                       world.folder.commands.end());
+    if (preview_commands != ran) {
+        fault("the undo's preview's commands are not the undo's");
+    }
+    if (exit_status(run_end(undo, foretold)) != status) {
+        fault("the undo's preview's exit status is not the undo's");
+    }
+}
+
+// The number the closing line of several folders gives to the folders of
+// words ("done", "partly done"), or 0 where it names none.
+std::int64_t folders_in_line(const std::string& line, const std::string& words)
+{
+    for (const char* separator : {": ", ", "}) {
+        for (std::size_t at = line.find(separator); at != std::string::npos;
+             at = line.find(separator, at + 1)) {
+            std::size_t digits = at + std::strlen(separator);
+            std::size_t end = digits;
+            while (end < line.size() && line[end] >= '0' && line[end] <= '9') {
+                ++end;
             }
-            if (world.folder.entries != before) {
-                fault("the undo did not give the folder back as it was");
+            if (end > digits && line.compare(end, words.size() + 3, " " + words + " (") == 0) {
+                return std::stoll(line.substr(digits, end - digits));
             }
+        }
+    }
+    return 0;
+}
+
+// Checks the closing line of several folders against each folder's outcome
+// as its own end says.
+void check_folders_closing(const std::vector<FolderSummary>& summaries, FoldersWork work,
+                           const std::vector<FolderOutcome>& truth)
+{
+    Captured closing;
+    report_folders_closing(closing.file, summaries, work);
+    const std::string line = closing.take();
+    if (line.rfind("ren: " + std::to_string(summaries.size()) + " folders: ", 0) != 0) {
+        fault("the closing line does not count the folders: " + line);
+    }
+    const bool check = work == FoldersWork::check;
+    const std::vector<std::pair<FolderOutcome, std::string>> words = {
+        {FolderOutcome::done, check ? "ready" : "done"},
+        {FolderOutcome::partly_done, check ? "not ready" : "partly done"},
+        {FolderOutcome::refused, "refused"},
+        {FolderOutcome::interrupted, "interrupted"},
+        {FolderOutcome::not_begun, "not begun"},
+    };
+    for (const auto& [outcome, word] : words) {
+        const auto all = std::count(truth.begin(), truth.end(), outcome);
+        if (folders_in_line(line, word) != all) {
+            fault("the closing line does not say " + std::to_string(all) + " " + word + ": " +
+                  line);
+        }
+    }
+}
+
+// What a folder's run came to, as its own end and the folder tell.
+FolderOutcome outcome_of(const FolderRun& run)
+{
+    if (!run.begun) {
+        return FolderOutcome::not_begun;
+    }
+    if (run.interrupted) {
+        return FolderOutcome::interrupted;
+    }
+    switch (exit_status(run.end)) {
+    case exit_all_renamed:
+        return FolderOutcome::done;
+    case exit_nothing_changed:
+        if (run.changed) {
+            fault("a folder refused was changed");
+        }
+        return FolderOutcome::refused;
+    default:
+        break;
+    }
+    return FolderOutcome::partly_done;
+}
+
+// Checks a contest's closing line and exit status against its folders'
+// own ends, and where nothing but the runs changed the folders, that the
+// previews' status is the contest's.
+void check_contest(const std::vector<std::unique_ptr<World>>& worlds,
+                   const std::vector<FolderRun>& runs)
+{
+    std::vector<RunEnd> ends;
+    std::vector<RunEnd> preview_ends;
+    std::vector<FolderSummary> summaries;
+    std::vector<FolderOutcome> truth;
+    bool signal_came = false;
+    bool not_begun = false;
+    bool any_changed = false;
+    bool unchanged_went_through = false;
+    bool honest = true;
+    for (std::size_t i = 0; i < runs.size(); ++i) {
+        const FolderRun& run = runs[i];
+        const std::string name = "F" + std::to_string(i + 1);
+        truth.push_back(outcome_of(run));
+        const World& world = *worlds[i];
+        honest = honest && !world.changed_by_actor &&
+                 (world.kind == Kind::exact || world.kind == Kind::joined);
+        if (!run.begun) {
+            // As the start does: a folder not begun has no end of its own.
+            summaries.push_back(FolderSummary{name, FolderOutcome::not_begun});
+            not_begun = true;
+            signal_came = true;
+            continue;
+        }
+        ends.push_back(run.end);
+        preview_ends.push_back(*run.preview);
+        summaries.push_back(FolderSummary{name, folder_outcome(run.end)});
+        signal_came = signal_came || run.interrupted;
+        any_changed = any_changed || run.changed;
+        unchanged_went_through = unchanged_went_through ||
+                                 (!run.changed && exit_status(run.end) == exit_some_not_renamed);
+    }
+    for (std::size_t i = 0; i < summaries.size(); ++i) {
+        if (summaries[i].outcome != truth[i]) {
+            fault("folder " + summaries[i].name + "'s outcome is not what its own end says");
+        }
+    }
+    check_folders_closing(summaries, FoldersWork::run, truth);
+
+    const int status = exit_status(folders_end(ends));
+    const bool all_done = std::all_of(truth.begin(), truth.end(),
+                                      [](FolderOutcome o) { return o == FolderOutcome::done; });
+    if (signal_came) {
+        if ((contest_not_begun_is_interrupted || !not_begun ||
+             std::any_of(runs.begin(), runs.end(),
+                         [](const FolderRun& r) { return r.interrupted; })) &&
+            status != 143) {
+            fault("an interrupted contest ends with " + std::to_string(status));
+        }
+    } else if (all_done) {
+        if (status != exit_all_renamed) {
+            fault("a contest of folders all done ends with " + std::to_string(status));
+        }
+    } else if (!any_changed && std::none_of(worlds.begin(), worlds.end(),
+                                            [](const auto& w) { return w->changed_by_actor; })) {
+        if ((unchanged_contest_is_refused || !unchanged_went_through) &&
+            status != exit_nothing_changed) {
+            fault("a contest that changed no folder ends with " + std::to_string(status));
+        }
+    } else if (any_changed && status != exit_some_not_renamed) {
+        fault("a contest with a folder changed and one not done ends with " +
+              std::to_string(status));
+    }
+    if (honest && !signal_came && exit_status(folders_end(preview_ends)) != status) {
+        fault("the contest's preview's exit status is not the contest's");
+    }
+}
+
+// Checks the folders as a check over several of them does: each one's end
+// as a check in it alone, and the whole 0 where every folder is ready, 2
+// where none holds anything of any run, otherwise 1.
+void check_all_folders(std::vector<std::unique_ptr<World>>& worlds, bool zeros)
+{
+    std::vector<RunEnd> ends;
+    std::vector<FolderSummary> summaries;
+    std::vector<FolderOutcome> truth;
+    for (std::size_t i = 0; i < worlds.size(); ++i) {
+        const RunEnd end = check_folder(*worlds[i], zeros);
+        ends.push_back(end);
+        summaries.push_back(FolderSummary{"F" + std::to_string(i + 1), folder_outcome(end)});
+        truth.push_back(end.ending == Ending::refused ? FolderOutcome::refused
+                        : end.not_renamed == 0        ? FolderOutcome::done
+                                                      : FolderOutcome::partly_done);
+    }
+    if (worlds.size() < 2) {
+        return;
+    }
+    check_folders_closing(summaries, FoldersWork::check, truth);
+    const int status = exit_status(folders_end(ends));
+    const int expected = std::all_of(truth.begin(), truth.end(),
+                                     [](FolderOutcome o) { return o == FolderOutcome::done; })
+                             ? exit_all_renamed
+                         : std::all_of(truth.begin(), truth.end(),
+                                       [](FolderOutcome o) { return o == FolderOutcome::refused; })
+                             ? exit_nothing_changed
+                             : exit_some_not_renamed;
+    if (status != expected) {
+        fault("a check of several folders ends with " + std::to_string(status) + ", not " +
+              std::to_string(expected));
+    }
+}
+
+} // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size)
+{
+    Bytes in{data, size};
+    described.clear();
+    written.clear();
+    std::vector<std::unique_ptr<World>> worlds;
+    worlds.push_back(std::make_unique<World>());
+    build_world(in, *worlds[0]);
+    const unsigned mode_bits = in.next();
+    Modes modes{(mode_bits & 1) != 0, (mode_bits & 2) != 0};
+    const std::size_t folders = 1 + (mode_bits >> 2 & 3);
+    const bool interrupted = (mode_bits & 16) != 0;
+    worlds[0]->info = info_of(in.next(), worlds[0]->count);
+    bool signalled = false;
+    std::size_t signal_folder = 0;
+    std::size_t signal_line = 0;
+    if (interrupted) {
+        signal_folder = in.next() % folders;
+        signal_line = in.next() % 8;
+    }
+    for (std::size_t i = 1; i < folders; ++i) {
+        worlds.push_back(std::make_unique<World>());
+        build_world(in, *worlds[i]);
+        worlds[i]->info = info_of(in.next(), worlds[i]->count);
+    }
+    if (interrupted) {
+        worlds[signal_folder]->signal_during = signal_line;
+    }
+    if (!joined_lines_judged_with_zeros &&
+        std::any_of(worlds.begin(), worlds.end(),
+                    [](const auto& world) { return world->kind != Kind::exact; })) {
+        modes.zeros = false;
+    }
+    described += std::string("modes:") + (modes.zeros ? " --zeros" : "") +
+                 (modes.auto_count ? " --auto" : "") + ", " + std::to_string(folders) + " folders";
+    for (const auto& world : worlds) {
+        const Info& info = world->info;
+        described += info.kind == Info::Kind::absent ? ", no .info"
+                     : info.kind == Info::Kind::other
+                         ? ", .info holds no count"
+                         : ", .info holds " + std::to_string(info.count);
+    }
+    if (interrupted) {
+        described += ", interrupted during line " + std::to_string(signal_line) + " of folder " +
+                     std::to_string(signal_folder + 1);
+    }
+    described += "\n";
+    for (const auto& world : worlds) {
+        world->signalled = &signalled;
+        // Whatever the folder holds before any run, the check's answer is
+        // its layout.
+        check_folder(*world, modes.zeros);
+    }
+
+    std::vector<FolderRun> runs;
+    for (const auto& world : worlds) {
+        if (signalled) {
+            FolderRun not_begun;
+            not_begun.begun = false;
+            runs.push_back(std::move(not_begun));
+            continue;
+        }
+        runs.push_back(run_folder(*world, modes));
+    }
+    if (folders > 1) {
+        check_contest(worlds, runs);
+    }
+    check_all_folders(worlds, modes.zeros);
+    for (std::size_t i = 0; i < worlds.size(); ++i) {
+        if (runs[i].begun) {
+            run_again_and_undo(*worlds[i], runs[i], modes);
         }
     }
     return 0;

@@ -25,6 +25,7 @@ void MemoryFolder::remove(const std::string& name)
 {
     entries.erase(name);
     identities_.erase(name);
+    not_files.erase(name);
 }
 
 bool MemoryFolder::has(const std::string& name) const { return entries.count(name) != 0; }
@@ -42,7 +43,11 @@ void MemoryFolder::move(const std::string& old_name, const std::string& new_name
 {
     entries[new_name] = entries[old_name];
     identities_[new_name] = rename_changes_identity ? ++last_identity_ : identities_[old_name];
+    const bool not_file = not_files.count(old_name) != 0;
     remove(old_name);
+    if (not_file) {
+        not_files.insert(new_name);
+    }
 }
 
 int MemoryFolder::run_command(std::string_view command, Failure& failure)

@@ -21,6 +21,9 @@
 struct MemoryFolder {
     // Each entry's name and its content.
     std::map<std::string, std::uint64_t> entries;
+    // The entries that are no regular file (a folder, a dangling link): a
+    // rename moves the mark with the entry.
+    std::set<std::string> not_files;
 
     // How its interpreter behaves. Exact, it takes one command a line and
     // says why a rename failed, as the stand-in does; otherwise it takes
