@@ -49,6 +49,8 @@
 // 4: none, the run's count, another count, something no run writes); then,
 // with the interruption, during which line of which folder it comes (b % the
 // folders, b % 8); then each further folder as the first, with its .info.
+// With RUN_FUZZ_INTERPRETER set to "exact" or "joined", every folder's
+// interpreter is of that family alone: the stand-in's or cmd's ways.
 
 #include "info_file.hpp"
 #include "listing.hpp"
@@ -78,9 +80,9 @@ namespace {
 // switch is on.
 //
 // --auto counts a name only like one of the run's (test02.in beside
-// sample.in, Test3.in) as what keeps the count offered from covering the
-// folder, so that a run of the offered count that ends 0 leaves the folder
-// ready.
+// sample.in; Test3.in, above the count or beside test3.in) as what keeps the
+// count offered from covering the folder, so that a run of the offered count
+// that ends 0 leaves the folder ready.
 constexpr bool offer_sees_near_misses = false;
 // An interruption that leaves folders of a contest not begun ends the whole
 // with the interruption's status, even where it came during the last line of
@@ -97,6 +99,12 @@ constexpr bool unchanged_contest_is_refused = false;
 // of the folder that takes the padded names too: test02.in still there after
 // its line is no file renamed meanwhile.
 constexpr bool joined_lines_judged_with_zeros = false;
+
+// Promises the program does not keep today, by its own rules: the run takes
+// a name for its file whatever the entry is, and a run that finds every file
+// renamed changes nothing, .info included. On where that is decided
+// otherwise.
+//
 // A run ends 0 only where every new name of its files is a regular file: a
 // folder under .1.in is no sample input renamed.
 constexpr bool run_needs_regular_files = false;
@@ -660,41 +668,51 @@ FolderRun run_folder(World& world, const Modes& modes)
     return result;
 }
 
-// After the run: a second run of a finished folder changes nothing, and
-// where nothing but the run changed the folder, an undo gives it back as it
-// was, with its preview the undo's.
-void run_again_and_undo(World& world, const FolderRun& run, const Modes& modes)
+// After the run: a second run of a finished folder changes nothing.
+void run_again(World& world, const FolderRun& run, const Modes& modes)
 {
-    if (!run.plan || run.plan->decision != Decision::rename) {
+    if (!run.plan || run.plan->decision != Decision::rename || run.end.ending != Ending::planned ||
+        run.end.not_renamed != 0) {
         return;
     }
-    const Plan& plan = *run.plan;
-    const Interpreter interpreter = world.folder.interpreter();
     world.plan = nullptr;
     world.changes.clear();
     world.signal_during.reset();
+    const Interpreter interpreter = world.folder.interpreter();
     const std::map<std::string, std::uint64_t> finished = world.folder.entries;
-    if (run.end.ending == Ending::planned && run.end.not_renamed == 0) {
-        const Plan again =
-            plan_run(plan.count, read_listing(interpreter, Direction::forward, modes.zeros));
-        if (again.decision != Decision::all_renamed_already ||
-            exit_status(run_end(again, start_tally(again))) != exit_all_renamed) {
-            fault("a second run of a finished folder would not change nothing");
-        }
-        if (world.folder.entries != finished) {
-            fault("a second run changed the folder");
-        }
+    const Plan again =
+        plan_run(run.plan->count, read_listing(interpreter, Direction::forward, modes.zeros));
+    if (again.decision != Decision::all_renamed_already ||
+        exit_status(run_end(again, start_tally(again))) != exit_all_renamed) {
+        fault("a second run of a finished folder would not change nothing");
     }
+    if (world.folder.entries != finished) {
+        fault("a second run changed the folder");
+    }
+}
 
+// Undoes the folder as --undo in it alone would, with its preview first.
+// Where the run went on in a folder that held no new name, nothing but the
+// run changed it and the interpreter is honest, checks that the undo gives
+// it back as it was, padded names as the plain ones, and that its preview's
+// commands and status are the undo's. Returns how it ended, for a contest of
+// undos.
+FolderRun undo_folder(World& world, const FolderRun& run, const Modes& modes)
+{
+    FolderRun result;
+    result.before = world.folder.entries;
+    result.info_before = world.info;
+    world.plan = nullptr;
+    world.changes.clear();
+    world.signal_during.reset();
     const bool honest = world.kind == Kind::exact || world.kind == Kind::joined;
     const bool numbered_before =
         std::any_of(run.before.begin(), run.before.end(), [](const auto& entry) {
             RunName found;
             return parse_run_name(entry.first, false, found) && found.kind == NameKind::new_name;
         });
-    if (!honest || world.changed_by_actor || numbered_before) {
-        return;
-    }
+    const bool compared = honest && !world.changed_by_actor && run.plan &&
+                          run.plan->decision == Decision::rename && !numbered_before;
     // What the folder held before the run, the padded old names it renamed
     // as the plain ones the undo gives.
     std::map<std::string, std::uint64_t> expected;
@@ -706,23 +724,44 @@ void run_again_and_undo(World& world, const FolderRun& run, const Modes& modes)
                             world.folder.entries.at(new_name(found.file)) == content;
         expected[padded ? old_name(found.file) : name] = content;
     }
+    const Interpreter interpreter = world.folder.interpreter();
     const Plan undo = plan_undo(read_listing(interpreter, Direction::back));
     if (undo.decision != Decision::rename) {
-        if (undo.decision != Decision::all_renamed_already || world.folder.entries != expected) {
+        result.end = run_end(undo, start_tally(undo));
+        result.preview = result.end;
+        // Nothing to undo, or, where the run renamed only padded names and
+        // none of them, nothing of a run the undo reads.
+        if (compared && ((undo.decision != Decision::all_renamed_already &&
+                          undo.decision != Decision::no_test_files) ||
+                         world.folder.entries != expected)) {
             fault("an undo after a run that renamed nothing would not change nothing");
         }
-        return;
+        return result;
     }
     Captured preview;
     const Tally foretold = print_preview(preview.file, undo);
-    const std::vector<std::string> preview_commands = previewed_commands(preview.take());
+    const std::string preview_text = preview.take();
+    written += "undo's preview:\n" + preview_text;
+    const std::vector<std::string> preview_commands = previewed_commands(preview_text);
+    result.preview = run_end(undo, foretold);
     const std::size_t commands_before = world.folder.commands.size();
     Captured undo_errors;
     const Tally undone = run_renames(undo, interpreter, RunStreams{undo_errors.file});
     const std::string undo_lines = undo_errors.take();
-    const int status = exit_status(run_end(undo, undone));
+    written += "undo:\n" + undo_lines;
+    result.end = run_end(undo, undone);
+    // .info goes once every file has its old name, where it holds what a
+    // run writes.
+    if (undone.not_renamed == 0 && world.info.kind == Info::Kind::count) {
+        world.info = Info{};
+    }
+    result.changed = world.folder.entries != result.before || world.info != result.info_before;
+    if (!compared) {
+        return result;
+    }
+    const int status = exit_status(result.end);
     if (undone.not_renamed != 0 || status != exit_all_renamed) {
-        fault("the undo after a run failed: " + undo_lines);
+        fault("the undo after a run failed");
     }
     if (world.folder.entries != expected) {
         fault("the undo did not give the folder back as it was");
@@ -733,9 +772,10 @@ void run_again_and_undo(World& world, const FolderRun& run, const Modes& modes)
     if (preview_commands != ran) {
         fault("the undo's preview's commands are not the undo's");
     }
-    if (exit_status(run_end(undo, foretold)) != status) {
+    if (exit_status(*result.preview) != status) {
         fault("the undo's preview's exit status is not the undo's");
     }
+    return result;
 }
 
 // The number the closing line of several folders gives to the folders of
@@ -986,10 +1026,13 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         check_contest(worlds, runs);
     }
     check_all_folders(worlds, modes.zeros);
+    std::vector<FolderRun> undos;
     for (std::size_t i = 0; i < worlds.size(); ++i) {
-        if (runs[i].begun) {
-            run_again_and_undo(*worlds[i], runs[i], modes);
-        }
+        run_again(*worlds[i], runs[i], modes);
+        undos.push_back(undo_folder(*worlds[i], runs[i], modes));
+    }
+    if (folders > 1) {
+        check_contest(worlds, undos);
     }
     return 0;
 }
