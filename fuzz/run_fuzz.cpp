@@ -29,8 +29,9 @@
 //   - over several folders, each folder's outcome in the closing line is
 //     what its own end says, and the exit status is made from them: the
 //     interruption's where one came, 0 where every folder ended as 0, 2
-//     where no folder was changed, otherwise 1; a check over them is 0
-//     where every folder is ready, 2 where none holds anything of any run.
+//     where no folder was changed, otherwise 1; a run that went through but
+//     changed nothing is said to have failed; a check over them is 0 where
+//     every folder is ready, 2 where every folder is refused, otherwise 1.
 //
 // The input, a byte each, missing bytes read as 0. First the first folder:
 // the count (1 + b % 40); the interpreter (b % 5); the joined line's limit
@@ -79,31 +80,25 @@ namespace {
 // Promises whose faults are known and being mended: each is checked once its
 // switch is on.
 //
-// --auto counts a name only like one of the run's (test02.in beside
-// sample.in; Test3.in, above the count or beside test3.in) as what keeps the
-// count offered from covering the folder, so that a run of the offered count
-// that ends 0 leaves the folder ready.
-constexpr bool offer_sees_near_misses = false;
-// An interruption that leaves folders of a contest not begun ends the whole
-// with the interruption's status, even where it came during the last line of
-// the folder before.
-constexpr bool contest_not_begun_is_interrupted = false;
 // The check calls a folder ready only where every new name of pairs 1 to K
 // is a regular file: a folder or a dangling link under .2.out is not ready.
 constexpr bool ready_needs_regular_files = false;
-// A contest in which no folder was changed (each folder's run renamed
-// nothing and left .info as it was) ends with 2, even where a folder's run
-// went through with a file not renamed.
-constexpr bool unchanged_contest_is_refused = false;
 // A run of joined lines with --zeros judges each line's files by a reading
 // of the folder that takes the padded names too: test02.in still there after
 // its line is no file renamed meanwhile.
 constexpr bool joined_lines_judged_with_zeros = false;
 
 // Promises the program does not keep today, by its own rules: the run takes
-// a name for its file whatever the entry is, and a run that finds every file
-// renamed changes nothing, .info included. On where that is decided
-// otherwise.
+// a name for its file whatever the entry is, a run that finds every file
+// renamed changes nothing, .info included, and a name only like one of the
+// run's is never renamed, and keeps no offer from the pairs it is beside. On
+// where that is decided otherwise.
+//
+// --auto counts a name only like one of the run's beside a pair of the count
+// it offers (Test2.in beside .2.in, test03.in beside test3.in) as what keeps
+// the count from covering the folder, so that a run of the offered count that
+// ends 0 leaves the folder ready.
+constexpr bool offer_sees_near_misses_of_its_pairs = false;
 //
 // A run ends 0 only where every new name of its files is a regular file: a
 // folder under .1.in is no sample input renamed.
@@ -452,8 +447,9 @@ bool in_judges_layout(const World& world)
 }
 
 // How a check of the folder ends, as a check in it alone: refused where it
-// holds nothing of any run, ready (0) or not (1) otherwise. Checks that it
-// calls the folder ready exactly where it is in the judge's layout.
+// holds nothing of any run or a file under two old names, ready or not
+// otherwise. Checks that it calls the folder ready exactly where it is in
+// the judge's layout.
 RunEnd check_folder(World& world, bool zeros)
 {
     const Interpreter interpreter = world.folder.interpreter();
@@ -474,7 +470,10 @@ RunEnd check_folder(World& world, bool zeros)
         fault(ready ? "the check calls ready a folder not in the judge's layout"
                     : "the check calls not ready a folder in the judge's layout");
     }
-    return RunEnd{Ending::planned, Decision::rename, ready ? 0 : 1, 0};
+    if (any.decision == Decision::ambiguous_names) {
+        return RunEnd{Ending::refused};
+    }
+    return RunEnd{ready ? Ending::ready : Ending::not_ready};
 }
 
 // What came of one folder's run, for the contest and for what follows it.
@@ -519,7 +518,11 @@ bool leaves_nothing_of_the_run(const World& world, const Plan& plan, const Modes
         return false;
     }
     if (modes.auto_count) {
-        return offer_sees_near_misses || plan.listing.near_misses.empty();
+        // The count offered lies below every near miss above the pairs.
+        return offer_sees_near_misses_of_its_pairs ||
+               std::none_of(
+                   plan.listing.near_misses.begin(), plan.listing.near_misses.end(),
+                   [&plan](const auto& near) { return near.first.first <= last_pair(plan); });
     }
     return plan.names_above_count == 0 && plan.listing.near_misses.empty();
 }
@@ -562,7 +565,8 @@ FolderRun run_folder(World& world, const Modes& modes)
     const std::string preview_text = preview.take();
     written += "preview:\n" + preview_text;
     const std::vector<std::string> preview_commands = previewed_commands(preview_text);
-    result.preview = run_end(plan, expected);
+    const bool info_kept = world.info.holds(plan.count);
+    result.preview = run_end(plan, expected, 0, !info_kept);
     if (world.folder.entries != before) {
         fault("the preview changed the folder");
     }
@@ -580,7 +584,7 @@ FolderRun run_folder(World& world, const Modes& modes)
         report_closing(errors.file, plan, tally);
     }
     constexpr int interruption = 143;
-    result.end = run_end(plan, tally, interruption);
+    result.end = run_end(plan, tally, interruption, !info_kept);
     result.interrupted = tally.interrupted;
     const int status = exit_status(result.end);
     const std::string report_text = errors.take();
@@ -743,7 +747,8 @@ FolderRun undo_folder(World& world, const FolderRun& run, const Modes& modes)
     const std::string preview_text = preview.take();
     written += "undo's preview:\n" + preview_text;
     const std::vector<std::string> preview_commands = previewed_commands(preview_text);
-    result.preview = run_end(undo, foretold);
+    const bool info_removed = world.info.kind == Info::Kind::count;
+    result.preview = run_end(undo, foretold, 0, info_removed && foretold.not_renamed == 0);
     const std::size_t commands_before = world.folder.commands.size();
     Captured undo_errors;
     const Tally undone = run_renames(undo, interpreter, RunStreams{undo_errors.file});
@@ -752,8 +757,9 @@ FolderRun undo_folder(World& world, const FolderRun& run, const Modes& modes)
     result.end = run_end(undo, undone);
     // .info goes once every file has its old name, where it holds what a
     // run writes.
-    if (undone.not_renamed == 0 && world.info.kind == Info::Kind::count) {
+    if (undone.not_renamed == 0 && info_removed) {
         world.info = Info{};
+        result.end.changed = true;
     }
     result.changed = world.folder.entries != result.before || world.info != result.info_before;
     if (!compared) {
@@ -813,6 +819,7 @@ void check_folders_closing(const std::vector<FolderSummary>& summaries, FoldersW
     const std::vector<std::pair<FolderOutcome, std::string>> words = {
         {FolderOutcome::done, check ? "ready" : "done"},
         {FolderOutcome::partly_done, check ? "not ready" : "partly done"},
+        {FolderOutcome::failed, "failed"},
         {FolderOutcome::refused, "refused"},
         {FolderOutcome::interrupted, "interrupted"},
         {FolderOutcome::not_begun, "not begun"},
@@ -846,7 +853,14 @@ FolderOutcome outcome_of(const FolderRun& run)
     default:
         break;
     }
-    return FolderOutcome::partly_done;
+    return run.changed ? FolderOutcome::partly_done : FolderOutcome::failed;
+}
+
+// True where nothing but the run changed the folder and its interpreter is
+// honest: then whether the run changed it is known from the folder alone.
+bool changed_by_run_alone(const World& world)
+{
+    return !world.changed_by_actor && (world.kind == Kind::exact || world.kind == Kind::joined);
 }
 
 // Checks a contest's closing line and exit status against its folders'
@@ -862,18 +876,17 @@ void check_contest(const std::vector<std::unique_ptr<World>>& worlds,
     bool signal_came = false;
     bool not_begun = false;
     bool any_changed = false;
-    bool unchanged_went_through = false;
-    bool honest = true;
+    bool all_known = true;
     for (std::size_t i = 0; i < runs.size(); ++i) {
         const FolderRun& run = runs[i];
         const std::string name = "F" + std::to_string(i + 1);
-        truth.push_back(outcome_of(run));
-        const World& world = *worlds[i];
-        honest = honest && !world.changed_by_actor &&
-                 (world.kind == Kind::exact || world.kind == Kind::joined);
+        FolderOutcome outcome = outcome_of(run);
+        const bool known = changed_by_run_alone(*worlds[i]);
+        all_known = all_known && known;
         if (!run.begun) {
             // As the start does: a folder not begun has no end of its own.
             summaries.push_back(FolderSummary{name, FolderOutcome::not_begun});
+            truth.push_back(outcome);
             not_begun = true;
             signal_came = true;
             continue;
@@ -881,43 +894,39 @@ void check_contest(const std::vector<std::unique_ptr<World>>& worlds,
         ends.push_back(run.end);
         preview_ends.push_back(*run.preview);
         summaries.push_back(FolderSummary{name, folder_outcome(run.end)});
+        const bool went_through =
+            outcome == FolderOutcome::partly_done || outcome == FolderOutcome::failed;
+        const FolderOutcome said = summaries.back().outcome;
+        if (!known && went_through &&
+            (said == FolderOutcome::partly_done || said == FolderOutcome::failed)) {
+            // Another actor or an interpreter that copies may have changed
+            // the folder where the run did not.
+            outcome = said;
+        }
+        if (said != outcome) {
+            fault("folder " + name + "'s outcome is not what its own end says");
+        }
+        truth.push_back(outcome);
         signal_came = signal_came || run.interrupted;
         any_changed = any_changed || run.changed;
-        unchanged_went_through = unchanged_went_through ||
-                                 (!run.changed && exit_status(run.end) == exit_some_not_renamed);
-    }
-    for (std::size_t i = 0; i < summaries.size(); ++i) {
-        if (summaries[i].outcome != truth[i]) {
-            fault("folder " + summaries[i].name + "'s outcome is not what its own end says");
-        }
     }
     check_folders_closing(summaries, FoldersWork::run, truth);
 
-    const int status = exit_status(folders_end(ends));
+    constexpr int interruption = 143;
+    const int status = exit_status(folders_end(ends, not_begun ? interruption : 0));
     const bool all_done = std::all_of(truth.begin(), truth.end(),
                                       [](FolderOutcome o) { return o == FolderOutcome::done; });
-    if (signal_came) {
-        if ((contest_not_begun_is_interrupted || !not_begun ||
-             std::any_of(runs.begin(), runs.end(),
-                         [](const FolderRun& r) { return r.interrupted; })) &&
-            status != 143) {
-            fault("an interrupted contest ends with " + std::to_string(status));
-        }
-    } else if (all_done) {
-        if (status != exit_all_renamed) {
-            fault("a contest of folders all done ends with " + std::to_string(status));
-        }
-    } else if (!any_changed && std::none_of(worlds.begin(), worlds.end(),
-                                            [](const auto& w) { return w->changed_by_actor; })) {
-        if ((unchanged_contest_is_refused || !unchanged_went_through) &&
-            status != exit_nothing_changed) {
-            fault("a contest that changed no folder ends with " + std::to_string(status));
-        }
-    } else if (any_changed && status != exit_some_not_renamed) {
-        fault("a contest with a folder changed and one not done ends with " +
-              std::to_string(status));
+    const int expected = signal_came ? interruption
+                         : all_done  ? exit_all_renamed
+                         : !all_known
+                             ? (status == exit_nothing_changed ? status : exit_some_not_renamed)
+                         : any_changed ? exit_some_not_renamed
+                                       : exit_nothing_changed;
+    if (status != expected) {
+        fault("the contest ends with " + std::to_string(status) + ", not " +
+              std::to_string(expected));
     }
-    if (honest && !signal_came && exit_status(folders_end(preview_ends)) != status) {
+    if (all_known && !signal_came && exit_status(folders_end(preview_ends)) != status) {
         fault("the contest's preview's exit status is not the contest's");
     }
 }
@@ -935,7 +944,7 @@ void check_all_folders(std::vector<std::unique_ptr<World>>& worlds, bool zeros)
         ends.push_back(end);
         summaries.push_back(FolderSummary{"F" + std::to_string(i + 1), folder_outcome(end)});
         truth.push_back(end.ending == Ending::refused ? FolderOutcome::refused
-                        : end.not_renamed == 0        ? FolderOutcome::done
+                        : end.ending == Ending::ready ? FolderOutcome::done
                                                       : FolderOutcome::partly_done);
     }
     if (worlds.size() < 2) {
