@@ -18,7 +18,8 @@
 //     the same for an undo and its preview;
 //   - a run that ends 0 leaves a folder the check calls ready, where the
 //     folder held nothing of the run the run leaves as it is (names above
-//     the count, names only like the run's), and always with --auto;
+//     the count, names only like the run's), and with --auto whatever it
+//     held, but where a switch below leaves a promise out;
 //   - the check calls a folder ready exactly where it is in the judge's
 //     layout: .info holds K, every new name of pairs 1 to K is a regular
 //     file there, and no other name of a run is there;
