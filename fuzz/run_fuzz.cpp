@@ -84,10 +84,6 @@ namespace {
 // The check calls a folder ready only where every new name of pairs 1 to K
 // is a regular file: a folder or a dangling link under .2.out is not ready.
 constexpr bool ready_needs_regular_files = false;
-// A run of joined lines with --zeros judges each line's files by a reading
-// of the folder that takes the padded names too: test02.in still there after
-// its line is no file renamed meanwhile.
-constexpr bool joined_lines_judged_with_zeros = false;
 
 // Promises the program does not keep today, by its own rules: the run takes
 // a name for its file whatever the entry is, a run that finds every file
@@ -576,9 +572,9 @@ FolderRun run_folder(World& world, const Modes& modes)
     world.info = Info{Info::Kind::count, plan.count};
     Captured errors;
     const std::size_t commands_before = world.folder.commands.size();
-    const Tally tally = run_renames(plan, interpreter, RunStreams{errors.file}, [&world] {
-        return world.signalled != nullptr && *world.signalled;
-    });
+    const Tally tally = run_renames(
+        plan, interpreter, RunStreams{errors.file},
+        [&world] { return world.signalled != nullptr && *world.signalled; }, modes.zeros);
     if (tally.interrupted) {
         report_interrupted(errors.file, tally, "ren", plan.direction);
     } else {
@@ -752,7 +748,9 @@ FolderRun undo_folder(World& world, const FolderRun& run, const Modes& modes)
     result.preview = run_end(undo, foretold, 0, info_removed && foretold.not_renamed == 0);
     const std::size_t commands_before = world.folder.commands.size();
     Captured undo_errors;
-    const Tally undone = run_renames(undo, interpreter, RunStreams{undo_errors.file});
+    // As the start does, with --zeros given to the undo too.
+    const Tally undone =
+        run_renames(undo, interpreter, RunStreams{undo_errors.file}, {}, modes.zeros);
     const std::string undo_lines = undo_errors.take();
     written += "undo:\n" + undo_lines;
     result.end = run_end(undo, undone);
@@ -977,7 +975,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     worlds.push_back(std::make_unique<World>());
     build_world(in, *worlds[0]);
     const unsigned mode_bits = in.next();
-    Modes modes{(mode_bits & 1) != 0, (mode_bits & 2) != 0};
+    const Modes modes{(mode_bits & 1) != 0, (mode_bits & 2) != 0};
     const std::size_t folders = 1 + (mode_bits >> 2 & 3);
     const bool interrupted = (mode_bits & 16) != 0;
     worlds[0]->info = info_of(in.next(), worlds[0]->count);
@@ -995,11 +993,6 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     }
     if (interrupted) {
         worlds[signal_folder]->signal_during = signal_line;
-    }
-    if (!joined_lines_judged_with_zeros &&
-        std::any_of(worlds.begin(), worlds.end(),
-                    [](const auto& world) { return world->kind != Kind::exact; })) {
-        modes.zeros = false;
     }
     described += std::string("modes:") + (modes.zeros ? " --zeros" : "") +
                  (modes.auto_count ? " --auto" : "") + ", " + std::to_string(folders) + " folders";
