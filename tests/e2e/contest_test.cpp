@@ -659,6 +659,20 @@ INSTANTIATE_TEST_SUITE_P(
                   1,
                   {"ren: not ready: .2.in and .2.out are not here, though .info holds the count "
                    "3"}},
+        CheckCase{"the top pair missing",
+                  [](const RenRun& test) {
+                      fs::remove(test.folder_ / ".3.in");
+                      fs::remove(test.folder_ / ".3.out");
+                  },
+                  "",
+                  1,
+                  {"ren: not ready: .3.in and .3.out are not here, though .info holds the count "
+                   "3"}},
+        CheckCase{"half the top pair missing",
+                  [](const RenRun& test) { fs::remove(test.folder_ / ".3.out"); },
+                  "",
+                  1,
+                  {"ren: not ready: .3.out is not here, though .info holds the count 3"}},
         CheckCase{"a leftover old name",
                   [](const RenRun& test) {
                       test.write("test3.in", "input of 3 again");
@@ -770,7 +784,31 @@ TEST_F(RenRun, AContestIsCheckedInOneCall)
                      "ren: 4 folders: 2 ready (whole and finished), 1 not ready (failing), 1 "
                      "refused (notes)"},
                     folder_));
-    EXPECT_EQ(lines_of(with_lf_line_ends(result.output)).size(), 2u) << result.output;
+    EXPECT_EQ(lines_of(with_lf_line_ends(result.output)),
+              (std::vector<std::string>{
+                  "whole: ready for the judge: .info holds 3 and 1000, and every file from .1.in "
+                  "to .3.out is here under its new name",
+                  "finished: ready for the judge: .info holds 2 and 1000, and every file from "
+                  ".1.in to .2.out is here under its new name"}));
+}
+
+// A check's answer that cannot be written is no answer: it is said on
+// standard error, with exit status 2.
+TEST_F(RenRun, ACheckWhoseAnswerCannotBeWrittenEndsAsRefused)
+{
+    if (!skip_unless(fs::exists("/dev/full"), "this system has no /dev/full")) {
+        return;
+    }
+    write_pairs(3);
+    ASSERT_EQ(run("3").status, 0);
+    RunOptions full;
+    full.program = "sh -c " + quoted_for_shell(setting("REN_PROGRAM") + " --check > /dev/full");
+    const RunResult result = run("", full);
+    EXPECT_EQ(result.status, 2) << result.errors;
+    EXPECT_EQ(program_lines(result),
+              (std::vector<std::string>{
+                  "ren: could not write the check's answer: No space left on device"}));
+    EXPECT_EQ(folder(), converted_folder(3));
 }
 
 } // namespace
