@@ -54,9 +54,10 @@ constexpr std::array<Option, 6> options{{
      "take back"},
     {0, "--check", &Arguments::check, check_mode, true,
      "say whether the folder is ready for the judge (.info\n"
-     "holds K and 1000, pairs 1 to K have their new names, and\n"
-     "nothing of a run is left under an old name, above K or\n"
-     "as a near miss); nothing changes, no count is read"},
+     "holds K and 1000, pairs 1 to K have their new names as\n"
+     "regular files, and nothing of a run is left under an\n"
+     "old name, above K or as a near miss); nothing changes,\n"
+     "no count is read"},
     {0, "--zeros", &Arguments::zeros, every_mode, false,
      "take an old name whose number has leading zeros\n"
      "(test02.in) as that pair's; the undo gives plain names"},

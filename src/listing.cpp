@@ -165,31 +165,46 @@ void add_near_miss(FolderListing& listing, RunFile file, NearMiss near)
 
 } // namespace
 
-FolderListing read_listing(const Interpreter& interpreter, Direction direction, bool zeros)
+FolderListing read_listing(const Interpreter& interpreter, Direction direction, bool zeros,
+                           bool types)
 {
     std::map<std::pair<PairNumber, Side>, std::vector<std::string>> spellings;
     FolderListing listing;
     listing.direction = direction;
     const bool ignore_case = interpreter.names_ignore_case;
     const bool back = direction == Direction::back;
-    // Going back, a file's new name is the one it has before.
-    const auto add = [&listing, back](const RunName& name) {
+    // Going back, a file's new name is the one it has before. With types, a
+    // new name (text) that is not a regular file is noted with what it is:
+    // its type as the reading gives it, or looked at where it gives none.
+    const auto add = [&listing, &interpreter, back, types](const RunName& name,
+                                                           std::string_view text, EntryType type) {
         listing.pairs.add(name.file, back == (name.kind == NameKind::new_name)
                                          ? NameKind::old_name
                                          : NameKind::new_name);
+        if (!types || name.kind != NameKind::new_name) {
+            return;
+        }
+        if (type == EntryType::unknown && interpreter.entry_type) {
+            type = interpreter.entry_type(std::string(text).c_str());
+        }
+        if (type != EntryType::file) {
+            listing.new_names_not_files[{name.file.pair, name.file.side}] = type;
+        }
     };
     const bool take_zeros = zeros && !back;
     listing.error = interpreter.list_folder(
         [&listing, &spellings, ignore_case, back, take_zeros, add](NameBatch names) {
             listing.entries += names.count;
-            for (const std::string_view name : names) {
+            for (const std::string_view& name : names) {
                 RunName found;
                 if (!parse_run_name(name, ignore_case, found) &&
                     !(back && parse_new_name_near_miss(name, ignore_case, found))) {
                     continue;
                 }
                 if (found.spelling == Spelling::exact) {
-                    add(found);
+                    add(found, name,
+                        names.types != nullptr ? names.types[&name - names.begin()]
+                                               : EntryType::unknown);
                 } else if (take_zeros && found.spelling == Spelling::leading_zeros &&
                            spelt_with_zeros(name, found.file, ignore_case)) {
                     spellings[{found.file.pair, found.file.side}].emplace_back(name);

@@ -163,6 +163,10 @@ struct FolderListing {
     // few, each with its names. Neither spelling is taken.
     std::int64_t ambiguous = 0;
     std::vector<std::pair<RunFile, std::vector<std::string>>> ambiguous_first;
+    // Where the types were asked for: each new name of the run here that is
+    // not a regular file, and what it is (unknown where that could not be
+    // told), by pair and side.
+    std::map<std::pair<PairNumber, Side>, EntryType> new_names_not_files;
 };
 
 // Returns file with the leading zeros its old name is spelt with in the
@@ -179,9 +183,11 @@ inline RunFile spelt(const FolderListing& listing, RunFile file)
 // Reads the current folder through the interpreter, once, for a run in
 // direction. With zeros (going forward), an old name spelt with leading
 // zeros (test02.in; the letters as the run writes them) is taken as its
-// file's old name, where the file has no other.
+// file's old name, where the file has no other. With types, the new names
+// that are not regular files are noted, each as the reading gives its type,
+// looked at only where it gives none.
 FolderListing read_listing(const Interpreter& interpreter, Direction direction = Direction::forward,
-                           bool zeros = false);
+                           bool zeros = false, bool types = false);
 
 // Returns which of file's names the listing holds.
 NamesThere names_there(const FolderListing& listing, RunFile file);

@@ -138,13 +138,14 @@ void report_plan_refused(const Plan& plan, const Interpreter& interpreter,
     report_refusal(stderr, plan, subfolders, program, option);
 }
 
-// Reads the current folder once, for a run in direction; where it cannot be
-// read to its end, says so.
+// Reads the current folder once, for a run in direction (with types: the
+// new names that are no regular file noted); where it cannot be read to its
+// end, says so.
 std::optional<FolderListing> read_folder(const Interpreter& interpreter,
                                          Direction direction = Direction::forward,
-                                         bool zeros = false)
+                                         bool zeros = false, bool types = false)
 {
-    FolderListing listing = read_listing(interpreter, direction, zeros);
+    FolderListing listing = read_listing(interpreter, direction, zeros, types);
     if (listing.error != 0) {
         report_unreadable_folder(stderr, listing.error);
         return std::nullopt;
@@ -358,16 +359,16 @@ RunEnd run_undo(const Arguments& arguments, const Interpreter& interpreter,
 
 // The check (--check): reads the folder and its ".info", changes nothing,
 // and says whether the folder is ready for the judge: ".info" holds a count
-// K then 1000, every file of pairs 1 to K is under its new name, and no name
-// of a run is under an old name, above K, or only like one. It ends ready
-// or not ready; a folder with nothing of any run, or a file under two old
-// names, is refused, as a run refuses it, and so is a ready line that
-// cannot be written.
+// K then 1000, every file of pairs 1 to K is a regular file under its new
+// name, and no name of a run is under an old name, above K, or only like
+// one. It ends ready or not ready; a folder with nothing of any run, or a
+// file under two old names, is refused, as a run refuses it, and so is a
+// ready line that cannot be written.
 RunEnd run_check(const Arguments& arguments, const Interpreter& interpreter,
                  const std::string& program, const std::string& typed)
 {
     std::optional<FolderListing> listing =
-        read_folder(interpreter, Direction::forward, arguments.zeros);
+        read_folder(interpreter, Direction::forward, arguments.zeros, true);
     if (!listing) {
         return refused();
     }

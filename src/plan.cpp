@@ -374,6 +374,26 @@ Readiness check_readiness(const FolderListing& listing, std::optional<int> count
         }
         readiness.missing += 2 * static_cast<std::int64_t>(before - from);
     };
+    // A new name that is there but no regular file.
+    const auto note_not_file = [&readiness, &listing](RunFile file) {
+        const auto found = listing.new_names_not_files.find({file.pair, file.side});
+        if (found == listing.new_names_not_files.end()) {
+            return;
+        }
+        switch (found->second) {
+        case EntryType::folder:
+            note(readiness.folders, readiness.folders_first, file);
+            break;
+        case EntryType::link:
+            note(readiness.links, readiness.links_first, file);
+            break;
+        case EntryType::file:
+        case EntryType::unknown:
+        case EntryType::other:
+            note(readiness.not_files, readiness.not_files_first, file);
+            break;
+        }
+    };
     PairNumber next = 1;
     listing.pairs.for_each([&](PairNumber pair, const PairNames& names) {
         if (pair <= last) {
@@ -388,6 +408,8 @@ Readiness check_readiness(const FolderListing& listing, std::optional<int> count
             }
             if (pair <= last && !there.new_name) {
                 note(readiness.missing, readiness.missing_first, file);
+            } else if (pair <= last) {
+                note_not_file(file);
             } else if (pair > last && count && there.new_name) {
                 note(readiness.above, readiness.above_first, file);
             }

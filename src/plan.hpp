@@ -210,6 +210,14 @@ struct Readiness {
     // Files of pairs 1 to the count not under their new names.
     std::int64_t missing = 0;
     std::vector<RunFile> missing_first;
+    // New names of pairs 1 to the count that are no regular file: folders,
+    // links (dangling or not), and anything else.
+    std::int64_t folders = 0;
+    std::vector<RunFile> folders_first;
+    std::int64_t links = 0;
+    std::vector<RunFile> links_first;
+    std::int64_t not_files = 0;
+    std::vector<RunFile> not_files_first;
     // Files under their old names, of any pair.
     std::int64_t old_names = 0;
     std::vector<RunFile> old_names_first;
@@ -222,14 +230,15 @@ struct Readiness {
 
     bool ready() const
     {
-        return count && missing == 0 && old_names == 0 && above == 0 && near_misses == 0;
+        return count && missing == 0 && folders == 0 && links == 0 && not_files == 0 &&
+               old_names == 0 && above == 0 && near_misses == 0;
     }
 };
 
-// Returns what keeps the folder of listing (read going forward) from being
-// ready for the judge, where its ".info" holds count: every file of pairs
-// 1 to count under its new name, and no name of a run under an old name,
-// above the count, or as a near miss.
+// Returns what keeps the folder of listing (read going forward, with the
+// types) from being ready for the judge, where its ".info" holds count:
+// every file of pairs 1 to count a regular file under its new name, and no
+// name of a run under an old name, above the count, or as a near miss.
 Readiness check_readiness(const FolderListing& listing, std::optional<int> count);
 
 // What came of one folder of several worked in by one start.

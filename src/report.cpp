@@ -693,6 +693,23 @@ void report_not_ready(std::FILE* to, const InfoReading& info, const Readiness& r
                     names_of(readiness.missing_first, readiness.missing, NameKind::new_name),
                     several(readiness.missing), " not here, though .info holds the count ", count});
     }
+    if (readiness.folders != 0) {
+        report(to,
+               {"not ready: ",
+                names_of(readiness.folders_first, readiness.folders, NameKind::new_name),
+                readiness.folders == 1 ? " is a folder, not a file" : " are folders, not files"});
+    }
+    if (readiness.links != 0) {
+        report(to,
+               {"not ready: ", names_of(readiness.links_first, readiness.links, NameKind::new_name),
+                readiness.links == 1 ? " is a link, not a file" : " are links, not files"});
+    }
+    if (readiness.not_files != 0) {
+        report(to,
+               {"not ready: ",
+                names_of(readiness.not_files_first, readiness.not_files, NameKind::new_name),
+                readiness.not_files == 1 ? " is not a regular file" : " are not regular files"});
+    }
     if (readiness.old_names != 0) {
         report(to, {"not ready: ",
                     names_of(readiness.old_names_first, readiness.old_names, NameKind::old_name),

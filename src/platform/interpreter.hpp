@@ -33,11 +33,24 @@ struct LineResult {
 // no identity.
 using FileIdentity = std::uint64_t;
 
+// What a folder's entry is, as far as its reading or a look at it tells:
+// never what a link points to.
+enum class EntryType : std::uint8_t {
+    unknown, // the reading did not say
+    file,    // a regular file
+    folder,
+    link,  // a symbolic link (on Windows any reparse point), dangling or not
+    other, // a named pipe, a device, a socket
+};
+
 // Some names of a folder's entries, handed on together: a folder of many
 // files is read a few hundred names at a time, with no call a name.
 struct NameBatch {
     const std::string_view* names = nullptr;
     std::size_t count = 0;
+    // Each name's type, in the same order, where the reading gives them;
+    // null where it gives none.
+    const EntryType* types = nullptr;
 
     const std::string_view* begin() const { return names; }
     const std::string_view* end() const { return names + count; }
@@ -103,6 +116,12 @@ struct Interpreter {
     // whose rename failed, or of a line's files, where looking them up costs
     // less than reading the whole folder again.
     std::function<int(const char* name)> look_up;
+
+    // Returns what the current folder's entry of the name is (the entry
+    // itself: a link is not followed), unknown where that cannot be told.
+    // Asked only for a name whose type the reading did not give, where the
+    // types are wanted. May be empty.
+    std::function<EntryType(const char* name)> entry_type;
 
     // Returns the identity of the entry the current folder has under the
     // name, where that entry has no other name (no second hard link); 0 where

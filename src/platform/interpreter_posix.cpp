@@ -26,6 +26,35 @@
 
 namespace {
 
+// What a dirent's d_type says an entry is.
+EntryType type_of_entry(unsigned char type)
+{
+    switch (type) {
+    case DT_REG:
+        return EntryType::file;
+    case DT_DIR:
+        return EntryType::folder;
+    case DT_LNK:
+        return EntryType::link;
+    case DT_UNKNOWN:
+        return EntryType::unknown;
+    default:
+        return EntryType::other;
+    }
+}
+
+// What a stat's mode says an entry is.
+EntryType type_of_mode(mode_t mode)
+{
+    if (S_ISREG(mode)) {
+        return EntryType::file;
+    }
+    if (S_ISDIR(mode)) {
+        return EntryType::folder;
+    }
+    return S_ISLNK(mode) ? EntryType::link : EntryType::other;
+}
+
 // The entries of the current folder's latest reading that may be folders,
 // for the subfolder search: noted as the reading goes, so that a folder of
 // many files is not read a second time for its few folders.
@@ -74,7 +103,8 @@ int list_open_folder(int descriptor, const NameVisitor& visit, FoldersSeen* seen
         if (seen != nullptr) {
             seen->note(name, entry->d_type);
         }
-        visit(NameBatch{&name, 1});
+        const EntryType type = type_of_entry(entry->d_type);
+        visit(NameBatch{&name, 1, &type});
     }
     closedir(folder);
     return error;
@@ -103,6 +133,7 @@ int list_current_folder(const NameVisitor& visit, FoldersSeen& seen)
     // The names are handed on a few hundred at a time: enough that the call
     // costs nothing a name, few enough to take little memory.
     std::string_view names[256];
+    EntryType types[std::size(names)];
     int error = 0;
     for (;;) {
         const ssize_t got = getdents64(folder, entries, sizeof entries);
@@ -114,14 +145,15 @@ int list_current_folder(const NameVisitor& visit, FoldersSeen& seen)
         for (ssize_t at = 0; at < got;) {
             const auto* entry = reinterpret_cast<const dirent64*>(entries + at);
             if (count == std::size(names)) {
-                visit(NameBatch{names, count});
+                visit(NameBatch{names, count, types});
                 count = 0;
             }
+            types[count] = type_of_entry(entry->d_type);
             names[count++] = std::string_view(entry->d_name, entry_name_length(entry));
             seen.note(names[count - 1], entry->d_type);
             at += entry->d_reclen;
         }
-        visit(NameBatch{names, count});
+        visit(NameBatch{names, count, types});
     }
     close(folder);
     return error;
@@ -183,17 +215,29 @@ public:
     // Looks up one name in the folder, never following a link.
     int look_up(const char* name)
     {
+        struct stat entry {};
+        return stat_entry(name, entry);
+    }
+
+    // What the folder's entry of name is, never following a link.
+    EntryType type_of(const char* name)
+    {
+        struct stat entry {};
+        return stat_entry(name, entry) == 0 ? type_of_mode(entry.st_mode) : EntryType::unknown;
+    }
+
+private:
+    int stat_entry(const char* name, struct stat& entry)
+    {
         if (descriptor_ == not_opened) {
             descriptor_ = open(".", O_RDONLY | O_DIRECTORY | O_CLOEXEC);
         }
-        struct stat entry {};
         return fstatat(descriptor_ < 0 ? AT_FDCWD : descriptor_, name, &entry,
                        AT_SYMLINK_NOFOLLOW) == 0
                    ? 0
                    : errno;
     }
 
-private:
     static constexpr int not_opened = -2;
     int descriptor_ = not_opened;
 };
@@ -213,6 +257,7 @@ Interpreter platform_interpreter()
     };
     const std::shared_ptr<OpenFolder> folder = std::make_shared<OpenFolder>();
     interpreter.look_up = [folder](const char* name) { return folder->look_up(name); };
+    interpreter.entry_type = [folder](const char* name) { return folder->type_of(name); };
     interpreter.list_subfolders = [seen] { return list_subfolders(*seen); };
     interpreter.list_subfolder = list_subfolder;
     return interpreter;

@@ -178,19 +178,34 @@ bool as_ascii(const wchar_t* text, std::string& ascii)
 
 } // namespace
 
+EntryType type_of_attributes(unsigned long attributes)
+{
+    if ((attributes & FILE_ATTRIBUTE_REPARSE_POINT) != 0) {
+        return EntryType::link;
+    }
+    if ((attributes & FILE_ATTRIBUTE_DIRECTORY) != 0) {
+        return EntryType::folder;
+    }
+    return (attributes & FILE_ATTRIBUTE_DEVICE) != 0 ? EntryType::other : EntryType::file;
+}
+
 int visit_search_results(const NameVisitor& visit, const wchar_t* first_name,
-                         const std::function<const wchar_t*()>& next_name)
+                         const std::function<const wchar_t*()>& next_name,
+                         const std::function<EntryType()>& type_of_found)
 {
     // The names are handed on a few hundred at a time.
     constexpr std::size_t batch_size = 256;
     std::vector<std::string> names(batch_size);
     std::string_view views[batch_size];
+    EntryType types[batch_size];
+    const EntryType* const given = type_of_found ? types : nullptr;
     std::size_t count = 0;
     for (const wchar_t* found = first_name; found != nullptr; found = next_name()) {
         if (as_ascii(found, names[count])) {
             views[count] = names[count];
+            types[count] = type_of_found ? type_of_found() : EntryType::unknown;
             if (++count == batch_size) {
-                visit(NameBatch{views, count});
+                visit(NameBatch{views, count, given});
                 count = 0;
             }
         }
@@ -198,7 +213,7 @@ int visit_search_results(const NameVisitor& visit, const wchar_t* first_name,
     // Only "no more files" ends a search that was read to its end.
     const DWORD error = GetLastError();
     if (count != 0) {
-        visit(NameBatch{views, count});
+        visit(NameBatch{views, count, given});
     }
     return error == ERROR_NO_MORE_FILES ? 0 : errno_for_windows_error(error);
 }
@@ -240,13 +255,16 @@ int list_current_folder(const NameVisitor& visit, FoldersSeen& seen)
         return error == ERROR_FILE_NOT_FOUND ? 0 : errno_for_windows_error(error); // empty: read
     }
     seen.note(entry);
-    const int error = visit_search_results(visit, entry.cFileName, [&search, &entry, &seen] {
-        if (FindNextFileW(search, &entry) == 0) {
-            return static_cast<const wchar_t*>(nullptr);
-        }
-        seen.note(entry);
-        return static_cast<const wchar_t*>(entry.cFileName);
-    });
+    const int error = visit_search_results(
+        visit, entry.cFileName,
+        [&search, &entry, &seen] {
+            if (FindNextFileW(search, &entry) == 0) {
+                return static_cast<const wchar_t*>(nullptr);
+            }
+            seen.note(entry);
+            return static_cast<const wchar_t*>(entry.cFileName);
+        },
+        [&entry] { return type_of_attributes(entry.dwFileAttributes); });
     FindClose(search);
     seen.read = error == 0;
     return error;

@@ -26,9 +26,15 @@ void* handle_for_interpreter(void* stream);
 unsigned long interpreter_creation_flags(bool has_console_window);
 
 // Hands visit the name of every entry of a search, first_name first, then
-// each next_name gives until it gives null, passing over names beyond ASCII.
+// each next_name gives until it gives null, passing over names beyond ASCII;
+// with type_of_found, each with the type it gives for the name found last.
 // Returns 0 when the search ended as a search of the whole folder ends (the
 // last error "no more files"), otherwise the errno value of the error that
 // cut it short.
 int visit_search_results(const NameVisitor& visit, const wchar_t* first_name,
-                         const std::function<const wchar_t*()>& next_name);
+                         const std::function<const wchar_t*()>& next_name,
+                         const std::function<EntryType()>& type_of_found = {});
+
+// What a found entry's attributes say it is: a reparse point is a link,
+// whatever it points to.
+EntryType type_of_attributes(unsigned long attributes);

@@ -9,6 +9,8 @@
 #include <string>
 #include <vector>
 
+#include <sys/stat.h>
+
 namespace {
 
 // The tasks of a contest, in the order they are given: one whole, one
@@ -673,6 +675,14 @@ INSTANTIATE_TEST_SUITE_P(
                   "",
                   1,
                   {"ren: not ready: .3.out is not here, though .info holds the count 3"}},
+        CheckCase{"a folder under a new name",
+                  [](const RenRun& test) {
+                      fs::rename(test.folder_ / ".3.in", test.folder_ / "input of 3");
+                      fs::create_directory(test.folder_ / ".3.in");
+                  },
+                  "",
+                  1,
+                  {"ren: not ready: .3.in is a folder, not a file"}},
         CheckCase{"a leftover old name",
                   [](const RenRun& test) {
                       test.write("test3.in", "input of 3 again");
@@ -760,6 +770,57 @@ TEST_F(NativeRun, TheCheckNamesANameInAnotherCaseBesideAPaddedOne)
                                         "run (a number with leading zeros, or letters in another "
                                         "case)"}));
     EXPECT_EQ(folder(), before);
+}
+
+// Natively a new name is ready only as a regular file: a link, dangling or
+// not, and a named pipe are not, each kind named on its own line.
+TEST_F(NativeRun, TheCheckTakesNoLinkOrPipeForAFile)
+{
+    const struct {
+        const char* title;
+        std::function<void(const fs::path&)> spoil; // in a converted folder of 3 pairs
+        std::vector<std::string> lines;
+    } cases[] = {
+        {"a dangling link",
+         [](const fs::path& folder) {
+             fs::remove(folder / ".2.out");
+             fs::create_symlink("nowhere", folder / ".2.out");
+         },
+         {"ren: not ready: .2.out is a link, not a file"}},
+        {"links to the files",
+         [](const fs::path& folder) {
+             for (const char* name : {".1.in", ".3.out"}) {
+                 fs::rename(folder / name, folder / (std::string(name) + ".kept"));
+                 fs::create_symlink(std::string(name) + ".kept", folder / name);
+             }
+         },
+         {"ren: not ready: .1.in and .3.out are links, not files"}},
+        {"a named pipe, a link and a folder",
+         [](const fs::path& folder) {
+             fs::remove(folder / ".1.out");
+             ASSERT_EQ(mkfifo((folder / ".1.out").c_str(), 0644), 0);
+             fs::remove(folder / ".2.in");
+             fs::create_symlink(".2.out", folder / ".2.in");
+             fs::remove(folder / ".3.out");
+             fs::create_directory(folder / ".3.out");
+         },
+         {"ren: not ready: .3.out is a folder, not a file",
+          "ren: not ready: .2.in is a link, not a file",
+          "ren: not ready: .1.out is not a regular file"}},
+    };
+    for (const auto& c : cases) {
+        const fs::path task = folder_ / case_name(c.title);
+        write_folder(task, converted_folder(3));
+        c.spoil(task);
+        const Folder before = listing(task);
+        RunOptions options;
+        options.arguments = "--check " + case_name(c.title);
+        const RunResult result = run("", options);
+        EXPECT_EQ(result.status, 1) << c.title << ": " << result.errors;
+        EXPECT_EQ(program_lines(result), c.lines) << c.title;
+        EXPECT_EQ(result.output, "") << c.title;
+        EXPECT_EQ(listing(task), before) << c.title;
+    }
 }
 
 // A contest checked in one call: one line a folder that is off, each naming

@@ -17,6 +17,8 @@
 #include <tuple>
 #include <vector>
 
+#include <sys/stat.h>
+
 namespace {
 
 // Every pair is found on either side of the table's edge, and no other
@@ -274,6 +276,44 @@ TEST(FolderListings, TakeANameAsSpeltWithZerosOnlyWhereItIsSpeltSo)
     }
 }
 
+// Asked for the types, the reading notes each new name of the run that is
+// no regular file, as the reading gives its type; it looks at an entry only
+// where the reading gives none, and only at a new name. Not asked, it looks
+// at nothing.
+TEST(FolderListings, NoteNewNamesThatAreNoFilesLookingOnlyWhereTheReadingCannotTell)
+{
+    const std::vector<std::string_view> names = {".1.in",  ".1.out", "test2.in",  ".2.in",
+                                                 ".2.out", "notes",  "test03.out"};
+    const std::vector<EntryType> given = {EntryType::file,  EntryType::folder, EntryType::link,
+                                          EntryType::link,  EntryType::other,  EntryType::folder,
+                                          EntryType::folder};
+    const std::map<std::pair<PairNumber, Side>, EntryType> not_files = {
+        {{1, Side::output}, EntryType::folder},
+        {{2, Side::input}, EntryType::link},
+        {{2, Side::output}, EntryType::other}};
+    for (const bool reading_gives_types : {true, false}) {
+        SCOPED_TRACE(reading_gives_types);
+        std::vector<std::string> looked_at;
+        Interpreter interpreter;
+        interpreter.list_folder = [&](const NameVisitor& visit) {
+            visit(NameBatch{names.data(), names.size(),
+                            reading_gives_types ? given.data() : nullptr});
+            return 0;
+        };
+        interpreter.entry_type = [&](const char* name) {
+            looked_at.emplace_back(name);
+            const auto at = std::find(names.begin(), names.end(), name) - names.begin();
+            return given[static_cast<std::size_t>(at)];
+        };
+        EXPECT_TRUE(read_listing(interpreter).new_names_not_files.empty());
+        EXPECT_TRUE(looked_at.empty());
+        const FolderListing listing = read_listing(interpreter, Direction::forward, false, true);
+        EXPECT_EQ(listing.new_names_not_files, not_files);
+        const std::vector<std::string> new_names = {".1.in", ".1.out", ".2.in", ".2.out"};
+        EXPECT_EQ(looked_at, reading_gives_types ? std::vector<std::string>{} : new_names);
+    }
+}
+
 // With leading zeros taken, an old name spelt with them is its file's old
 // name where the file has no other: in the table, its zeros kept for the
 // commands, no near miss. A file under two spellings is taken under
@@ -416,6 +456,48 @@ TEST(FolderReadings, GiveEveryNameWholeWhateverItsLength)
     EXPECT_EQ(error, 0);
     EXPECT_GT(batches, 1u);
     EXPECT_EQ(read, made);
+}
+
+// The platform's reading of a real folder gives each entry's type as a look
+// at the entry itself does, never what a link points to; the new names that
+// are no regular file are noted with it.
+TEST(FolderReadings, GiveEachEntrysTypeAsALookAtItDoes)
+{
+    const TempFolder folder("ren-types", true);
+    std::ofstream(".1.in").close();
+    fs::create_directory(".1.out");
+    fs::create_symlink("nowhere", ".2.in");
+    fs::create_symlink(".1.in", ".2.out");
+    fs::create_directory_symlink(".1.out", ".3.in");
+    ASSERT_EQ(mkfifo(".3.out", 0644), 0);
+    const Interpreter interpreter = platform_interpreter();
+    ASSERT_TRUE(interpreter.entry_type);
+    std::map<std::string, EntryType> read;
+    interpreter.list_folder([&read](NameBatch batch) {
+        ASSERT_NE(batch.types, nullptr);
+        for (std::size_t at = 0; at < batch.count; ++at) {
+            read[std::string(batch.names[at])] = batch.types[at];
+        }
+    });
+    const std::map<std::string, EntryType> expected = {
+        {".", EntryType::folder},      {"..", EntryType::folder},   {".1.in", EntryType::file},
+        {".1.out", EntryType::folder}, {".2.in", EntryType::link},  {".2.out", EntryType::link},
+        {".3.in", EntryType::link},    {".3.out", EntryType::other}};
+    for (const auto& [name, type] : expected) {
+        EXPECT_EQ(interpreter.entry_type(name.c_str()), type) << name;
+    }
+    // A file system may give no types in its reading; where it does, they
+    // are the entries' own.
+    for (const auto& [name, type] : read) {
+        EXPECT_TRUE(type == EntryType::unknown || type == expected.at(name)) << name;
+    }
+    EXPECT_EQ(
+        read_listing(interpreter, Direction::forward, false, true).new_names_not_files,
+        (std::map<std::pair<PairNumber, Side>, EntryType>{{{1, Side::output}, EntryType::folder},
+                                                          {{2, Side::input}, EntryType::link},
+                                                          {{2, Side::output}, EntryType::link},
+                                                          {{3, Side::input}, EntryType::link},
+                                                          {{3, Side::output}, EntryType::other}}));
 }
 
 } // namespace

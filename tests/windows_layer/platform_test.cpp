@@ -162,6 +162,44 @@ TEST(FolderSearch, CutShortIsNotTakenForTheWholeFolder)
     }
 }
 
+// A found entry's attributes give its type: a reparse point is a link
+// whatever else it is (a junction is a folder too), and the search hands
+// each name on with its own entry's type.
+TEST(FolderSearch, GivesEachEntrysType)
+{
+    const struct {
+        DWORD attributes;
+        EntryType type;
+    } cases[] = {{FILE_ATTRIBUTE_NORMAL, EntryType::file},
+                 {FILE_ATTRIBUTE_ARCHIVE | FILE_ATTRIBUTE_READONLY, EntryType::file},
+                 {FILE_ATTRIBUTE_DIRECTORY, EntryType::folder},
+                 {FILE_ATTRIBUTE_REPARSE_POINT, EntryType::link},
+                 {FILE_ATTRIBUTE_DIRECTORY | FILE_ATTRIBUTE_REPARSE_POINT, EntryType::link},
+                 {FILE_ATTRIBUTE_DEVICE, EntryType::other}};
+    for (const auto& c : cases) {
+        EXPECT_EQ(type_of_attributes(c.attributes), c.type) << c.attributes;
+    }
+    const std::vector<std::wstring> names = {L".1.in", L"\xff11.in", L".1.out"};
+    const EntryType types[] = {EntryType::file, EntryType::other, EntryType::folder};
+    std::size_t given = 0;
+    std::vector<EntryType> seen;
+    visit_search_results(
+        [&seen](NameBatch batch) {
+            ASSERT_NE(batch.types, nullptr);
+            seen.insert(seen.end(), batch.types, batch.types + batch.count);
+        },
+        names[0].c_str(),
+        [&]() -> const wchar_t* {
+            if (++given < names.size()) {
+                return names[given].c_str();
+            }
+            SetLastError(ERROR_NO_MORE_FILES);
+            return nullptr;
+        },
+        [&] { return types[given]; });
+    EXPECT_EQ(seen, (std::vector<EntryType>{EntryType::file, EntryType::folder}));
+}
+
 // A file keeps its identity through a rename, so that a line's file is
 // judged renamed by its new name alone; a name that is not there, or a file
 // with a second name (a hard link, which would hold both its names at once),
