@@ -221,6 +221,102 @@ FolderListing read_listing(const Interpreter& interpreter, Direction direction, 
     return listing;
 }
 
+namespace {
+
+// True where every pair from 1 to the highest with any of its names in the
+// listing has both its files there, under either name.
+bool every_pair_whole(const FolderListing& listing)
+{
+    PairNumber expected = 1;
+    bool whole = true;
+    listing.pairs.for_each([&expected, &whole](PairNumber pair, const PairNames& names) {
+        whole = whole && pair == expected && (names.input.old_name || names.input.new_name) &&
+                (names.output.old_name || names.output.new_name);
+        expected = pair + 1;
+    });
+    return whole;
+}
+
+// Every pair of a listing with any of its names there, in rising order.
+std::vector<std::pair<PairNumber, PairNames>> pairs_of(const FolderListing& listing)
+{
+    std::vector<std::pair<PairNumber, PairNames>> pairs;
+    listing.pairs.for_each(
+        [&pairs](PairNumber pair, const PairNames& names) { pairs.emplace_back(pair, names); });
+    return pairs;
+}
+
+// True where two readings found the same names of the run: the folder did
+// not change between them, as far as the run goes.
+bool same_run_names(const FolderListing& a, const FolderListing& b)
+{
+    const auto pairs_a = pairs_of(a);
+    const auto pairs_b = pairs_of(b);
+    const auto same_pair = [](const std::pair<PairNumber, PairNames>& x,
+                              const std::pair<PairNumber, PairNames>& y) {
+        return x.first == y.first && x.second.input == y.second.input &&
+               x.second.output == y.second.output;
+    };
+    const auto same_near_miss = [](const auto& x, const auto& y) {
+        return x.first == y.first && x.second.name == y.second.name;
+    };
+    return std::equal(pairs_a.begin(), pairs_a.end(), pairs_b.begin(), pairs_b.end(), same_pair) &&
+           std::equal(a.near_misses.begin(), a.near_misses.end(), b.near_misses.begin(),
+                      b.near_misses.end(), same_near_miss) &&
+           a.padded == b.padded && a.ambiguous == b.ambiguous;
+}
+
+// Gives latest each file that it holds under neither name, under the names
+// earlier holds it with.
+void take_missed_files(FolderListing& latest, const FolderListing& earlier)
+{
+    earlier.pairs.for_each([&latest, &earlier](PairNumber pair, const PairNames& names) {
+        for (const Side side : {Side::input, Side::output}) {
+            const RunFile file{pair, side};
+            const NamesThere seen = names.of(side);
+            const NamesThere now = names_there(latest, file);
+            if (now.old_name || now.new_name) {
+                continue;
+            }
+            if (seen.old_name) {
+                latest.pairs.add_late(file, NameKind::old_name);
+                const auto padded = earlier.padded.find({pair, side});
+                if (padded != earlier.padded.end()) {
+                    latest.padded.insert(*padded);
+                }
+            }
+            if (seen.new_name) {
+                latest.pairs.add_late(file, NameKind::new_name);
+            }
+        }
+    });
+}
+
+} // namespace
+
+FolderListing read_settled_listing(const Interpreter& interpreter, Direction direction, bool zeros,
+                                   bool types)
+{
+    FolderListing latest = read_listing(interpreter, direction, zeros, types);
+    if (latest.error != 0 || every_pair_whole(latest)) {
+        return latest;
+    }
+    FolderListing taken = latest;
+    for (int reading = 1; reading < most_readings; ++reading) {
+        FolderListing again = read_listing(interpreter, direction, zeros, types);
+        if (again.error != 0 || same_run_names(again, latest)) {
+            return again;
+        }
+        latest = again;
+        take_missed_files(again, taken);
+        taken = std::move(again);
+        if (every_pair_whole(taken)) {
+            break;
+        }
+    }
+    return taken;
+}
+
 NamesThere names_there(const FolderListing& listing, RunFile file)
 {
     return listing.pairs.names_of(file.pair).of(file.side);

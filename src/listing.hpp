@@ -189,6 +189,22 @@ inline RunFile spelt(const FolderListing& listing, RunFile file)
 FolderListing read_listing(const Interpreter& interpreter, Direction direction = Direction::forward,
                            bool zeros = false, bool types = false);
 
+// The most readings read_settled_listing takes of a folder.
+constexpr int most_readings = 4;
+
+// Reads the current folder as read_listing does; where a pair up to the
+// highest one here is not whole (a file under neither name), reads it again:
+// another program may have been renaming as the reading passed, so that a
+// file was seen under neither name. A reading the same as the one before
+// is settled and taken as it is; otherwise each file the latest reading
+// missed is taken under the names an earlier one saw it with, until every
+// pair is whole or most_readings are read. So a pair is refused as not
+// whole only where a settled reading, or every reading, shows it so, and a
+// folder whose pairs are whole is read once.
+FolderListing read_settled_listing(const Interpreter& interpreter,
+                                   Direction direction = Direction::forward, bool zeros = false,
+                                   bool types = false);
+
 // Returns which of file's names the listing holds.
 NamesThere names_there(const FolderListing& listing, RunFile file);
 

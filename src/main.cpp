@@ -138,14 +138,15 @@ void report_plan_refused(const Plan& plan, const Interpreter& interpreter,
     report_refusal(stderr, plan, subfolders, program, option);
 }
 
-// Reads the current folder once, for a run in direction (with types: the
-// new names that are no regular file noted); where it cannot be read to its
-// end, says so.
+// Reads the current folder for a run in direction (with types: the new
+// names that are no regular file noted), once where its pairs are whole,
+// again where another program may have been renaming as it was read; where
+// it cannot be read to its end, says so.
 std::optional<FolderListing> read_folder(const Interpreter& interpreter,
                                          Direction direction = Direction::forward,
                                          bool zeros = false, bool types = false)
 {
-    FolderListing listing = read_listing(interpreter, direction, zeros, types);
+    FolderListing listing = read_settled_listing(interpreter, direction, zeros, types);
     if (listing.error != 0) {
         report_unreadable_folder(stderr, listing.error);
         return std::nullopt;

@@ -823,6 +823,38 @@ TEST_F(NativeRun, TheCheckTakesNoLinkOrPipeForAFile)
     }
 }
 
+// Two runs at once over the same folder (the docs allow it) both finish it:
+// one reads the folder slowly while the other renames, so that its first
+// reading sees files under neither name; it reads again rather than refuse
+// a pair as not whole, and takes what the other run did for done.
+TEST_F(NativeRun, TwoAutoRunsAtOnceBothFinishTheFolder)
+{
+    if (!fault_injection_ready()) {
+        return;
+    }
+    constexpr int pairs = 2000;
+    write_folder(folder_ / "A", pairs_with_old_names(pairs));
+    const std::string program = setting("REN_PROGRAM");
+    // Each piece of the slow one's reading waits 50 ms; each rename of the
+    // other 0.1 ms, so that it renames all through the first reading.
+    const std::string slow_reader =
+        under_strace("-o /dev/null -e trace=getdents64 -e inject=getdents64:delay_exit=50000") +
+        " " + program + " --auto A";
+    const std::string renamer =
+        under_strace("-o /dev/null -e trace=renameat2 -e inject=renameat2:delay_exit=100") + " " +
+        program + " --auto A";
+    RunOptions options;
+    options.program = "bash -c " + quoted_for_shell(slow_reader + " & reader=$!; " + renamer +
+                                                    " & renamer=$!; wait $reader; echo $?; "
+                                                    "wait $renamer; echo $?");
+    const RunResult result = run("", options);
+    EXPECT_EQ(lines_of(result.output), (std::vector<std::string>{"0", "0"})) << result.errors;
+    for (const std::string& line : program_lines(result)) {
+        EXPECT_NE(line.find("their new names"), std::string::npos) << line;
+    }
+    EXPECT_EQ(listing(folder_ / "A"), converted_folder(pairs));
+}
+
 // A contest checked in one call: one line a folder that is off, each naming
 // its folder, and one closing line.
 TEST_F(RenRun, AContestIsCheckedInOneCall)

@@ -118,6 +118,9 @@ Interpreter MemoryFolder::interpreter()
     Interpreter in_memory;
     in_memory.run = [this](const char* line) { return run_line(line); };
     in_memory.list_folder = [this](const NameVisitor& visit) {
+        if (before_listing) {
+            before_listing(*this, listings);
+        }
         ++listings;
         std::vector<std::string_view> shown;
         shown.reserve(entries.size() + other_names_shown);

@@ -43,6 +43,9 @@ struct MemoryFolder {
     // Something else that changes the folder just before each line: line is
     // its number, from 0, and text what the run hands the interpreter.
     std::function<void(MemoryFolder& folder, std::size_t line, std::string_view text)> before_line;
+    // Something else that changes the folder just before each reading of it:
+    // listing is its number, from 0.
+    std::function<void(MemoryFolder& folder, std::size_t listing)> before_listing;
 
     // What it was asked and did.
     std::vector<std::string> lines;    // as handed to it, those not started too

@@ -2,6 +2,8 @@
 // how they differ, and the error that cut a reading short.
 
 #include "listing.hpp"
+#include "memory_folder.hpp"
+#include "plan.hpp"
 #include "support.hpp"
 
 #include <gtest/gtest.h>
@@ -10,6 +12,7 @@
 #include <cerrno>
 #include <cstdint>
 #include <fstream>
+#include <functional>
 #include <map>
 #include <random>
 #include <set>
@@ -313,6 +316,115 @@ TEST(FolderListings, NoteNewNamesThatAreNoFilesLookingOnlyWhereTheReadingCannotT
         EXPECT_EQ(looked_at, reading_gives_types ? std::vector<std::string>{} : new_names);
     }
 }
+
+// A reading that finds a pair not whole reads the folder again: another
+// program renaming as the first reading passed may have hidden a file under
+// neither name. A folder whose pairs are whole is read once; a reading the
+// same as the one before is settled and stands; a folder that keeps
+// changing is read a few times at most, each file taken where any reading
+// saw it, so that only a file missing from every reading is missing.
+struct SettledCase {
+    const char* title;
+    // What the folder of pairs 1 to 4 under their old names is like just
+    // before each reading, by its number from 0.
+    std::function<void(MemoryFolder& folder, std::size_t listing)> before_listing;
+    std::size_t listings;
+    int offered;                 // the count offered from the reading kept, 0 for none
+    PairNumber first_not_whole;  // where none is offered
+    std::set<std::string> names; // the names of pair 2 the kept reading holds
+};
+
+void PrintTo(const SettledCase& c, std::ostream* os) { *os << c.title; }
+
+class SettledReadings : public testing::TestWithParam<SettledCase> {};
+
+TEST_P(SettledReadings, ReadAgainOnlyWhereAPairIsNotWholeAndTheFolderChanges)
+{
+    const SettledCase& c = GetParam();
+    MemoryFolder folder;
+    folder.add({"sample.in", "sample.out", "test2.in", "test2.out", "test3.in", "test3.out",
+                "test4.in", "test4.out"});
+    folder.before_listing = c.before_listing;
+    const FolderListing listing = read_settled_listing(folder.interpreter());
+    EXPECT_EQ(folder.listings, c.listings);
+    const Offer offer = offer_for(listing);
+    EXPECT_EQ(offer.count, c.offered);
+    if (c.offered == 0) {
+        EXPECT_EQ(offer.first_not_whole, c.first_not_whole);
+    }
+    std::set<std::string> names;
+    for (const Side side : {Side::input, Side::output}) {
+        const NamesThere there = names_there(listing, RunFile{2, side});
+        if (there.old_name) {
+            names.insert(old_name(RunFile{2, side}));
+        }
+        if (there.new_name) {
+            names.insert(new_name(RunFile{2, side}));
+        }
+    }
+    EXPECT_EQ(names, c.names);
+}
+
+// Renames the folder's file of pair and side to its new name, as another run
+// does.
+void rename_file(MemoryFolder& folder, PairNumber pair, Side side)
+{
+    folder.move(old_name(RunFile{pair, side}), new_name(RunFile{pair, side}));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Folders, SettledReadings,
+    testing::Values(SettledCase{"a whole folder", nullptr, 1, 4, 0, {"test2.in", "test2.out"}},
+                    SettledCase{"a gap that stays",
+                                [](MemoryFolder& folder, std::size_t listing) {
+                                    if (listing == 0) {
+                                        folder.remove("test2.out");
+                                    }
+                                },
+                                2,
+                                0,
+                                2,
+                                {"test2.in"}},
+                    SettledCase{"a file renamed as the first reading passed it",
+                                [](MemoryFolder& folder, std::size_t listing) {
+                                    // Hidden from the first reading, renamed by the second.
+                                    if (listing == 0) {
+                                        folder.remove("test2.out");
+                                    } else if (listing == 1) {
+                                        folder.add(".2.out");
+                                    }
+                                },
+                                2,
+                                4,
+                                0,
+                                {"test2.in", ".2.out"}},
+                    SettledCase{"each reading missing another file",
+                                [](MemoryFolder& folder, std::size_t listing) {
+                                    if (listing == 0) {
+                                        folder.remove("test2.out");
+                                    } else if (listing == 1) {
+                                        folder.add("test2.out");
+                                        folder.remove("test3.in");
+                                    }
+                                },
+                                2,
+                                4,
+                                0,
+                                {"test2.in", "test2.out"}},
+                    SettledCase{"a file missing from every reading of a folder that keeps changing",
+                                [](MemoryFolder& folder, std::size_t listing) {
+                                    if (listing == 0) {
+                                        folder.remove("test2.out");
+                                    } else {
+                                        // Another run renames a file between every two.
+                                        rename_file(folder, 2 + listing % 3, Side::input);
+                                    }
+                                },
+                                most_readings,
+                                0,
+                                2,
+                                {".2.in"}}),
+    ByTitle());
 
 // With leading zeros taken, an old name spelt with them is its file's old
 // name where the file has no other: in the table, its zeros kept for the
