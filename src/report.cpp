@@ -18,6 +18,24 @@ std::string folder_in_lines;
 
 constexpr std::size_t line_room = 512;
 
+// The standard stream written last. Standard output and standard error are
+// buffered each on its own, and may be the same pipe, file or terminal:
+// before either is written, what the other holds is written out, so that
+// lines come in the order they were made.
+std::FILE* written_last = nullptr;
+
+void keep_order_before_writing(std::FILE* to)
+{
+    if (to != stdout && to != stderr) {
+        return;
+    }
+    std::FILE* other = to == stdout ? stderr : stdout;
+    if (written_last == other) {
+        std::fflush(other);
+    }
+    written_last = to;
+}
+
 // Adds piece to the line being put together, writing out what the line holds
 // first where piece does not fit beside it.
 void add_piece(std::FILE* to, char (&line)[line_room], std::size_t& length, std::string_view piece)
@@ -43,6 +61,7 @@ void add_piece(std::FILE* to, char (&line)[line_room], std::size_t& length, std:
 void write_line(std::FILE* to, std::string_view prefix,
                 std::initializer_list<std::string_view> pieces, bool named_folder = false)
 {
+    keep_order_before_writing(to);
     char line[line_room];
     std::size_t length = 0;
     add_piece(to, line, length, prefix);
@@ -265,6 +284,7 @@ void name_folder_in_lines(const std::string& folder) { folder_in_lines = folder;
 
 void prompt_for_count(std::FILE* to, int offered)
 {
+    keep_order_before_writing(to);
     const std::string asked =
         folder_in_lines.empty() ? "Test count" : "Test count for " + folder_in_lines;
     if (offered > 0) {
@@ -811,6 +831,7 @@ Tally print_preview(std::FILE* to, const Plan& plan, bool info_kept)
     constexpr std::size_t piece = 1 << 16;
     commands.reserve(piece + command_buffer_size);
     const auto write_commands = [&commands, to] {
+        keep_order_before_writing(to);
         std::fwrite(commands.data(), 1, commands.size(), to);
         commands.clear();
     };

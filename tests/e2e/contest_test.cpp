@@ -54,6 +54,17 @@ std::string all_tasks()
     return arguments;
 }
 
+// Pairs 1 and 2, pair 2 under names with leading zeros.
+Folder pairs_with_padded_second()
+{
+    Folder padded = pairs_with_old_names(2);
+    padded["test02.in"] = padded.at("test2.in");
+    padded["test02.out"] = padded.at("test2.out");
+    padded.erase("test2.in");
+    padded.erase("test2.out");
+    return padded;
+}
+
 // The whole contest after a run in which gap got the count 2.
 std::map<std::string, Folder> after_counts_given(const std::map<std::string, Folder>& before)
 {
@@ -224,6 +235,48 @@ TEST_F(RenRun, APreviewAndAVerboseRunOfSeveralFoldersNameEachFolder)
                   "a: renamed 'sample.in' -> '.1.in'", "a: renamed 'sample.out' -> '.1.out'",
                   "b: renamed 'sample.in' -> '.1.in'", "b: renamed 'sample.out' -> '.1.out'",
                   "b: renamed 'test2.in' -> '.2.in'", "b: renamed 'test2.out' -> '.2.out'"}));
+    EXPECT_EQ(listing(folder_ / "b"), converted_folder(2));
+}
+
+// With standard output and standard error the same file, as at a terminal
+// or after 2>&1, the preview of several folders shows every line in the
+// order it was made: each refusal under its own folder's heading, and the
+// closing line last.
+TEST_F(RenRun, APreviewOfSeveralFoldersKeepsItsLinesInOrderOnOneStream)
+{
+    write_folder(folder_ / "a", pairs_with_old_names(1));
+    write_folder(folder_ / "b", {{"notes.txt", "notes"}});
+    write_folder(folder_ / "c", pairs_with_old_names(1));
+    write_folder(folder_ / "d", {{"notes.txt", "notes"}});
+    RunOptions options;
+    options.reports = Reports::with_output;
+    options.arguments = "-n --auto a b c d";
+    const RunResult result = run("", options);
+    const std::string refused = "this folder holds no test files (sample.in/sample.out, "
+                                "testK.in/testK.out, or their new names): {folder}{sep}";
+    EXPECT_EQ(lines_of(with_lf_line_ends(result.output)),
+              lines_about({"# in a:", "# would write .info: 1 and 1000", "ren sample.in .1.in",
+                           "ren sample.out .1.out",
+                           "# in b:", "ren: b: " + refused + "b; nothing was changed",
+                           "# in c:", "# would write .info: 1 and 1000", "ren sample.in .1.in",
+                           "ren sample.out .1.out",
+                           "# in d:", "ren: d: " + refused + "d; nothing was changed",
+                           "ren: 4 folders: 2 would be done (a and c), 2 refused (b and d)"},
+                          folder_));
+}
+
+// Piped counts over several folders are taken with --zeros, as one folder's.
+TEST_F(RenRun, PipedCountsOfSeveralFoldersAreTakenWithTheZerosOption)
+{
+    write_folder(folder_ / "a", pairs_with_padded_second());
+    write_folder(folder_ / "b", pairs_with_padded_second());
+    RunOptions options;
+    options.arguments = "--zeros a b";
+    const RunResult result = run("2 2", options);
+    EXPECT_EQ(result.status, 0) << result.errors;
+    EXPECT_EQ(program_lines(result),
+              (std::vector<std::string>{"ren: 2 folders: 2 done (a and b)"}));
+    EXPECT_EQ(listing(folder_ / "a"), converted_folder(2));
     EXPECT_EQ(listing(folder_ / "b"), converted_folder(2));
 }
 

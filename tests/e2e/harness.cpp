@@ -298,6 +298,9 @@ RunResult RenRun::run(const std::string& input, const RunOptions& options) const
         command = "{ (ulimit -f 0; trap '' XFSZ; " + started + " 2>&1 >/dev/null)" + status_to +
                   "; } | cat > " + quoted_for_shell(err.string());
         break;
+    case Reports::with_output:
+        command = started + " > " + quoted_for_shell(out.string()) + " 2>&1" + status_to;
+        break;
     }
     const int raw = std::system(command.c_str());
     EXPECT_TRUE(WIFEXITED(raw) && WEXITSTATUS(raw) == 0) << command;
@@ -408,6 +411,9 @@ void PrintTo(Reports reports, std::ostream* os)
         break;
     case Reports::size_limited:
         *os << "no file may grow";
+        break;
+    case Reports::with_output:
+        *os << "with the output";
         break;
     }
 }

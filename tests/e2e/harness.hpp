@@ -51,6 +51,7 @@ enum class Reports {
     closed,          // standard error is closed
     first_line_only, // a pipe whose reader takes one line and goes away
     size_limited,    // a pipe, while no file may grow past 0 bytes
+    with_output,     // the same file as standard output, read as the output
 };
 
 // The way's name, as a table's row shows it.
