@@ -327,12 +327,23 @@ std::string try_help(const std::string& program)
 }
 
 std::string why_not_a_folder(const std::string& folder, const std::string& reason,
-                             const std::string& program)
+                             const std::string& program, std::string_view countless)
 {
     // A count given as an argument is the likeliest mistake.
     const bool number =
         !folder.empty() && folder.find_first_not_of("0123456789") == std::string::npos;
-    return "'" + folder + "' is not a folder to work in (" + reason +
-           "); the count comes on standard input, as in: echo " + (number ? folder : "12") + " | " +
-           program + (number ? "" : " FOLDER");
+    std::string why = "'" + folder + "' is not a folder to work in (" + reason + ")";
+    if (countless.empty()) {
+        return why + "; the count comes on standard input, as in: echo " +
+               (number ? folder : "12") + " | " + program + (number ? "" : " FOLDER");
+    }
+    // Where no count is read, a number is still the likeliest mistake; any
+    // other name is only a folder that is not there.
+    if (!number) {
+        return why;
+    }
+    const std::string_view what = countless == "--auto" ? ": it takes the count each folder offers"
+                                  : countless == "--check" ? ": it checks the count .info holds"
+                                                           : "";
+    return why + "; " + std::string(countless) + " reads no count" + std::string(what);
 }

@@ -6,6 +6,7 @@
 #pragma once
 
 #include <string>
+#include <string_view>
 #include <vector>
 
 enum class Request {
@@ -58,6 +59,8 @@ std::string why_refused(const std::string& argument, const std::string& program)
 std::string try_help(const std::string& program);
 
 // Returns the reason the folder argument cannot be worked in, for a line of
-// its own; reason is the words for why changing to it failed.
+// its own; reason is the words for why changing to it failed. countless is
+// the option that has the run read no count ("--auto", "--undo",
+// "--check"), or empty where the count comes on standard input.
 std::string why_not_a_folder(const std::string& folder, const std::string& reason,
-                             const std::string& program);
+                             const std::string& program, std::string_view countless = {});

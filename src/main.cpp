@@ -471,14 +471,25 @@ RunEnd run_in_folder(const Arguments& arguments, const std::string& program,
     return run_end(plan, tally, interruption_status(), !info_problem.left_as_is);
 }
 
+// The option that has the run read no count, as the lines name it; empty
+// where the count is read.
+std::string_view countless_option(const Arguments& arguments)
+{
+    return arguments.undo         ? "--undo"
+           : arguments.check      ? "--check"
+           : arguments.auto_count ? "--auto"
+                                  : "";
+}
+
 // Enters a folder argument, from where the program was started; where it is
 // no folder to work in, says so. True once it is the current folder.
-bool enter_folder_argument(const FolderArgument& folder, const std::string& program)
+bool enter_folder_argument(const FolderArgument& folder, const Arguments& arguments,
+                           const std::string& program)
 {
     const int error = enter_folder(folder.path.c_str(), folder.index);
     if (error != 0) {
-        report_nothing_changed(stderr,
-                               why_not_a_folder(folder.path, describe_file_error(error), program));
+        report_nothing_changed(stderr, why_not_a_folder(folder.path, describe_file_error(error),
+                                                        program, countless_option(arguments)));
     }
     return error == 0;
 }
@@ -507,10 +518,11 @@ std::optional<std::vector<std::optional<int>>> counts_of_folders(const Arguments
         return counts;
     }
     for (std::size_t i = 0; i < folders.size(); ++i) {
-        if (!enter_folder_argument(folders[i], program)) {
+        // A folder that cannot be entered now is named as its own.
+        name_folder_in_lines(folders[i].path);
+        if (!enter_folder_argument(folders[i], arguments, program)) {
             return std::nullopt;
         }
-        name_folder_in_lines(folders[i].path);
         const Asked asked = plan_for_typed_count(
             platform_interpreter(), program, typed_folder_prefix(folders[i].path), arguments.zeros);
         if (asked.plan) {
@@ -531,7 +543,7 @@ RunEnd run_in_folders(const Arguments& arguments, const std::string& program)
 {
     const std::vector<FolderArgument>& folders = arguments.folders;
     for (const FolderArgument& folder : folders) {
-        if (!enter_folder_argument(folder, program)) {
+        if (!enter_folder_argument(folder, arguments, program)) {
             return refused();
         }
     }
@@ -559,7 +571,7 @@ RunEnd run_in_folders(const Arguments& arguments, const std::string& program)
         name_folder_in_lines(folder.path);
         const bool asked = counts_read && input_is_terminal();
         RunEnd end = refused();
-        if (enter_folder_argument(folder, program) && (!asked || counts[i])) {
+        if (enter_folder_argument(folder, arguments, program) && (!asked || counts[i])) {
             if (arguments.dry_run) {
                 print_folder_heading(stdout, folder.path);
             }
@@ -593,7 +605,7 @@ RunEnd run(int argc, char** argv)
     if (!arguments.folders.empty()) {
         // Everything from here on, the interpreter too, works in that folder
         // as if the program had been started there.
-        if (!enter_folder_argument(arguments.folders[0], program)) {
+        if (!enter_folder_argument(arguments.folders[0], arguments, program)) {
             return refused();
         }
         return run_in_folder(arguments, program, typed_folder_prefix(arguments.folders[0].path));

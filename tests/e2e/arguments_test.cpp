@@ -90,6 +90,21 @@ INSTANTIATE_TEST_SUITE_P(
                      "ren: 'b' is not a folder to work in (No such file or directory); the "
                      "count comes on standard input, as in: echo 12 | {ren} FOLDER; nothing was "
                      "changed\n"},
+        // Where no count is read, the line says nothing of one, but that
+        // the option reads none where a number was given.
+        ArgumentCase{"with auto, a folder that is not there", "-a . b", Where::both, 2, "",
+                     "ren: 'b' is not a folder to work in (No such file or directory); nothing "
+                     "was changed\n"},
+        ArgumentCase{"with auto, a count", "-a 5", Where::both, 2, "",
+                     "ren: '5' is not a folder to work in (No such file or directory); --auto "
+                     "reads no count: it takes the count each folder offers; nothing was "
+                     "changed\n"},
+        ArgumentCase{"with undo, a count", "-u 5", Where::both, 2, "",
+                     "ren: '5' is not a folder to work in (No such file or directory); --undo "
+                     "reads no count; nothing was changed\n"},
+        ArgumentCase{"with the check, a count", "--check 5", Where::both, 2, "",
+                     "ren: '5' is not a folder to work in (No such file or directory); --check "
+                     "reads no count: it checks the count .info holds; nothing was changed\n"},
         ArgumentCase{
             "among folders, an unknown option", ". -x .", Where::both, 2, "",
             "ren: unexpected argument '-x': ren takes the options -n, -v, -u, -a, --check and "

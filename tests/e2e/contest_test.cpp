@@ -178,6 +178,16 @@ INSTANTIATE_TEST_SUITE_P(
                     {"ren: gap: expected the test count on standard input: a whole number from 1 "
                      "to 2147483647, but read \"x\", which is not a number; no folder was changed"},
                     unchanged},
+        // The last count is read, and found unusable, before any folder is
+        // changed.
+        ContestCase{"the last count that is no number",
+                    "",
+                    "3 2 2 3 1 x",
+                    2,
+                    {"ren: nested: expected the test count on standard input: a whole number "
+                     "from 1 to 2147483647, but read \"x\", which is not a number; no folder was "
+                     "changed"},
+                    unchanged},
         ContestCase{"fewer counts than folders",
                     "",
                     "3 2 2 3",
@@ -653,6 +663,126 @@ TEST_F(NativeRun, AtATerminalEachFolderIsAskedForInTurn)
         << run.screen;
     EXPECT_EQ(contest_now(folder_), after_counts_given(before));
 }
+
+// Several folders at a terminal, each asked for in turn: what is typed, or
+// done while a prompt waits, and what comes of it.
+struct FoldersAtATerminalCase {
+    const char* title;
+    std::map<std::string, Folder> folders; // by name, as written
+    const char* arguments;
+    std::function<std::vector<Keystrokes>(const fs::path& folder)> steps;
+    int status;
+    std::vector<std::string> shown_once; // each on the screen exactly once
+    std::vector<std::string> not_shown;
+    std::map<std::string, Folder> after; // the folders written, at the end
+};
+
+void PrintTo(const FoldersAtATerminalCase& c, std::ostream* os) { *os << c.title; }
+
+class NativeFoldersAtATerminal : public NativeRun,
+                                 public testing::WithParamInterface<FoldersAtATerminalCase> {};
+
+std::size_t times_shown(const std::string& screen, const std::string& text)
+{
+    std::size_t times = 0;
+    for (std::size_t at = screen.find(text); at != std::string::npos;
+         at = screen.find(text, at + 1)) {
+        ++times;
+    }
+    return times;
+}
+
+TEST_P(NativeFoldersAtATerminal, AreAskedForInTurn)
+{
+    const FoldersAtATerminalCase& c = GetParam();
+    for (const auto& [name, files] : c.folders) {
+        write_folder(folder_ / name, files);
+    }
+    const TerminalRun run =
+        run_at_terminal(folder_, setting("REN_PROGRAM") + " " + c.arguments, c.steps(folder_));
+    EXPECT_EQ(run.status, c.status) << run.screen;
+    for (const std::string& shown : c.shown_once) {
+        EXPECT_EQ(times_shown(run.screen, shown), 1u) << shown << " in:\n" << run.screen;
+    }
+    for (const std::string& shown : c.not_shown) {
+        EXPECT_EQ(run.screen.find(shown), std::string::npos) << shown << " in:\n" << run.screen;
+    }
+    for (const auto& [name, files] : c.after) {
+        EXPECT_EQ(listing(folder_ / name), files) << name;
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Prompts, NativeFoldersAtATerminal,
+    testing::Values(
+        FoldersAtATerminalCase{
+            "a folder refused before asking",
+            {{"notes", {{"notes.txt", "notes"}}}, {"a", pairs_with_old_names(2)}},
+            "notes a",
+            [](const fs::path&) {
+                return std::vector<Keystrokes>{{"Test count for a [2]: ", "\r"}};
+            },
+            1,
+            {"ren: notes: this folder holds no test files"},
+            {"Test count for notes"},
+            {{"notes", {{"notes.txt", "notes"}}}, {"a", converted_folder(2)}}},
+        // The subfolder is named as it is typed from where ren was started.
+        FoldersAtATerminalCase{
+            "a folder whose subfolder holds the run",
+            {{"nested/tests", pairs_with_old_names(2)}, {"a", pairs_with_old_names(2)}},
+            "nested a",
+            [](const fs::path&) {
+                return std::vector<Keystrokes>{{"Test count for a [2]: ", "\r"}};
+            },
+            1,
+            {"ren: nested: this folder holds no test files (sample.in/sample.out, "
+             "testK.in/testK.out, or their new names): ",
+             "; its subfolder nested/tests holds test files: give it as the folder to work in, "
+             "as in: echo 12 | ren nested/tests; nothing was changed"},
+            {},
+            {{"nested/tests", pairs_with_old_names(2)}, {"a", converted_folder(2)}}},
+        // Enter takes the offer made with --zeros, and the folder read for
+        // it again is read with --zeros too.
+        FoldersAtATerminalCase{
+            "Enter with the zeros option",
+            {{"a", pairs_with_padded_second()}, {"b", pairs_with_padded_second()}},
+            "--zeros a b",
+            [](const fs::path&) {
+                return std::vector<Keystrokes>{{"Test count for a [2]: ", "\r"},
+                                               {"Test count for b [2]: ", "\r"}};
+            },
+            0,
+            {"Test count for a [2]: ", "Test count for b [2]: "},
+            {"ren: a:", "ren: b:"},
+            {{"a", converted_folder(2)}, {"b", converted_folder(2)}}},
+        // Ctrl-D at a folder's prompt ends the whole call: no other folder
+        // is asked for, and none is changed.
+        FoldersAtATerminalCase{
+            "Ctrl-D at the first folder's prompt",
+            {{"a", pairs_with_old_names(2)}, {"b", pairs_with_old_names(2)}},
+            "a b",
+            [](const fs::path&) {
+                return std::vector<Keystrokes>{{"Test count for a [2]: ", "\x04"}};
+            },
+            2,
+            {"ren: a: expected the test count"},
+            {"Test count for b", "2 folders"},
+            {{"a", pairs_with_old_names(2)}, {"b", pairs_with_old_names(2)}}},
+        // A folder that goes while the one before it is asked for is named
+        // as itself, and the call ends with nothing changed.
+        FoldersAtATerminalCase{
+            "a folder gone while the one before is asked for",
+            {{"a", pairs_with_old_names(2)}, {"b", pairs_with_old_names(2)}},
+            "a b",
+            [](const fs::path& folder) {
+                return std::vector<Keystrokes>{{"Test count for a [2]: ", "\r", 0,
+                                                [folder] { fs::remove_all(folder / "b"); }}};
+            },
+            2,
+            {"ren: b: 'b' is not a folder to work in (No such file or directory)"},
+            {"ren: a: 'b'", "Test count for b"},
+            {{"a", pairs_with_old_names(2)}}}),
+    ByTitle());
 
 // The check of a folder before it goes to the judge: ren converts a folder,
 // the check finds it ready; each spoiled copy of it is not, with one line
