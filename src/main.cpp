@@ -135,7 +135,7 @@ void report_plan_refused(const Plan& plan, const Interpreter& interpreter,
             subfolder.insert(0, typed);
         }
     }
-    report_refusal(stderr, plan, subfolders, program, option);
+    report_refusal(stderr, plan, subfolders, program, option, alone_on_console());
 }
 
 // Reads the current folder for a run in direction (with types: the new

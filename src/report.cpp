@@ -640,31 +640,46 @@ void report_count_not_usable(std::FILE* to, const Plan& plan)
 }
 
 void report_refusal(std::FILE* to, const Plan& plan, const std::vector<std::string>& subfolders,
-                    const std::string& program, std::string_view option)
+                    const std::string& program, std::string_view option, bool dropped)
 {
     std::string why = why_with_folder(plan);
     if (plan.decision == Decision::no_test_files && !subfolders.empty()) {
         const bool one = subfolders.size() == 1;
-        // One folder with the count given as it was; several with the count
-        // each offers, or as an undo.
-        const bool piped = one && option.empty();
-        const std::string_view call_option = option.empty() ? "--auto" : option;
         const std::vector<std::string> first(
             subfolders.begin(), subfolders.begin() + static_cast<std::ptrdiff_t>(
                                                          std::min(subfolders.size(), names_named)));
         why += std::string(one ? "; its subfolder " : "; its subfolders ") +
                as_list(first, static_cast<std::int64_t>(subfolders.size())) +
-               (one ? " holds test files: give it as the folder to work in"
-                    : " hold test files: give them as the folders to work in") +
+               (one ? " holds test files: " : " hold test files: ");
+        if (dropped && option.empty()) {
+            // A person who dropped the folder onto the program drops the
+            // subfolders the same way, and is asked for each count.
+            const std::string file = program.rfind(".\\", 0) == 0 ? program.substr(2) : program;
+            why += std::string(one ? "drop it onto " : "drop them onto ") + file + " instead";
+            report_nothing_changed(to, why);
+            return;
+        }
+        // One folder with the count given as it was; several with the count
+        // each offers, or as an undo.
+        const bool piped = one && option.empty();
+        const std::string_view call_option = option.empty() ? "--auto" : option;
+        why += std::string(one ? "give it as the folder to work in"
+                               : "give them as the folders to work in") +
                (piped || call_option != "--auto" ? ""
                 : one                            ? ", with the count it offers"
                                                  : ", each with the count it offers") +
                ", as in: ";
+        // A subfolder whose name starts with a dash would be read as an
+        // option: the folders come after the end of the options.
+        const bool dashed =
+            std::any_of(subfolders.begin(), subfolders.end(),
+                        [](const std::string& name) { return !name.empty() && name[0] == '-'; });
+        const std::string end_of_options = dashed ? " --" : "";
         if (piped) {
             why += "echo " + (plan.any_count ? std::string("12") : std::to_string(plan.count)) +
-                   " | " + program + " " + as_typed_argument(subfolders[0]);
+                   " | " + program + end_of_options + " " + as_typed_argument(subfolders[0]);
         } else {
-            why += program + " " + std::string(call_option);
+            why += program + " " + std::string(call_option) + end_of_options;
             for (const std::string& subfolder : subfolders) {
                 why += " " + as_typed_argument(subfolder);
             }

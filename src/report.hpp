@@ -108,10 +108,14 @@ std::string why_nothing_changes(const Plan& plan, const std::string& folder);
 // started), it names the first few and how many more, and the call that
 // works in them: for one, program with the count piped in; for several, or
 // where option ("--auto", "--undo") was given, program with option (or
-// --auto) and every one of them.
+// --auto) and every one of them; the folders come after "--" where one
+// starts with a dash. Where the folder was dropped onto the program
+// (dropped) and no option was given, it says to drop the subfolders
+// instead.
 void report_refusal(std::FILE* to, const Plan& plan,
                     const std::vector<std::string>& subfolders = {},
-                    const std::string& program = "ren", std::string_view option = {});
+                    const std::string& program = "ren", std::string_view option = {},
+                    bool dropped = false);
 
 // The line for a plan that changes nothing since every file has its new
 // name; where ".info" holds another count (info_count), it says so, and

@@ -29,6 +29,11 @@ void catch_interruptions();
 // console events on Windows).
 int interruption_status();
 
+// True where the program is the only one on its console, its input and
+// errors that console: started by a double click, or by a folder dropped
+// onto it, rather than typed in a console. Never elsewhere.
+bool alone_on_console();
+
 // Where the program is the only one on its console (started by a double
 // click, the console goes with it), and it has something to say, asks for
 // Enter before it ends, so that the lines can be read. Started from a

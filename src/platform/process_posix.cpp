@@ -45,3 +45,9 @@ void keep_console_open_to_be_read(bool)
 {
     // A terminal window stays as it is when the program ends.
 }
+
+bool alone_on_console()
+{
+    // Nothing here is started by dropping a folder on it.
+    return false;
+}

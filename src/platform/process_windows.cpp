@@ -69,12 +69,31 @@ bool waits_for_enter(bool reported, bool input_console, bool errors_console,
     return reported && input_console && errors_console && console_processes == 1;
 }
 
-void keep_console_open_to_be_read(bool reported)
+namespace {
+
+// How many processes share the console, up to 2; 0 where input or errors
+// are no console.
+DWORD console_sharers(bool input_console, bool errors_console)
 {
     DWORD processes[2];
+    return input_console && errors_console ? GetConsoleProcessList(processes, 2) : 0;
+}
+
+} // namespace
+
+bool alone_on_console()
+{
     const bool input_console = is_console(STD_INPUT_HANDLE);
     const bool errors_console = is_console(STD_ERROR_HANDLE);
-    const DWORD sharing = input_console && errors_console ? GetConsoleProcessList(processes, 2) : 0;
+    return waits_for_enter(true, input_console, errors_console,
+                           console_sharers(input_console, errors_console));
+}
+
+void keep_console_open_to_be_read(bool reported)
+{
+    const bool input_console = is_console(STD_INPUT_HANDLE);
+    const bool errors_console = is_console(STD_ERROR_HANDLE);
+    const DWORD sharing = console_sharers(input_console, errors_console);
     if (!waits_for_enter(reported, input_console, errors_console, sharing)) {
         return;
     }

@@ -349,6 +349,98 @@ TEST_F(RenRun, AFolderOfTasksSuggestsTheCallForEveryTask)
     EXPECT_EQ(listing(folder_ / "contest" / "E"), converted_folder(2));
 }
 
+// The call a refusal suggests for the subfolders that hold the runs: each
+// subfolder as it is typed, from where ren was started, as one argument.
+struct SuggestionCase {
+    const char* title;
+    std::map<std::string, Folder> subfolders; // by name, within the test folder
+    const char* arguments;
+    const char* input;
+    const char* line; // as lines_about takes it
+    const char* call; // the call suggested, run after it where not null
+};
+
+void PrintTo(const SuggestionCase& c, std::ostream* os) { *os << c.title; }
+
+class TheSuggestedCall : public RenRun, public testing::WithParamInterface<SuggestionCase> {};
+
+TEST_P(TheSuggestedCall, NamesEachSubfolderAsItIsTyped)
+{
+    const SuggestionCase& c = GetParam();
+    for (const auto& [name, files] : c.subfolders) {
+        write_folder(folder_ / name, files);
+    }
+    const Folder before = folder();
+    RunOptions options;
+    options.arguments = c.arguments;
+    const RunResult result = run(c.input, options);
+    EXPECT_EQ(result.status, 2) << result.errors;
+    EXPECT_EQ(program_lines(result), lines_about({c.line}, folder_));
+    EXPECT_EQ(folder(), before);
+    if (c.call != nullptr) {
+        options.arguments = c.call;
+        const RunResult suggested = run("", options);
+        EXPECT_EQ(suggested.status, 0) << suggested.errors;
+        for (const auto& [name, files] : c.subfolders) {
+            EXPECT_EQ(listing(folder_ / name), converted_folder(2)) << name;
+        }
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Subfolders, TheSuggestedCall,
+    testing::Values(
+        SuggestionCase{"a subfolder whose name holds a blank",
+                       {{"my tests", pairs_with_old_names(2)}},
+                       "",
+                       "2",
+                       "ren: this folder holds no test files of this run (sample.in/sample.out, "
+                       "test2.in/test2.out, or their new names): {folder}; its subfolder my tests "
+                       "holds test files: give it as the folder to work in, as in: echo 2 | {ren} "
+                       "\"my tests\"; nothing was changed",
+                       nullptr},
+        // A name with a dash first comes after the end of the options.
+        SuggestionCase{"subfolders whose names start with a dash",
+                       {{"-n", pairs_with_old_names(2)}, {"A", pairs_with_old_names(2)}},
+                       "--auto",
+                       "",
+                       "ren: this folder holds no test files (sample.in/sample.out, "
+                       "testK.in/testK.out, or their new names): {folder}; its subfolders -n and "
+                       "A hold test files: give them as the folders to work in, each with the "
+                       "count it offers, as in: {ren} --auto -- -n A; nothing was changed",
+                       "--auto -- -n A"},
+        SuggestionCase{"one subfolder whose name starts with a dash",
+                       {{"-x", pairs_with_old_names(2)}},
+                       "-n",
+                       "2",
+                       "ren: this folder holds no test files of this run (sample.in/sample.out, "
+                       "test2.in/test2.out, or their new names): {folder}; its subfolder -x "
+                       "holds test files: give it as the folder to work in, as in: echo 2 | {ren} "
+                       "-- -x; nothing was changed",
+                       nullptr},
+        // An undo offers no count: the call is the undo's.
+        SuggestionCase{"the undo of a folder of tasks",
+                       {{"A", converted_folder(2)}, {"B", converted_folder(2)}},
+                       "-u",
+                       "",
+                       "ren: this folder holds no test files of any run (.K.in/.K.out, "
+                       "sample.in/sample.out, testK.in/testK.out): {folder}; its subfolders A and "
+                       "B hold test files: give them as the folders to work in, as in: {ren} "
+                       "--undo A B; nothing was changed",
+                       nullptr},
+        // The folder given with a separator at its end: the subfolder's
+        // path has one separator.
+        SuggestionCase{"a folder given with a separator at its end",
+                       {{"contest/A", pairs_with_old_names(2)}},
+                       "contest/",
+                       "2",
+                       "ren: this folder holds no test files of this run (sample.in/sample.out, "
+                       "test2.in/test2.out, or their new names): {folder}{sep}contest; its "
+                       "subfolder contest/A holds test files: give it as the folder to work in, "
+                       "as in: echo 2 | {ren} contest/A; nothing was changed",
+                       nullptr}),
+    ByTitle());
+
 // Interrupted in its third folder, a contest stops between files there, as
 // a run does; the folders after it are not begun, and the closing line
 // says which are done. The same call again finishes the contest. The

@@ -556,6 +556,31 @@ TEST_F(WindowsConsoleRun, ARefusalAloneOnItsConsoleWaitsForEnter)
     EXPECT_EQ(folder(), before);
 }
 
+// A folder dropped onto ren.exe whose subfolder holds the run: the line
+// tells the person who dropped it to drop the subfolder, named by its full
+// path, not to type a command with a count.
+TEST_F(WindowsConsoleRun, AFolderDroppedAboveItsTestsSaysToDropTheSubfolder)
+{
+    write_folder(folder_ / "F" / "tests", pairs_with_old_names(2));
+    const Folder before = listing(folder_ / "F" / "tests");
+    const TerminalRun watched = run_at_terminal(
+        scratch_, setting("REN_PROGRAM") + " " + quoted_for_shell(windows_path(folder_ / "F")),
+        {Keystrokes{"Press Enter to close this window.", "\r", 500}});
+    EXPECT_EQ(watched.status, 2) << watched.screen;
+    // The console's lines are 80 characters wide: a long line goes on on
+    // the next.
+    std::string screen = watched.screen;
+    screen.erase(
+        std::remove_if(screen.begin(), screen.end(), [](char c) { return c == '\r' || c == '\n'; }),
+        screen.end());
+    EXPECT_NE(screen.find("; its subfolder " + windows_path(folder_ / "F" / "tests") +
+                          " holds test files: drop it onto ren.exe instead; nothing was changed"),
+              std::string::npos)
+        << watched.screen;
+    EXPECT_EQ(screen.find("echo 12"), std::string::npos) << watched.screen;
+    EXPECT_EQ(listing(folder_ / "F" / "tests"), before);
+}
+
 // Several folders dropped onto ren.exe in Explorer: each is asked for its
 // count in turn, by its full path, and the window waits for Enter at the
 // end, since the closing line for all of them was said.
