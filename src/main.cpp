@@ -311,7 +311,12 @@ RunEnd preview(const Plan& plan, const std::optional<InfoRemoval>& removal = std
     if (!finish_output(Output::preview)) {
         return refused();
     }
-    return run_end(plan, expected, 0, info_changed);
+    RunEnd end = run_end(plan, expected, 0, info_changed);
+    if (removal && removal->step == InfoRemoval::Step::unreadable && expected.not_renamed == 0) {
+        // The undo would leave ".info" it cannot read, and say so by its status.
+        end.not_renamed += 1;
+    }
+    return end;
 }
 
 // The undo: every new name of the folder back to its old name, by the run's

@@ -345,6 +345,7 @@ TEST_F(RenRun, AnUndoThatCannotReadTheInfoFileSaysSoAndExitsOne)
     fs::permissions(folder_ / ".info", fs::perms::owner_read | fs::perms::owner_write);
     EXPECT_EQ(lines_of(with_lf_line_ends(preview.output)).back(),
               "# would leave .info as it is: it could not be read: Permission denied");
+    EXPECT_EQ(preview.status, 1) << preview.errors;
     EXPECT_EQ(result.status, 1) << result.errors;
     EXPECT_EQ(program_lines(result),
               (std::vector<std::string>{"ren: could not read the info file .info, and left it "
