@@ -6,6 +6,7 @@
 #include "arguments.hpp"
 
 #include <array>
+#include <optional>
 #include <string_view>
 #include <utility>
 
@@ -116,22 +117,18 @@ bool take_option(std::string_view argument, Typed& typed)
     return true;
 }
 
-// Two options that do not go together are kept in refused as both of them,
-// as typed, apart by a NUL, which no argument can hold.
-constexpr char conflict_mark = '\0';
-
-// The first two options typed that do not go together, the earlier first,
-// apart by conflict_mark; empty where every option goes with every other.
-std::string first_conflict(const Typed& typed)
+// The first two options typed that do not go together, the earlier first;
+// none where every option goes with every other.
+std::optional<Arguments::Conflict> first_conflict(const Typed& typed)
 {
     for (std::size_t later = 1; later < typed.size(); ++later) {
         for (std::size_t earlier = 0; earlier < later; ++earlier) {
             if ((typed[earlier].first->modes & typed[later].first->modes) == 0) {
-                return typed[earlier].second + conflict_mark + typed[later].second;
+                return Arguments::Conflict{typed[earlier].second, typed[later].second};
             }
         }
     }
-    return "";
+    return std::nullopt;
 }
 
 Arguments refusal(std::string_view argument)
@@ -231,8 +228,11 @@ Arguments read_arguments(int argc, const char* const* argv, bool windows)
     }
     // Options that do not go together are refused, naming both as typed,
     // once every argument is known to be an option or a folder.
-    if (const std::string conflict = first_conflict(typed); !conflict.empty()) {
-        return refusal(conflict);
+    if (std::optional<Arguments::Conflict> conflict = first_conflict(typed)) {
+        Arguments refused;
+        refused.request = Request::refused;
+        refused.conflict = std::move(*conflict);
+        return refused;
     }
     for (const auto& [option, spelling] : typed) {
         arguments.*(option->field) = true;
@@ -309,12 +309,12 @@ std::string version_text(const char* version)
            "whose text comes with every copy of ren.\n";
 }
 
-std::string why_refused(const std::string& argument, const std::string& program)
+std::string why_refused(const Arguments& arguments, const std::string& program)
 {
-    if (const std::size_t mark = argument.find(conflict_mark); mark != std::string::npos) {
-        return argument.substr(0, mark) + " does not go with " + argument.substr(mark + 1);
+    if (arguments.conflict) {
+        return arguments.conflict->earlier + " does not go with " + arguments.conflict->later;
     }
-    return "unexpected argument '" + argument +
+    return "unexpected argument '" + arguments.refused +
            "': ren takes the options -n, -v, -u, -a, --check and --zeros, or -h, --help or "
            "--version alone, and "
            "the folders to work in, and reads the count from standard input, as in: echo 12 | " +

@@ -5,6 +5,7 @@
 // that do not go together, before it reads or touches anything.
 #pragma once
 
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -37,9 +38,15 @@ struct Arguments {
     bool check = false;      // --check: is each folder ready for the judge? nothing changes
     // The folders to work in, in the order given; none: the current one.
     std::vector<FolderArgument> folders;
-    // The first argument that was refused; for two options that do not go
-    // together, both as typed, which why_refused names.
+    // The first argument that was refused, where it was refused alone.
     std::string refused;
+    // Two options that do not go together, each as typed, the earlier
+    // first: why_refused names both.
+    struct Conflict {
+        std::string earlier;
+        std::string later;
+    };
+    std::optional<Conflict> conflict;
 };
 
 // Returns what the arguments ask for; windows says whether /? is help.
@@ -52,8 +59,9 @@ std::string usage_text(const std::string& program, bool windows);
 // Returns what --version prints: "ren VERSION" and the license line.
 std::string version_text(const char* version);
 
-// Returns the reason an argument was refused, for a line of its own.
-std::string why_refused(const std::string& argument, const std::string& program);
+// Returns the reason the arguments were refused, for a line of its own: the
+// argument refused, or the two options that do not go together.
+std::string why_refused(const Arguments& arguments, const std::string& program);
 
 // Returns the line that follows a refusal.
 std::string try_help(const std::string& program);

@@ -98,7 +98,7 @@ RunEnd answer_arguments(const Arguments& arguments, const std::string& program)
         std::fputs(version_text(REN_VERSION).c_str(), stdout);
         return answered(finish_output(Output::version));
     case Request::refused:
-        report(stderr, {why_refused(arguments.refused, program)});
+        report(stderr, {why_refused(arguments, program)});
         std::fprintf(stderr, "%s\n", try_help(program).c_str());
         return refused();
     case Request::rename:

@@ -146,7 +146,7 @@ TEST_P(Conflicts, AreRefusedByTheSpellingsTyped)
     argv.insert(argv.end(), c.arguments.begin(), c.arguments.end());
     const Arguments read = read_arguments(static_cast<int>(argv.size()), argv.data(), false);
     EXPECT_EQ(read.request, Request::refused);
-    EXPECT_EQ(why_refused(read.refused, "ren"), c.line);
+    EXPECT_EQ(why_refused(read, "ren"), c.line);
     EXPECT_TRUE(read.folders.empty());
     EXPECT_FALSE(read.check || read.undo || read.auto_count || read.dry_run || read.verbose);
 }
