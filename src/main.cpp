@@ -513,8 +513,9 @@ std::optional<std::vector<std::optional<int>>> counts_of_folders(const Arguments
     if (!input_is_terminal()) {
         const std::vector<CountReading> readings = read_counts(stdin, folders.size());
         if (readings.size() < folders.size() || !readings.back().count) {
-            name_folder_in_lines(folders[readings.size() - 1].path);
-            report(stderr, {readings.back().problem, "; no folder was changed"});
+            with_folder_in_lines(folders[readings.size() - 1].path, [&] {
+                report(stderr, {readings.back().problem, "; no folder was changed"});
+            });
             return std::nullopt;
         }
         for (std::size_t i = 0; i < folders.size(); ++i) {
@@ -524,15 +525,22 @@ std::optional<std::vector<std::optional<int>>> counts_of_folders(const Arguments
     }
     for (std::size_t i = 0; i < folders.size(); ++i) {
         // A folder that cannot be entered now is named as its own.
-        name_folder_in_lines(folders[i].path);
-        if (!enter_folder_argument(folders[i], arguments, program)) {
-            return std::nullopt;
-        }
-        const Asked asked = plan_for_typed_count(
-            platform_interpreter(), program, typed_folder_prefix(folders[i].path), arguments.zeros);
-        if (asked.plan) {
-            counts[i] = asked.plan->count;
-        } else if (asked.input_ended) {
+        bool go_on = true;
+        with_folder_in_lines(folders[i].path, [&] {
+            if (!enter_folder_argument(folders[i], arguments, program)) {
+                go_on = false;
+                return;
+            }
+            const Asked asked =
+                plan_for_typed_count(platform_interpreter(), program,
+                                     typed_folder_prefix(folders[i].path), arguments.zeros);
+            if (asked.plan) {
+                counts[i] = asked.plan->count;
+            } else if (asked.input_ended) {
+                go_on = false;
+            }
+        });
+        if (!go_on) {
             return std::nullopt;
         }
     }
@@ -573,19 +581,20 @@ RunEnd run_in_folders(const Arguments& arguments, const std::string& program)
             summaries.push_back(FolderSummary{folder.path, FolderOutcome::not_begun});
             continue;
         }
-        name_folder_in_lines(folder.path);
         const bool asked = counts_read && input_is_terminal();
         RunEnd end = refused();
-        if (enter_folder_argument(folder, arguments, program) && (!asked || counts[i])) {
-            if (arguments.dry_run) {
-                print_folder_heading(stdout, folder.path);
+        with_folder_in_lines(folder.path, [&] {
+            if (enter_folder_argument(folder, arguments, program) && (!asked || counts[i])) {
+                if (arguments.dry_run) {
+                    print_folder_heading(stdout, folder.path);
+                }
+                end =
+                    run_in_folder(arguments, program, typed_folder_prefix(folder.path), counts[i]);
             }
-            end = run_in_folder(arguments, program, typed_folder_prefix(folder.path), counts[i]);
-        }
+        });
         ends.push_back(end);
         summaries.push_back(FolderSummary{folder.path, folder_outcome(end)});
     }
-    name_folder_in_lines({});
     report_folders_closing(stderr, summaries,
                            arguments.check     ? FoldersWork::check
                            : arguments.dry_run ? FoldersWork::preview

@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <utility>
 #include <vector>
 
 namespace {
@@ -280,7 +281,15 @@ void report(std::FILE* to, std::initializer_list<std::string_view> pieces)
     write_line(to, "ren: ", pieces, true);
 }
 
-void name_folder_in_lines(const std::string& folder) { folder_in_lines = folder; }
+void with_folder_in_lines(const std::string& folder, const std::function<void()>& work)
+{
+    // Put back however work ends, so that no line after it names the folder.
+    struct Restore {
+        std::string before;
+        ~Restore() { folder_in_lines = std::move(before); }
+    } restore{std::exchange(folder_in_lines, folder)};
+    work();
+}
 
 void prompt_for_count(std::FILE* to, int offered)
 {

@@ -23,6 +23,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <cstdio>
+#include <functional>
 #include <initializer_list>
 #include <optional>
 #include <string>
@@ -35,10 +36,11 @@ void report(std::FILE* to, std::initializer_list<std::string_view> pieces);
 // True once any line has been written by report.
 bool anything_reported();
 
-// Names folder at the start of every line about the run from now on, "ren:
-// t3: ", the verbose lines and the prompt too, where one start works in
-// several folders; an empty folder names none.
-void name_folder_in_lines(const std::string& folder);
+// Runs work with folder named at the start of every line about the run,
+// "ren: t3: ", the verbose lines and the prompt too, where one start works
+// in several folders; the lines name what they named before once work
+// ends. An empty folder names none.
+void with_folder_in_lines(const std::string& folder, const std::function<void()>& work);
 
 // Asks for the count where a person types it: "Test count: ", or with a
 // count to offer (above 0), "Test count [12]: "; where a folder is named in

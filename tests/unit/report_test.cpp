@@ -11,6 +11,7 @@
 #include <cstdlib>
 #include <ostream>
 #include <set>
+#include <stdexcept>
 #include <string>
 #include <vector>
 
@@ -89,6 +90,30 @@ TEST(ReportLines, LongerThanTheBufferAreWrittenWhole)
     report(to, {"could not read the folder ", path, ": it is gone"});
     std::fclose(to);
     EXPECT_EQ(std::string(data, size), "ren: could not read the folder " + path + ": it is gone\n");
+    std::free(data);
+}
+
+// A folder named in the lines is named only while the work in it runs: a
+// line after it, even one after work that stopped with an exception, names
+// none, and a folder named inside another is named in its place.
+TEST(ReportLines, NameTheFolderOnlyWhileItsWorkRuns)
+{
+    char* data = nullptr;
+    std::size_t size = 0;
+    std::FILE* to = open_memstream(&data, &size);
+    with_folder_in_lines("t1", [&] {
+        report(to, {"in t1"});
+        with_folder_in_lines("t2", [&] { report(to, {"in t2"}); });
+        report(to, {"in t1 again"});
+    });
+    try {
+        with_folder_in_lines("t3", [] { throw std::runtime_error("stopped"); });
+    } catch (const std::runtime_error&) {
+    }
+    report(to, {"after them"});
+    std::fclose(to);
+    EXPECT_EQ(std::string(data, size),
+              "ren: t1: in t1\nren: t2: in t2\nren: t1: in t1 again\nren: after them\n");
     std::free(data);
 }
 
