@@ -814,10 +814,11 @@ void check_folders_closing(const std::vector<FolderSummary>& summaries, FoldersW
     if (line.rfind("ren: " + std::to_string(summaries.size()) + " folders: ", 0) != 0) {
         fault("the closing line does not count the folders: " + line);
     }
-    const bool check = work == FoldersWork::check;
     const std::vector<std::pair<FolderOutcome, std::string>> words = {
-        {FolderOutcome::done, check ? "ready" : "done"},
-        {FolderOutcome::partly_done, check ? "not ready" : "partly done"},
+        {FolderOutcome::done, "done"},
+        {FolderOutcome::partly_done, "partly done"},
+        {FolderOutcome::ready, "ready"},
+        {FolderOutcome::not_ready, "not ready"},
         {FolderOutcome::failed, "failed"},
         {FolderOutcome::refused, "refused"},
         {FolderOutcome::interrupted, "interrupted"},
@@ -943,16 +944,16 @@ void check_all_folders(std::vector<std::unique_ptr<World>>& worlds, bool zeros)
         ends.push_back(end);
         summaries.push_back(FolderSummary{"F" + std::to_string(i + 1), folder_outcome(end)});
         truth.push_back(end.ending == Ending::refused ? FolderOutcome::refused
-                        : end.ending == Ending::ready ? FolderOutcome::done
-                                                      : FolderOutcome::partly_done);
+                        : end.ending == Ending::ready ? FolderOutcome::ready
+                                                      : FolderOutcome::not_ready);
     }
     if (worlds.size() < 2) {
         return;
     }
-    check_folders_closing(summaries, FoldersWork::check, truth);
+    check_folders_closing(summaries, FoldersWork::run, truth);
     const int status = exit_status(folders_end(ends));
     const int expected = std::all_of(truth.begin(), truth.end(),
-                                     [](FolderOutcome o) { return o == FolderOutcome::done; })
+                                     [](FolderOutcome o) { return o == FolderOutcome::ready; })
                              ? exit_all_renamed
                          : std::all_of(truth.begin(), truth.end(),
                                        [](FolderOutcome o) { return o == FolderOutcome::refused; })

@@ -596,9 +596,7 @@ RunEnd run_in_folders(const Arguments& arguments, const std::string& program)
         summaries.push_back(FolderSummary{folder.path, folder_outcome(end)});
     }
     report_folders_closing(stderr, summaries,
-                           arguments.check     ? FoldersWork::check
-                           : arguments.dry_run ? FoldersWork::preview
-                                               : FoldersWork::run);
+                           arguments.dry_run ? FoldersWork::preview : FoldersWork::run);
     return folders_end(ends, kept_from_folders);
 }
 

@@ -454,9 +454,9 @@ FolderOutcome folder_outcome(const RunEnd& end)
     case Ending::interrupted:
         return FolderOutcome::interrupted;
     case Ending::ready:
-        return FolderOutcome::done;
+        return FolderOutcome::ready;
     case Ending::not_ready:
-        return FolderOutcome::partly_done;
+        return FolderOutcome::not_ready;
     case Ending::answered:
     case Ending::refused:
     case Ending::planned:
@@ -478,21 +478,24 @@ RunEnd folders_end(const std::vector<RunEnd>& ends, int kept_from_folders)
 {
     bool all_done = true;
     bool any_done = false;
+    // A check's answer, in any folder: the whole is a check, never a run.
+    bool checked = false;
     for (const RunEnd& end : ends) {
         if (end.ending == Ending::interrupted) {
             return end;
         }
         all_done = all_done && exit_status(end) == exit_all_renamed;
         any_done = any_done || did_anything(end);
+        checked = checked || end.ending == Ending::ready || end.ending == Ending::not_ready;
     }
     if (kept_from_folders != 0) {
         return RunEnd{Ending::interrupted, Decision::rename, 0, kept_from_folders};
     }
-    if (all_done) {
-        return RunEnd{Ending::planned, Decision::rename, 0, 0};
-    }
-    if (!any_done) {
+    if (!any_done && !all_done) {
         return RunEnd{Ending::refused};
     }
-    return RunEnd{Ending::planned, Decision::rename, 1, 0};
+    if (checked) {
+        return RunEnd{all_done ? Ending::ready : Ending::not_ready};
+    }
+    return RunEnd{Ending::planned, Decision::rename, all_done ? 0 : 1, 0};
 }

@@ -243,9 +243,10 @@ Readiness check_readiness(const FolderListing& listing, std::optional<int> count
 
 // What came of one folder of several worked in by one start.
 enum class FolderOutcome {
-    done,        // its run ended with status 0: every file has its name, or nothing was to do;
-                 // its check found it ready
-    partly_done, // it was changed, but not every file got its name; its check found it not ready
+    done,        // its run ended with status 0: every file has its name, or nothing was to do
+    partly_done, // it was changed, but not every file got its name
+    ready,       // its check found it ready for the judge
+    not_ready,   // its check found it not ready
     failed,      // its run went through, but no file got its name by it: nothing was changed
     refused,     // it was refused: nothing was changed there
     interrupted, // the run stopped there
@@ -258,9 +259,10 @@ FolderOutcome folder_outcome(const RunEnd& end);
 // Returns how a start that worked in several folders ended, from the ends
 // of the folders begun, in their order; kept_from_folders is the status of
 // an interruption that kept the folders after them from being begun, or 0.
-// Interrupted where a folder was, or folders were not begun; as a run
-// whose every file has its name where every folder ended as 0; refused where
-// no folder was changed, or for a check, where no folder's check came to an
-// answer; otherwise as a run in which a file was not renamed. exit_status
-// makes its number.
+// Interrupted where a folder was, or folders were not begun; refused where
+// no folder was changed, nor its check came to an answer. Otherwise a check
+// ends ready where every folder was ready, and not ready where any was not;
+// a run ends as one whose every file has its name where every folder ended
+// as 0, and as one in which a file was not renamed where any did not.
+// exit_status makes its number.
 RunEnd folders_end(const std::vector<RunEnd>& ends, int kept_from_folders = 0);

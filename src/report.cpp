@@ -791,12 +791,12 @@ void report_folders_closing(std::FILE* to, const std::vector<FolderSummary>& fol
                             FoldersWork work)
 {
     const bool preview = work == FoldersWork::preview;
-    const bool check = work == FoldersWork::check;
     std::string line = std::to_string(folders.size()) + " folders";
     const char* separator = ": ";
     for (const FolderOutcome outcome :
-         {FolderOutcome::done, FolderOutcome::partly_done, FolderOutcome::failed,
-          FolderOutcome::refused, FolderOutcome::interrupted, FolderOutcome::not_begun}) {
+         {FolderOutcome::done, FolderOutcome::ready, FolderOutcome::partly_done,
+          FolderOutcome::not_ready, FolderOutcome::failed, FolderOutcome::refused,
+          FolderOutcome::interrupted, FolderOutcome::not_begun}) {
         std::vector<std::string> named;
         std::int64_t all = 0;
         for (const FolderSummary& folder : folders) {
@@ -813,10 +813,16 @@ void report_folders_closing(std::FILE* to, const std::vector<FolderSummary>& fol
         const char* words = "";
         switch (outcome) {
         case FolderOutcome::done:
-            words = check ? " ready" : preview ? " would be done" : " done";
+            words = preview ? " would be done" : " done";
             break;
         case FolderOutcome::partly_done:
-            words = check ? " not ready" : preview ? " would be partly done" : " partly done";
+            words = preview ? " would be partly done" : " partly done";
+            break;
+        case FolderOutcome::ready:
+            words = " ready";
+            break;
+        case FolderOutcome::not_ready:
+            words = " not ready";
             break;
         case FolderOutcome::failed:
             words = preview ? " would fail" : " failed";

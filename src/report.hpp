@@ -144,13 +144,12 @@ struct FolderSummary {
 
 // What a start that worked in several folders did in them, for its
 // closing line's words.
-enum class FoldersWork { run, preview, check };
+enum class FoldersWork { run, preview };
 
 // The closing line of a start that worked in several folders: how many, and
 // how many of them, naming the first few of each, were done, partly done,
-// failed (nothing changed, though their commands ran), refused, interrupted
-// or not begun; for a preview, what would be; for a check, how many were
-// ready and not ready.
+// ready, not ready, failed (nothing changed, though their commands ran),
+// refused, interrupted or not begun; for a preview, what would be.
 void report_folders_closing(std::FILE* to, const std::vector<FolderSummary>& folders,
                             FoldersWork work);
 

@@ -301,6 +301,8 @@ struct FoldersCase {
     int status;
     std::vector<FolderOutcome> outcomes;
     int kept_from_folders = 0; // an interruption after the last of ends
+    // Where set, how the whole ends: a check's folders end as a check.
+    std::optional<Ending> ending = std::nullopt;
 };
 
 void PrintTo(const FoldersCase& c, std::ostream* os) { *os << c.title; }
@@ -310,7 +312,11 @@ class SeveralFolders : public testing::TestWithParam<FoldersCase> {};
 TEST_P(SeveralFolders, EndWithOneStatusThatClaimsNoMoreThanIsTrue)
 {
     const FoldersCase& c = GetParam();
-    EXPECT_EQ(exit_status(folders_end(c.ends, c.kept_from_folders)), c.status);
+    const RunEnd whole = folders_end(c.ends, c.kept_from_folders);
+    EXPECT_EQ(exit_status(whole), c.status);
+    if (c.ending) {
+        EXPECT_EQ(whole.ending, *c.ending);
+    }
     std::vector<FolderOutcome> outcomes;
     for (const RunEnd& end : c.ends) {
         outcomes.push_back(folder_outcome(end));
@@ -385,19 +391,27 @@ INSTANTIATE_TEST_SUITE_P(
                     FoldersCase{"every folder ready",
                                 {ready, ready},
                                 0,
-                                {FolderOutcome::done, FolderOutcome::done}},
+                                {FolderOutcome::ready, FolderOutcome::ready},
+                                0,
+                                Ending::ready},
                     FoldersCase{"a ready folder beside a refused one",
                                 {ready, refused_start},
                                 1,
-                                {FolderOutcome::done, FolderOutcome::refused}},
+                                {FolderOutcome::ready, FolderOutcome::refused},
+                                0,
+                                Ending::not_ready},
                     FoldersCase{"a refused folder before one not ready",
                                 {refused_start, not_ready},
                                 1,
-                                {FolderOutcome::refused, FolderOutcome::partly_done}},
+                                {FolderOutcome::refused, FolderOutcome::not_ready},
+                                0,
+                                Ending::not_ready},
                     FoldersCase{"a ready folder before one not ready",
                                 {ready, not_ready},
                                 1,
-                                {FolderOutcome::done, FolderOutcome::partly_done}}),
+                                {FolderOutcome::ready, FolderOutcome::not_ready},
+                                0,
+                                Ending::not_ready}),
     ByTitle());
 
 } // namespace
