@@ -476,6 +476,10 @@ FolderOutcome folder_outcome(const RunEnd& end)
 
 RunEnd folders_end(const std::vector<RunEnd>& ends, int kept_from_folders)
 {
+    // One folder is the whole: the start ends as it did.
+    if (ends.size() == 1 && kept_from_folders == 0) {
+        return ends.front();
+    }
     bool all_done = true;
     bool any_done = false;
     // A check's answer, in any folder: the whole is a check, never a run.

@@ -256,10 +256,11 @@ enum class FolderOutcome {
 // Returns what came of a folder whose run ended as end.
 FolderOutcome folder_outcome(const RunEnd& end);
 
-// Returns how a start that worked in several folders ended, from the ends
-// of the folders begun, in their order; kept_from_folders is the status of
-// an interruption that kept the folders after them from being begun, or 0.
-// Interrupted where a folder was, or folders were not begun; refused where
+// Returns how a start that worked in one folder or several ended, from the
+// ends of the folders begun, in their order; kept_from_folders is the status
+// of an interruption that kept the folders after them from being begun, or
+// 0. A start in one folder ends as that folder did. Of several:
+// interrupted where a folder was, or folders were not begun; refused where
 // no folder was changed, nor its check came to an answer. Otherwise a check
 // ends ready where every folder was ready, and not ready where any was not;
 // a run ends as one whose every file has its name where every folder ended

@@ -388,6 +388,18 @@ INSTANTIATE_TEST_SUITE_P(
                                 143},
                     // A check is no run: it changes nothing, and its answer
                     // is what counts.
+                    // One folder is the whole: its commands all failed,
+                    // and the start says so as that folder's run does.
+                    FoldersCase{"one folder whose every file failed",
+                                {every_file_failed},
+                                1,
+                                {FolderOutcome::failed}},
+                    FoldersCase{"one folder not ready",
+                                {not_ready},
+                                1,
+                                {FolderOutcome::not_ready},
+                                0,
+                                Ending::not_ready},
                     FoldersCase{"every folder ready",
                                 {ready, ready},
                                 0,

@@ -1,0 +1,31 @@
+// The check of one folder.
+
+#include "check.hpp"
+
+#include <cstdio>
+#include <utility>
+
+RunEnd run_check(const Context& context, const Interpreter& interpreter)
+{
+    std::optional<FolderListing> listing =
+        read_folder(interpreter, Direction::forward, context.arguments.zeros, true);
+    if (!listing) {
+        return refused();
+    }
+    const InfoReading info = read_info_file();
+    Plan any = plan_for_any_count(std::move(*listing), interpreter.limits);
+    if (refused_whatever_the_count(any)) {
+        // A file under two old names is no folder ready for the judge.
+        report_plan_refused(context, any, interpreter);
+        return refused();
+    }
+    const Readiness readiness = check_readiness(any.listing, info.kind == InfoReading::Kind::count
+                                                                 ? std::optional<int>(info.count)
+                                                                 : std::nullopt);
+    if (!readiness.ready()) {
+        report_not_ready(stderr, info, readiness);
+        return RunEnd{Ending::not_ready};
+    }
+    print_ready(stdout, info.count);
+    return finish_output(Output::check, context.output_closed) ? RunEnd{Ending::ready} : refused();
+}

@@ -1,0 +1,131 @@
+// What the work in a folder shares, whatever the mode.
+
+#include "folder_work.hpp"
+
+#include "platform/files.hpp"
+#include "platform/process.hpp"
+#include "renames.hpp"
+
+#include <cerrno>
+#include <cstdio>
+#include <utility>
+#include <vector>
+
+Mode mode_of(const Arguments& arguments)
+{
+    if (arguments.check) {
+        return Mode::check;
+    }
+    if (arguments.undo) {
+        return arguments.dry_run ? Mode::undo_preview : Mode::undo;
+    }
+    return arguments.dry_run ? Mode::preview : Mode::run;
+}
+
+namespace {
+
+std::string_view countless_option_of(const Arguments& arguments, Mode mode)
+{
+    switch (mode) {
+    case Mode::undo:
+    case Mode::undo_preview:
+        return "--undo";
+    case Mode::check:
+        return "--check";
+    case Mode::run:
+    case Mode::preview:
+        break;
+    }
+    return arguments.auto_count ? "--auto" : "";
+}
+
+} // namespace
+
+Context context_of(const Arguments& arguments, std::string program, bool output_closed)
+{
+    const Mode mode = mode_of(arguments);
+    return Context{arguments,    mode, std::move(program), {}, countless_option_of(arguments, mode),
+                   output_closed};
+}
+
+bool finish_output(Output what, bool output_closed)
+{
+    if (output_closed) {
+        report_unwritten(stderr, what, EBADF);
+        return false;
+    }
+    if (std::fflush(stdout) == 0 && std::ferror(stdout) == 0) {
+        return true;
+    }
+    const int error = errno;
+    if (!reader_has_gone(error)) {
+        report_unwritten(stderr, what, error);
+    }
+    return false;
+}
+
+std::optional<FolderListing> read_folder(const Interpreter& interpreter, Direction direction,
+                                         bool zeros, bool types)
+{
+    FolderListing listing = read_settled_listing(interpreter, direction, zeros, types);
+    if (listing.error != 0) {
+        report_unreadable_folder(stderr, listing.error);
+        return std::nullopt;
+    }
+    return listing;
+}
+
+bool refused_whatever_the_count(const Plan& any)
+{
+    return any.decision == Decision::no_test_files || any.decision == Decision::ambiguous_names;
+}
+
+void report_plan_refused(const Context& context, const Plan& plan, const Interpreter& interpreter)
+{
+    std::vector<std::string> subfolders;
+    if (plan.decision == Decision::no_test_files) {
+        subfolders = subfolders_with_run_names(interpreter);
+        for (std::string& subfolder : subfolders) {
+            subfolder.insert(0, context.typed);
+        }
+    }
+    report_refusal(stderr, plan, subfolders, context.program, context.countless_option,
+                   alone_on_console());
+}
+
+Tally run_commands(const Context& context, const Plan& plan, const Interpreter& interpreter)
+{
+    const Tally tally = run_renames(
+        plan, interpreter,
+        RunStreams{stderr, context.arguments.verbose ? stdout : nullptr,
+                   errors_are_terminal() ? stderr : nullptr},
+        [] { return interruption_status() != 0; }, context.arguments.zeros);
+    std::fflush(stdout);
+    if (tally.interrupted) {
+        report_interrupted(stderr, tally, context.program, plan.direction);
+        std::fflush(stderr);
+    } else {
+        report_closing(stderr, plan, tally);
+    }
+    return tally;
+}
+
+RunEnd preview(const Context& context, const Plan& plan, const std::optional<InfoRemoval>& removal)
+{
+    const bool info_kept = plan.direction == Direction::forward && info_file_holds(plan.count);
+    const Tally expected = print_preview(stdout, plan, info_kept);
+    bool info_changed = plan.direction == Direction::forward && !info_kept;
+    if (removal) {
+        print_info_removal(stdout, *removal, expected.not_renamed != 0);
+        info_changed = removal->step == InfoRemoval::Step::removed && expected.not_renamed == 0;
+    }
+    if (!finish_output(Output::preview, context.output_closed)) {
+        return refused();
+    }
+    RunEnd end = run_end(plan, expected, 0, info_changed);
+    if (removal && removal->step == InfoRemoval::Step::unreadable && expected.not_renamed == 0) {
+        // The undo would leave ".info" it cannot read, and say so by its status.
+        end.not_renamed += 1;
+    }
+    return end;
+}
