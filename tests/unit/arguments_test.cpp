@@ -199,4 +199,29 @@ TEST(Usage, SaysHowTheCountComesAndWhatEachStatusMeans)
     EXPECT_EQ(version_text("9.8.7").rfind("ren 9.8.7\n", 0), 0u);
 }
 
+// The line for an unexpected argument names every option the usage lists,
+// each by its shorter spelling: an option added to the table and not to
+// that line is caught here.
+TEST(Usage, EveryOptionIsNamedWhereAnArgumentIsUnexpected)
+{
+    const std::string usage = usage_text("ren", false);
+    const std::size_t options = usage.find("\nOptions:\n");
+    ASSERT_NE(options, std::string::npos);
+    const std::size_t end = usage.find("\n\n", options + 1);
+    const char* argv[] = {"ren", "-x"};
+    const std::string line = why_refused(read_arguments(2, argv, false), "ren");
+    std::size_t named = 0;
+    for (std::size_t at = usage.find("\n  -", options); at < end;
+         at = usage.find("\n  -", at + 1)) {
+        const std::size_t start = at + 3;
+        const std::string spelling = usage.substr(start, usage.find_first_of(", ", start) - start);
+        if (spelling == "--") {
+            continue;
+        }
+        EXPECT_NE(line.find(spelling), std::string::npos) << spelling << " in: " << line;
+        ++named;
+    }
+    EXPECT_GT(named, 0u);
+}
+
 } // namespace
