@@ -1,7 +1,9 @@
-// The command line: the options of the run, its folder, --help and
-// --version. The usage, the version and the refusals of arguments are
-// worded here, beside the reading they describe; every other word of the
-// run is the report's.
+// The command line: the table of options (each option's spellings, the
+// modes it goes with and its help, from which the reading, the usage's
+// synopses and options and the refusal of options that do not go together
+// are made), the folders, --help and --version. The usage, the version and the refusals of
+// arguments are worded here, beside the reading they describe; every other word of the run is the
+// report's.
 
 #include "arguments.hpp"
 

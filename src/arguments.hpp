@@ -1,8 +1,11 @@
 // The command line: ren takes the options -n (a preview), -v (each file's
 // outcome), -u (an undo), -a (each folder's count taken from the folder),
-// --check and --zeros, and any number of folders to work in, answers --help
-// and --version (and /? on Windows), and refuses anything else, and options
-// that do not go together, before it reads or touches anything.
+// --check (is the folder ready for the judge?) and --zeros (old names with
+// leading zeros taken), each defined once in the table of options in
+// arguments.cpp, and any number of folders to work in; it answers --help
+// and --version (and /? on Windows), and refuses anything else, and two
+// options that do not go together (both named as typed), before it reads
+// or touches anything.
 #pragma once
 
 #include <optional>

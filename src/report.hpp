@@ -1,10 +1,13 @@
 // The program's words to its user, made from the values the other modules
 // hand back (kinds, numbers, error codes). Lines about the run go to
-// standard error, each "ren: ", its text and a line end; the preview and the
-// verbose lines go to standard output.
+// standard error, each "ren: ", its text and a line end, and name the folder
+// first where one start works in several; the preview (-n), the verbose
+// lines (-v) and the ready line of a check (--check) go to standard output.
 //
 // Every word of the run is made here: the prompt, the refusals, each file's
-// outcome, the closing and interrupted lines, the preview, and why ".info" or
+// outcome, the closing and interrupted lines, the preview, the undo's (-u)
+// lines on ".info" and on the plain names it gives with --zeros, the
+// check's answer, the closing line over several folders, and why ".info" or
 // an output could not be written. Words live elsewhere in four places, each
 // saying so in its first lines: the argument reader's usage, version and
 // refusals of arguments (arguments.cpp), the count reader's refusals of a
@@ -54,7 +57,8 @@ void report_nothing_changed(std::FILE* to, std::string_view reason);
 // The refusal of a folder that could not be read to its end (errno error).
 void report_unreadable_folder(std::FILE* to, int error);
 
-// The outputs whose failure to be written is said: --help, --version, -n.
+// The outputs whose failure to be written is said: --help, --version, -n,
+// and the ready line of --check.
 enum class Output { help, version, preview, check };
 
 // The line for an output that could not be written (errno error).
