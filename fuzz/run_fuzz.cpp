@@ -17,9 +17,10 @@
 //     the preview's commands are the run's, and its exit status the run's;
 //     the same for an undo and its preview;
 //   - a run that ends 0 leaves a folder the check calls ready, where the
-//     folder held nothing of the run the run leaves as it is (names above
-//     the count, names only like the run's), and with --auto whatever it
-//     held, but where a switch below leaves a promise out;
+//     folder held nothing of the run the run leaves as it is: no name only
+//     like the run's and, but with --auto, no name above the count; where
+//     every file already had its new name, .info is written for the count
+//     unless names above it make the count doubtful, and the run refuses;
 //   - the check calls a folder ready exactly where it is in the judge's
 //     layout: .info holds K, every new name of pairs 1 to K is a regular
 //     file there, and no other name of a run is there;
@@ -81,28 +82,9 @@ namespace {
 // Promises whose faults are known and being mended: each is checked once its
 // switch is on.
 //
-// The check calls a folder ready only where every new name of pairs 1 to K
-// is a regular file: a folder or a dangling link under .2.out is not ready.
-constexpr bool ready_needs_regular_files = false;
-
-// Promises the program does not keep today, by its own rules: the run takes
-// a name for its file whatever the entry is, a run that finds every file
-// renamed changes nothing, .info included, and a name only like one of the
-// run's is never renamed, and keeps no offer from the pairs it is beside. On
-// where that is decided otherwise.
-//
-// --auto counts a name only like one of the run's beside a pair of the count
-// it offers (Test2.in beside .2.in, test03.in beside test3.in) as what keeps
-// the count from covering the folder, so that a run of the offered count that
-// ends 0 leaves the folder ready.
-constexpr bool offer_sees_near_misses_of_its_pairs = false;
-//
 // A run ends 0 only where every new name of its files is a regular file: a
 // folder under .1.in is no sample input renamed.
 constexpr bool run_needs_regular_files = false;
-// A run whose every file already has its new name ends 0 only where the
-// folder is ready: where .info is missing or holds another count, it is not.
-constexpr bool finished_folder_needs_its_info = false;
 
 // The input, read from the front a byte at a time.
 struct Bytes {
@@ -427,8 +409,7 @@ bool in_judges_layout(const World& world)
     for (PairNumber pair = 1; pair <= last; ++pair) {
         for (const Side side : {Side::input, Side::output}) {
             const std::string name = new_name(RunFile{pair, side});
-            if (!world.folder.has(name) ||
-                (ready_needs_regular_files && world.folder.not_files.count(name) != 0)) {
+            if (!world.folder.has(name) || world.folder.not_files.count(name) != 0) {
                 return false;
             }
         }
@@ -450,7 +431,7 @@ bool in_judges_layout(const World& world)
 RunEnd check_folder(World& world, bool zeros)
 {
     const Interpreter interpreter = world.folder.interpreter();
-    Plan any = plan_for_any_count(read_listing(interpreter, Direction::forward, zeros));
+    Plan any = plan_for_any_count(read_listing(interpreter, Direction::forward, zeros, true));
     if (any.decision == Decision::no_test_files) {
         if (in_judges_layout(world)) {
             fault("the check refuses a folder in the judge's layout");
@@ -505,23 +486,16 @@ std::optional<Plan> plan_of(World& world, const Interpreter& interpreter, const 
 }
 
 // True where the folder held nothing of a run that the run of plan leaves
-// as it is, or the count is the one the folder offers, which covers it all:
-// a run that ends 0 then leaves the folder ready. A count given may leave
-// names above it, and names only like the run's are renamed by no run; an
-// entry that is no file is seen by the run as a name like any other.
+// as it is: a run that ends 0 then leaves the folder ready. A count given
+// may leave names above it; the count --auto offers covers every name of
+// the run. A name only like one of the run's (Test2.in beside test2.in) is
+// renamed by no run, whatever the count, and left for the check to name.
 bool leaves_nothing_of_the_run(const World& world, const Plan& plan, const Modes& modes)
 {
     if (!run_needs_regular_files && !world.folder.not_files.empty()) {
         return false;
     }
-    if (modes.auto_count) {
-        // The count offered lies below every near miss above the pairs.
-        return offer_sees_near_misses_of_its_pairs ||
-               std::none_of(
-                   plan.listing.near_misses.begin(), plan.listing.near_misses.end(),
-                   [&plan](const auto& near) { return near.first.first <= last_pair(plan); });
-    }
-    return plan.names_above_count == 0 && plan.listing.near_misses.empty();
+    return plan.listing.near_misses.empty() && (modes.auto_count || plan.names_above_count == 0);
 }
 
 // Runs in one folder as a start in it would, with the preview first, and
@@ -542,14 +516,35 @@ FolderRun run_folder(World& world, const Modes& modes)
     result.plan = std::move(planned);
     const Plan& plan = *result.plan;
     if (plan.decision != Decision::rename) {
-        result.end = run_end(plan, start_tally(plan));
+        // A finished folder: .info is written for the count, as the start
+        // does, where it is missing or holds another count and no name of
+        // the run lies above the count.
+        const FinishedInfo finished =
+            plan.decision == Decision::all_renamed_already
+                ? finished_info(plan, world.info.kind == Info::Kind::absent,
+                                world.info.kind == Info::Kind::count
+                                    ? std::optional<int>(world.info.count)
+                                    : std::nullopt)
+                : FinishedInfo::refused;
+        if (finished == FinishedInfo::written) {
+            world.info = Info{Info::Kind::count, plan.count};
+        }
+        result.end = finished == FinishedInfo::refused
+                         ? (plan.decision == Decision::all_renamed_already
+                                ? RunEnd{Ending::refused}
+                                : run_end(plan, start_tally(plan)))
+                         : run_end(plan, start_tally(plan), 0, finished == FinishedInfo::written);
         result.preview = result.end;
+        result.changed = world.info != result.info_before;
         const int status = exit_status(result.end);
-        if (status != (plan.decision == Decision::all_renamed_already ? 0 : 2)) {
+        if (status != (finished != FinishedInfo::refused ? 0 : 2)) {
             fault("a refusal's exit status");
         }
+        if (plan.decision == Decision::all_renamed_already && finished == FinishedInfo::refused &&
+            plan.names_above_count == 0) {
+            fault("a finished folder with nothing above the count is refused");
+        }
         if (status == 0 && !in_judges_layout(world) &&
-            (finished_folder_needs_its_info || world.info.holds(plan.count)) &&
             leaves_nothing_of_the_run(world, plan, modes)) {
             fault("a run that changes nothing ends 0 in a folder not ready for the judge");
         }

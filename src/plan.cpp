@@ -219,6 +219,15 @@ Offer offer_for(const FolderListing& listing)
     return offer;
 }
 
+FinishedInfo finished_info(const Plan& plan, bool info_absent, std::optional<int> info_count)
+{
+    if (info_count == plan.count) {
+        return FinishedInfo::kept;
+    }
+    return info_absent || plan.names_above_count == 0 ? FinishedInfo::written
+                                                      : FinishedInfo::refused;
+}
+
 Before before_run(const Plan& plan, RunFile file)
 {
     const Before before = before_of(names_there(plan.listing, file));

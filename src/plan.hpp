@@ -97,6 +97,22 @@ struct Offer {
 // none.
 Offer offer_for(const FolderListing& listing);
 
+// What a run whose every file already has its new name does with ".info",
+// from what it holds: the folder is the judge's only once ".info" holds the
+// count.
+enum class FinishedInfo {
+    kept,    // it holds the count already: nothing is changed
+    written, // it is missing, or holds another count (or no count of a run) and no name of
+             // the run lies above the count: it is written for the count
+    refused, // it holds another count (or no count of a run) and names of the run lie above
+             // the count given, which is likely wrong: nothing is changed
+};
+
+// Returns what the finished run of plan does with ".info", where it is
+// absent (info_absent) or holds info_count (none where it holds no count a
+// run writes).
+FinishedInfo finished_info(const Plan& plan, bool info_absent, std::optional<int> info_count);
+
 // Returns the pair of the run's last file: the count.
 inline PairNumber last_pair(const Plan& plan) { return static_cast<PairNumber>(plan.count); }
 

@@ -544,15 +544,37 @@ std::string why_nothing_changes(const Plan& plan, const std::string& folder)
     return {};
 }
 
-void report_all_renamed_already(std::FILE* to, const Plan& plan,
-                                std::optional<long long> info_count)
+void report_all_renamed_already(std::FILE* to, const Plan& plan, FinishedInfo what,
+                                bool info_absent, std::optional<long long> info_count, bool preview)
 {
-    const std::string info = info_count && *info_count != plan.count
-                                 ? std::string("; ") + info_name + " holds the count " +
-                                       std::to_string(*info_count) + ", not " +
-                                       std::to_string(plan.count) + ", and was left as it is"
-                                 : std::string();
-    report_nothing_changed(to, why_nothing_changes(plan, "") + info);
+    const std::string finished = why_nothing_changes(plan, "");
+    const std::string held =
+        info_count ? "the count " + std::to_string(*info_count) : std::string("no count of a run");
+    switch (what) {
+    case FinishedInfo::kept:
+        report_nothing_changed(to, finished);
+        return;
+    case FinishedInfo::written: {
+        const std::string before = info_absent ? std::string(info_name)
+                                               : std::string(info_name) + ", which " +
+                                                     (preview ? "holds " : "held ") + held + ",";
+        report(to, {finished, "; ", before, preview ? " would be" : " was",
+                    " written with the count ", std::to_string(plan.count)});
+        return;
+    }
+    case FinishedInfo::refused:
+        break;
+    }
+    std::vector<std::string> above;
+    for (const RunName& name : plan.names_above_count_first) {
+        above.push_back(name.kind == NameKind::new_name ? new_name(name.file)
+                                                        : old_name(name.file));
+    }
+    report_nothing_changed(
+        to, finished + ", but " + info_name + " holds " + held + " and the folder holds " +
+                as_list(above, plan.names_above_count) + " above " + std::to_string(plan.count) +
+                ": give the count of all its pairs, or remove " + info_name + " where " +
+                std::to_string(plan.count) + " is the count");
 }
 
 namespace {

@@ -123,11 +123,14 @@ void report_refusal(std::FILE* to, const Plan& plan,
                     const std::string& program = "ren", std::string_view option = {},
                     bool dropped = false);
 
-// The line for a plan that changes nothing since every file has its new
-// name; where ".info" holds another count (info_count), it says so, and
-// that it was left as it is.
-void report_all_renamed_already(std::FILE* to, const Plan& plan,
-                                std::optional<long long> info_count);
+// The line for a plan whose every file has its new name, by what is done
+// with ".info" (what): kept, nothing changed; written (or, for a preview,
+// would be), saying what it held before (info_absent, or the count on its
+// first line, info_count); refused, naming the count it holds and the names
+// of the run above the count given.
+void report_all_renamed_already(std::FILE* to, const Plan& plan, FinishedInfo what,
+                                bool info_absent, std::optional<long long> info_count,
+                                bool preview = false);
 
 // Where a person types the count and none is offered, why: the first pair
 // that is not whole, what is there in its place, and the highest pair here.

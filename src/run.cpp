@@ -45,6 +45,36 @@ std::optional<Plan> plan_for_offered_count(const Context& context, const Interpr
     return plan_run(offer.count, std::move(any.listing), interpreter.limits);
 }
 
+// A folder whose every file of the run already has its new name: it is the
+// judge's once ".info" holds the count, so ".info" is written (through the
+// run's own safe write) where it is missing, or holds another count and no
+// name of the run lies above the count given; where names lie above it,
+// the count is likely wrong, and the folder is refused. A preview says what
+// the run would do, and ends as it would.
+RunEnd finish_renamed_folder(const Context& context, const Plan& plan)
+{
+    const bool preview = context.mode == Mode::preview;
+    const InfoReading info = read_info_file();
+    const FinishedInfo what = finished_info(
+        plan, info.kind == InfoReading::Kind::absent,
+        info.kind == InfoReading::Kind::count ? std::optional<int>(info.count) : std::nullopt);
+    const std::optional<long long> held = info_file_count();
+    if (what == FinishedInfo::written) {
+        const InfoProblem problem =
+            preview ? check_info_file(plan.count) : write_info_file(plan.count);
+        if (problem.step != InfoProblem::Step::none) {
+            report_info_problem(stderr, problem);
+            return refused();
+        }
+    }
+    report_all_renamed_already(stderr, plan, what, info.kind == InfoReading::Kind::absent, held,
+                               preview);
+    if (what == FinishedInfo::refused) {
+        return refused();
+    }
+    return run_end(plan, start_tally(plan), 0, what == FinishedInfo::written);
+}
+
 } // namespace
 
 RunEnd run_in_folder(const Context& context, const Interpreter& interpreter,
@@ -57,11 +87,10 @@ RunEnd run_in_folder(const Context& context, const Interpreter& interpreter,
     }
     const Plan& plan = *planned;
     if (plan.decision == Decision::all_renamed_already) {
-        report_all_renamed_already(stderr, plan, info_file_count());
-    } else if (plan.decision != Decision::rename) {
-        report_plan_refused(context, plan, interpreter);
+        return finish_renamed_folder(context, plan);
     }
     if (plan.decision != Decision::rename) {
+        report_plan_refused(context, plan, interpreter);
         return run_end(plan, start_tally(plan));
     }
     if (context.mode == Mode::preview) {

@@ -359,3 +359,76 @@ TEST_F(RenRun, AReadOnlyInfoFileIsReplacedByRootNativelyAlone)
 }
 
 } // namespace
+
+// A folder whose every file already has its new name is the judge's once
+// ".info" holds the count: the run writes it where it is missing or holds
+// another count, and refuses where names above the count make the count
+// given doubtful. The preview says the same and ends the same.
+struct FinishedCase {
+    const char* title;
+    int pairs;              // under their new names
+    const char* info;       // what ".info" holds before, or null for none
+    const char* count;      // the count given
+    int status;             // of the run and of its preview
+    const char* info_after; // what ".info" holds after the run, or null for none
+    const char* line;       // the run's line; the preview's has "would be" for "was"
+};
+
+void PrintTo(const FinishedCase& c, std::ostream* os) { *os << c.title; }
+
+class ARenamedFolder : public RenRun, public testing::WithParamInterface<FinishedCase> {};
+
+TEST_P(ARenamedFolder, GetsTheInfoFileOfItsCount)
+{
+    const FinishedCase& c = GetParam();
+    Folder before = pairs_with_new_names(c.pairs);
+    if (c.info != nullptr) {
+        before[".info"] = info_text(c.info);
+    }
+    write_all(before);
+    std::string preview_line = c.line;
+    const std::size_t was = preview_line.find(" was written");
+    if (was != std::string::npos) {
+        preview_line.replace(was, 4, " would be");
+        const std::size_t held = preview_line.find("which held");
+        if (held != std::string::npos) {
+            preview_line.replace(held, 10, "which holds");
+        }
+    }
+    RunOptions preview;
+    preview.arguments = "-n";
+    const RunResult previewed = run(c.count, preview);
+    EXPECT_EQ(previewed.status, c.status) << previewed.errors;
+    EXPECT_EQ(program_lines(previewed), std::vector<std::string>{preview_line});
+    EXPECT_EQ(folder(), before);
+
+    const RunResult result = run(c.count);
+    EXPECT_EQ(result.status, c.status) << result.errors;
+    EXPECT_EQ(program_lines(result), std::vector<std::string>{c.line});
+    Folder after = pairs_with_new_names(c.pairs);
+    if (c.info_after != nullptr) {
+        after[".info"] = info_text(c.info_after);
+    }
+    EXPECT_EQ(folder(), after);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    InfoFiles, ARenamedFolder,
+    testing::Values(
+        FinishedCase{"WithoutInfo", 1, nullptr, "1", 0, "1",
+                     "ren: every file of the 1 pair already has its new name; .info was written "
+                     "with the count 1"},
+        FinishedCase{"WithAnotherCount", 2, "5", "2", 0, "2",
+                     "ren: every file of the 2 pairs already has its new name; .info, which held "
+                     "the count 5, was written with the count 2"},
+        FinishedCase{"WithItsCount", 2, "2", "2", 0, "2",
+                     "ren: every file of the 2 pairs already has its new name; nothing was "
+                     "changed"},
+        FinishedCase{"WithPairsAboveTheCount", 12, "12", "10", 2, "12",
+                     "ren: every file of the 10 pairs already has its new name, but .info holds "
+                     "the count 12 and the folder holds .11.in, .11.out, .12.in and 1 more above "
+                     "10: give the count of all its pairs, or remove .info where 10 is the count; "
+                     "nothing was changed"}),
+    [](const testing::TestParamInfo<FinishedCase>& param_info) {
+        return std::string(param_info.param.title);
+    });

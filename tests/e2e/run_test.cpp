@@ -266,10 +266,11 @@ INSTANTIATE_TEST_SUITE_P(
         LookCase{"a finished folder, a lower count",
                  [](const RenRun& test) { test.write_all(converted_folder(3)); },
                  "2",
-                 0,
+                 2,
                  unchanged,
-                 {"ren: every file of the 2 pairs already has its new name; .info holds the count "
-                  "3, not 2, and was left as it is; nothing was changed"},
+                 {"ren: every file of the 2 pairs already has its new name, but .info holds the "
+                  "count 3 and the folder holds .3.in and .3.out above 2: give the count of all "
+                  "its pairs, or remove .info where 2 is the count; nothing was changed"},
                  false},
         LookCase{
             "a finished folder, a higher count",
@@ -416,11 +417,12 @@ TEST_F(NativeRun, AnInfoFileThatHoldsTheCountAlreadyIsLeftAsItIs)
     ASSERT_EQ(stat((folder_ / ".info").c_str(), &second), 0);
     EXPECT_EQ(second.st_ino, first.st_ino);
     EXPECT_EQ(folder(), converted_folder(3));
-    // A lower count in the finished folder changes nothing, and says that
+    // A lower count in the finished folder is refused, and says that
     // ".info" still holds the count before.
     const RunResult lower = run("2");
-    EXPECT_EQ(lower.status, 0) << lower.errors;
-    EXPECT_TRUE(says(lower, ".info holds the count 3, not 2, and was left as it is"))
+    EXPECT_EQ(lower.status, 2) << lower.errors;
+    EXPECT_TRUE(
+        says(lower, ".info holds the count 3 and the folder holds .3.in and .3.out above 2"))
         << lower.errors;
     EXPECT_EQ(read_file(folder_ / ".info"), info_text("3"));
 }

@@ -30,6 +30,11 @@ void MemoryFolder::remove(const std::string& name)
 
 bool MemoryFolder::has(const std::string& name) const { return entries.count(name) != 0; }
 
+EntryType MemoryFolder::type_of(const std::string& name) const
+{
+    return not_files.count(name) != 0 ? EntryType::folder : EntryType::file;
+}
+
 std::set<std::string> MemoryFolder::names() const
 {
     std::set<std::string> names;
@@ -123,14 +128,22 @@ Interpreter MemoryFolder::interpreter()
         }
         ++listings;
         std::vector<std::string_view> shown;
+        std::vector<EntryType> types;
         shown.reserve(entries.size() + other_names_shown);
+        types.reserve(entries.size() + other_names_shown);
         for (const auto& [name, content] : entries) {
             shown.push_back(name);
+            types.push_back(type_of(name));
         }
         // Names no command of the run can touch, shown but not kept.
         shown.insert(shown.end(), other_names_shown, "other.txt");
-        visit(NameBatch{shown.data(), shown.size()});
+        types.insert(types.end(), other_names_shown, EntryType::file);
+        // The types as the platform's reading gives them.
+        visit(NameBatch{shown.data(), shown.size(), types.data()});
         return 0;
+    };
+    in_memory.entry_type = [this](const char* name) {
+        return has(name) ? type_of(name) : EntryType::unknown;
     };
     in_memory.look_up = [this](const char* name) {
         ++look_ups;

@@ -21,8 +21,9 @@
 struct MemoryFolder {
     // Each entry's name and its content.
     std::map<std::string, std::uint64_t> entries;
-    // The entries that are no regular file (a folder, a dangling link): a
-    // rename moves the mark with the entry.
+    // The entries that are no regular file (a folder, a dangling link),
+    // which its reading gives as folders: a rename moves the mark with the
+    // entry.
     std::set<std::string> not_files;
 
     // How its interpreter behaves. Exact, it takes one command a line and
@@ -63,6 +64,8 @@ struct MemoryFolder {
     // free; the identity as rename_changes_identity says.
     void move(const std::string& old_name, const std::string& new_name);
     bool has(const std::string& name) const;
+    // What an entry is: a folder where it is marked as no regular file.
+    EntryType type_of(const std::string& name) const;
     std::set<std::string> names() const;
 
     // Runs one command as the interpreter does; returns its status, and
