@@ -437,7 +437,8 @@ Readiness check_readiness(const FolderListing& listing, std::optional<int> count
 namespace {
 
 // True where a folder's end counts as something done there: its run (or a
-// preview's) changed the folder, or was interrupted on its way; its check
+// preview's) changed the folder (renamed files, or wrote ".info" where every
+// file already had its new name), or was interrupted on its way; its check
 // came to an answer.
 bool did_anything(const RunEnd& end)
 {
@@ -447,7 +448,9 @@ bool did_anything(const RunEnd& end)
     case Ending::not_ready:
         return true;
     case Ending::planned:
-        return end.decision == Decision::rename && end.changed;
+        return (end.decision == Decision::rename ||
+                end.decision == Decision::all_renamed_already) &&
+               end.changed;
     case Ending::answered:
     case Ending::refused:
         break;

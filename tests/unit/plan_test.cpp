@@ -326,6 +326,8 @@ TEST_P(SeveralFolders, EndWithOneStatusThatClaimsNoMoreThanIsTrue)
 
 const RunEnd renamed{Ending::planned, Decision::rename, 0, 0, true};
 const RunEnd finished_before{Ending::planned, Decision::all_renamed_already, 0, 0};
+// Every file had its new name, and ".info" was written for the count.
+const RunEnd finished_with_info{Ending::planned, Decision::all_renamed_already, 0, 0, true};
 const RunEnd a_file_failed{Ending::planned, Decision::rename, 1, 0, true};
 // Its commands ran, but every one failed, and ".info" held its lines already.
 const RunEnd every_file_failed{Ending::planned, Decision::rename, 1, 0, false};
@@ -361,6 +363,10 @@ INSTANTIATE_TEST_SUITE_P(
                     FoldersCase{"one finished before and one refused",
                                 {finished_before, refused_start},
                                 2,
+                                {FolderOutcome::done, FolderOutcome::refused}},
+                    FoldersCase{"one given its info file and one refused",
+                                {finished_with_info, refused_start},
+                                1,
                                 {FolderOutcome::done, FolderOutcome::refused}},
                     FoldersCase{"every folder refused",
                                 {refused_plan, refused_start},
