@@ -79,13 +79,6 @@
 
 namespace {
 
-// Promises whose faults are known and being mended: each is checked once its
-// switch is on.
-//
-// A run ends 0 only where every new name of its files is a regular file: a
-// folder under .1.in is no sample input renamed.
-constexpr bool run_needs_regular_files = false;
-
 // The input, read from the front a byte at a time.
 struct Bytes {
     const std::uint8_t* data;
@@ -470,7 +463,9 @@ struct FolderRun {
 // for the count the folder offers; none where --auto refuses the folder.
 std::optional<Plan> plan_of(World& world, const Interpreter& interpreter, const Modes& modes)
 {
-    FolderListing listing = read_listing(interpreter, Direction::forward, modes.zeros);
+    // As the start reads it: with the types, so that a name that is no
+    // regular file is no name of its file.
+    FolderListing listing = read_listing(interpreter, Direction::forward, modes.zeros, true);
     if (!modes.auto_count) {
         return plan_run(world.count, std::move(listing));
     }
@@ -490,11 +485,8 @@ std::optional<Plan> plan_of(World& world, const Interpreter& interpreter, const 
 // may leave names above it; the count --auto offers covers every name of
 // the run. A name only like one of the run's (Test2.in beside test2.in) is
 // renamed by no run, whatever the count, and left for the check to name.
-bool leaves_nothing_of_the_run(const World& world, const Plan& plan, const Modes& modes)
+bool leaves_nothing_of_the_run(const Plan& plan, const Modes& modes)
 {
-    if (!run_needs_regular_files && !world.folder.not_files.empty()) {
-        return false;
-    }
     return plan.listing.near_misses.empty() && (modes.auto_count || plan.names_above_count == 0);
 }
 
@@ -544,8 +536,7 @@ FolderRun run_folder(World& world, const Modes& modes)
             plan.names_above_count == 0) {
             fault("a finished folder with nothing above the count is refused");
         }
-        if (status == 0 && !in_judges_layout(world) &&
-            leaves_nothing_of_the_run(world, plan, modes)) {
+        if (status == 0 && !in_judges_layout(world) && leaves_nothing_of_the_run(plan, modes)) {
             fault("a run that changes nothing ends 0 in a folder not ready for the judge");
         }
         return result;
@@ -595,7 +586,8 @@ FolderRun run_folder(World& world, const Modes& modes)
     std::set<std::string> failed;
     for (std::uint64_t at = 0; at < static_cast<std::uint64_t>(plan.files); ++at) {
         const RunFile file = spelt(plan.listing, file_at(at));
-        if (world.folder.has(new_name(file)) && !world.folder.has(old_name(file))) {
+        if (world.folder.has(new_name(file)) && world.folder.not_files.count(new_name(file)) == 0 &&
+            !world.folder.has(old_name(file))) {
             ++with_new;
         } else {
             failed.insert(old_name(file));
@@ -658,7 +650,7 @@ FolderRun run_folder(World& world, const Modes& modes)
     // A run that ends 0 leaves the folder ready, where it held nothing of
     // the run that the run leaves as it is.
     if (status == exit_all_renamed && !in_judges_layout(world) &&
-        leaves_nothing_of_the_run(world, plan, modes)) {
+        leaves_nothing_of_the_run(plan, modes)) {
         fault("a run that ends 0 leaves a folder not ready for the judge");
     }
     return result;
@@ -677,7 +669,7 @@ void run_again(World& world, const FolderRun& run, const Modes& modes)
     const Interpreter interpreter = world.folder.interpreter();
     const std::map<std::string, std::uint64_t> finished = world.folder.entries;
     const Plan again =
-        plan_run(run.plan->count, read_listing(interpreter, Direction::forward, modes.zeros));
+        plan_run(run.plan->count, read_listing(interpreter, Direction::forward, modes.zeros, true));
     if (again.decision != Decision::all_renamed_already ||
         exit_status(run_end(again, start_tally(again))) != exit_all_renamed) {
         fault("a second run of a finished folder would not change nothing");
@@ -721,7 +713,7 @@ FolderRun undo_folder(World& world, const FolderRun& run, const Modes& modes)
         expected[padded ? old_name(found.file) : name] = content;
     }
     const Interpreter interpreter = world.folder.interpreter();
-    const Plan undo = plan_undo(read_listing(interpreter, Direction::back));
+    const Plan undo = plan_undo(read_listing(interpreter, Direction::back, false, true));
     if (undo.decision != Decision::rename) {
         result.end = run_end(undo, start_tally(undo));
         result.preview = result.end;

@@ -63,8 +63,9 @@ inline RunEnd refused() { return RunEnd{Ending::refused}; }
 // (output_closed), says so. Returns true when it was written.
 bool finish_output(Output what, bool output_closed);
 
-// Reads the current folder for a run in direction (with types: the new
-// names that are no regular file noted), once where its pairs are whole,
+// Reads the current folder for a run in direction (with types: the names
+// that are no regular file noted, which a run takes as no name of their
+// file), once where its pairs are whole,
 // again where another program may have been renaming as it was read; where
 // it cannot be read to its end, says so.
 std::optional<FolderListing> read_folder(const Interpreter& interpreter,

@@ -89,7 +89,7 @@ struct Asked {
 Asked ask_for_count(const Context& context, const Interpreter& interpreter)
 {
     std::optional<FolderListing> first =
-        read_folder(interpreter, Direction::forward, context.arguments.zeros);
+        read_folder(interpreter, Direction::forward, context.arguments.zeros, true);
     if (!first) {
         return {};
     }
@@ -120,7 +120,7 @@ Asked ask_for_count(const Context& context, const Interpreter& interpreter)
             continue;
         }
         std::optional<FolderListing> listing =
-            read_folder(interpreter, Direction::forward, context.arguments.zeros);
+            read_folder(interpreter, Direction::forward, context.arguments.zeros, true);
         if (!listing) {
             return {};
         }

@@ -174,21 +174,25 @@ FolderListing read_listing(const Interpreter& interpreter, Direction direction, 
     const bool ignore_case = interpreter.names_ignore_case;
     const bool back = direction == Direction::back;
     // Going back, a file's new name is the one it has before. With types, a
-    // new name (text) that is not a regular file is noted with what it is:
-    // its type as the reading gives it, or looked at where it gives none.
+    // name (text) that is not a regular file is noted with what it is: its
+    // type as the reading gives it, or looked at where it gives none.
     const auto add = [&listing, &interpreter, back, types](const RunName& name,
                                                            std::string_view text, EntryType type) {
-        listing.pairs.add(name.file, back == (name.kind == NameKind::new_name)
-                                         ? NameKind::old_name
-                                         : NameKind::new_name);
-        if (!types || name.kind != NameKind::new_name) {
+        const NameKind kind =
+            back == (name.kind == NameKind::new_name) ? NameKind::old_name : NameKind::new_name;
+        listing.pairs.add(name.file, kind);
+        if (!types) {
             return;
         }
         if (type == EntryType::unknown && interpreter.entry_type) {
             type = interpreter.entry_type(std::string(text).c_str());
         }
-        if (type != EntryType::file) {
-            listing.new_names_not_files[{name.file.pair, name.file.side}] = type;
+        // A link under a name before the run is renamed as any entry; a
+        // folder is no file to rename.
+        if (kind == NameKind::new_name ? type != EntryType::file : type == EntryType::folder) {
+            (kind == NameKind::new_name
+                 ? listing.new_names_not_files
+                 : listing.old_names_not_files)[{name.file.pair, name.file.side}] = type;
         }
     };
     const bool take_zeros = zeros && !back;

@@ -163,10 +163,12 @@ struct FolderListing {
     // few, each with its names. Neither spelling is taken.
     std::int64_t ambiguous = 0;
     std::vector<std::pair<RunFile, std::vector<std::string>>> ambiguous_first;
-    // Where the types were asked for: each new name of the run here that is
-    // not a regular file, and what it is (unknown where that could not be
-    // told), by pair and side.
+    // Where the types were asked for, by pair and side: each name the run
+    // gives (going back, the old ones) here that is not a regular file, and
+    // what it is (unknown where that could not be told); each name a file
+    // has before the run that is a folder.
     std::map<std::pair<PairNumber, Side>, EntryType> new_names_not_files;
+    std::map<std::pair<PairNumber, Side>, EntryType> old_names_not_files;
 };
 
 // Returns file with the leading zeros its old name is spelt with in the
@@ -185,7 +187,8 @@ inline RunFile spelt(const FolderListing& listing, RunFile file)
 // zeros (test02.in; the letters as the run writes them) is taken as its
 // file's old name, where the file has no other. With types, the new names
 // that are not regular files are noted, each as the reading gives its type,
-// looked at only where it gives none.
+// looked at only where it gives none; so are the names before the run that
+// are folders.
 FolderListing read_listing(const Interpreter& interpreter, Direction direction = Direction::forward,
                            bool zeros = false, bool types = false);
 

@@ -25,4 +25,5 @@ enum class Failure {
     command_not_understood,  // the stand-in reads "ren OLD NEW" alone
     name_outside_folder,     // the stand-in renames files of the current folder alone
     system_error,            // the system refused the rename: LineResult::error says why
+    not_a_file,              // a name of it is no regular file: no command was run for it
 };

@@ -14,6 +14,33 @@ Before before_of(NamesThere names)
     return names.new_name ? Before::already_renamed : Before::neither_name;
 }
 
+Before before_in(const FolderListing& listing, RunFile file, NamesThere names)
+{
+    if (listing.new_names_not_files.empty() && listing.old_names_not_files.empty()) {
+        return before_of(names);
+    }
+    const std::pair<PairNumber, Side> key{file.pair, file.side};
+    if (names.new_name && listing.new_names_not_files.count(key) != 0) {
+        return Before::not_a_file;
+    }
+    if (names.old_name && listing.old_names_not_files.count(key) != 0) {
+        return names.new_name ? Before::already_renamed : Before::not_a_file;
+    }
+    return before_of(names);
+}
+
+NotAFile not_a_file_of(const FolderListing& listing, RunFile file)
+{
+    const std::pair<PairNumber, Side> key{file.pair, file.side};
+    const auto after = listing.new_names_not_files.find(key);
+    if (after != listing.new_names_not_files.end()) {
+        return NotAFile{true, after->second};
+    }
+    const auto before = listing.old_names_not_files.find(key);
+    return before != listing.old_names_not_files.end() ? NotAFile{false, before->second}
+                                                       : NotAFile{};
+}
+
 namespace {
 
 // True where an undo's file of listing that is under neither name has
@@ -33,6 +60,8 @@ Plan plan_run(int count, FolderListing listing, const FolderLimits& limits)
     plan.files = 2 * static_cast<std::int64_t>(plan.count);
     const PairNumber last = static_cast<PairNumber>(plan.count);
     std::int64_t seen = 0; // files of the run with any of their names here
+    // Files whose new name is taken by what is no file, their old name there.
+    std::int64_t not_files_as_both_names = 0;
     std::vector<RunFile> above_first;
     std::optional<RunFile> longest_sample;
     std::optional<RunFile> longest_test;
@@ -99,10 +128,19 @@ Plan plan_run(int count, FolderListing listing, const FolderLimits& limits)
                 // names, and sample.out the longer of the sample's.
                 (pair == 1 ? longest_sample : longest_test) = spelt(listing, RunFile{pair, side});
             }
-            switch (before_of(names)) {
+            switch (before_in(listing, RunFile{pair, side}, names)) {
             case Before::already_renamed:
                 ++plan.files_already_renamed;
                 break;
+            case Before::not_a_file:
+                ++plan.files_not_files;
+                if (!names.old_name || listing.old_names_not_files.count({pair, side}) != 0) {
+                    break;
+                }
+                // Its old name is there, and its new name taken by what is
+                // no file: as a file under both names.
+                ++not_files_as_both_names;
+                [[fallthrough]];
             case Before::both_names:
                 // Pairs come in rising order, the input side first.
                 if (plan.both_names_first.size() < names_named) {
@@ -151,7 +189,9 @@ Plan plan_run(int count, FolderListing listing, const FolderLimits& limits)
     } else if (plan.files_already_renamed == plan.files) {
         plan.decision = Decision::all_renamed_already;
     } else if (plan.files_both_names != 0 &&
-               plan.files_both_names + plan.files_neither_name == plan.files) {
+               plan.files_both_names + plan.files_neither_name +
+                       (plan.files_not_files - not_files_as_both_names) ==
+                   plan.files) {
         // Every rename would fail: ".info" would be written for nothing.
         plan.decision = Decision::nothing_renamable;
     } else if (limits.problem != FolderProblem::none) {
@@ -230,7 +270,7 @@ FinishedInfo finished_info(const Plan& plan, bool info_absent, std::optional<int
 
 Before before_run(const Plan& plan, RunFile file)
 {
-    const Before before = before_of(names_there(plan.listing, file));
+    const Before before = before_in(plan.listing, file, names_there(plan.listing, file));
     return before == Before::neither_name && nothing_to_take_back(plan.listing, file)
                ? Before::nothing_to_undo
                : before;
@@ -243,6 +283,8 @@ std::optional<Outcome> left_out_as(Before before)
         return Outcome::already_renamed;
     case Before::nothing_to_undo:
         return Outcome::nothing_to_take_back;
+    case Before::not_a_file:
+        return Outcome::not_renamed;
     case Before::to_rename:
     case Before::neither_name:
     case Before::both_names:
@@ -258,6 +300,8 @@ Failure failure_before_run(Before before)
         return Failure::no_such_file;
     case Before::both_names:
         return Failure::new_name_taken;
+    case Before::not_a_file:
+        return Failure::not_a_file;
     case Before::to_rename:
     case Before::already_renamed:
     case Before::nothing_to_undo:
@@ -305,6 +349,7 @@ Outcome outcome_expected(Before before)
         return Outcome::nothing_to_take_back;
     case Before::neither_name:
     case Before::both_names:
+    case Before::not_a_file:
         break;
     }
     return Outcome::not_renamed;

@@ -34,11 +34,15 @@ enum class Before {
     neither_name,    // neither is there: its rename will fail
     both_names,      // both are there: its rename will fail
     nothing_to_undo, // an undo's file under neither name: nothing to take back, left out
+    not_a_file,      // the name it gets is there but no regular file (a folder, a link), or
+                     // the name it has is no regular file and the one it gets is not there:
+                     // no command is run for it, and it is not renamed
 };
 
 // Returns how a file in the state before is left out of the run, or none
-// where its command runs: one that has its new name already, and an undo's
-// file that is under neither name.
+// where its command runs: one that has its new name already, an undo's
+// file that is under neither name, and one whose name is no regular file
+// (not renamed).
 std::optional<Outcome> left_out_as(Before before);
 
 struct Plan {
@@ -50,6 +54,7 @@ struct Plan {
     std::int64_t files_neither_name = 0;    // the ones whose rename will fail, and why
     std::int64_t files_both_names = 0;
     std::int64_t files_nothing_to_undo = 0; // an undo's files under neither name, left out
+    std::int64_t files_not_files = 0;       // the files in the state Before::not_a_file
     std::vector<RunFile> both_names_first;  // the first few of those, in the run's order
     std::vector<RunFile> neither_name_first;
     PairNumber last_pair_here = 0; // the last pair of the run with any of its names here
@@ -118,6 +123,21 @@ inline PairNumber last_pair(const Plan& plan) { return static_cast<PairNumber>(p
 
 // Returns the state before the run of a file whose names are there.
 Before before_of(NamesThere names);
+
+// Returns the state before the run of file, whose names in listing are
+// names: as before_of, but a name that is no regular file is no name of the
+// file. The name it gets taken by one is Before::not_a_file, and so is the
+// file whose name before is one where the name it gets is not there; where
+// that one is there, the file has its new name.
+Before before_in(const FolderListing& listing, RunFile file, NamesThere names);
+
+// What stands under a name of a file in the state Before::not_a_file: the
+// name it gets (name_after) or the one it has, and what it is.
+struct NotAFile {
+    bool name_after = true;
+    EntryType type = EntryType::unknown;
+};
+NotAFile not_a_file_of(const FolderListing& listing, RunFile file);
 
 // Returns file's names in the folder before the run.
 Before before_run(const Plan& plan, RunFile file);

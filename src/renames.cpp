@@ -75,6 +75,13 @@ RunContext start_run(const Plan& plan, const RunStreams& streams)
     return RunContext{plan, streams, start_tally(plan), start_progress(streams.progress)};
 }
 
+// What came of a file left out of the run as outcome: one left out as not
+// renamed is so since a name of it is no regular file.
+Judged left_out_judged(Outcome outcome)
+{
+    return {outcome, outcome == Outcome::not_renamed ? Failure::not_a_file : Failure::none};
+}
+
 // Takes what came of one file into the tally, and reports it; line is what
 // came of the interpreter's line, whose values a failure's words may use.
 void settle(RunContext& run, RunFile file, Judged judged, const LineResult& line = {})
@@ -85,7 +92,10 @@ void settle(RunContext& run, RunFile file, Judged judged, const LineResult& line
     }
     if (judged.outcome == Outcome::not_renamed) {
         report_not_renamed(run.streams.errors, file, run.plan.direction, judged.failure, line,
-                           near_miss_of(run.plan.listing, file));
+                           near_miss_of(run.plan.listing, file),
+                           judged.failure == Failure::not_a_file
+                               ? not_a_file_of(run.plan.listing, file)
+                               : NotAFile{});
     }
     if (run.streams.outcomes != nullptr) {
         report_outcome(run.streams.outcomes, file, run.plan.direction, judged.outcome);
@@ -164,7 +174,7 @@ Tally run_one_at_a_time(const Plan& plan, const Interpreter& interpreter, const 
     walk_run(plan, RunFile{}, [&](RunFile file, Before before) {
         update_progress(run.progress, plan, file);
         if (const std::optional<Outcome> left_out = left_out_as(before)) {
-            settle(run, file, {*left_out});
+            settle(run, file, left_out_judged(*left_out));
             return true;
         }
         if (interrupted && interrupted()) {
@@ -349,7 +359,7 @@ Tally run_joined(const Plan& plan, const Interpreter& interpreter, std::size_t l
         if (line.commands == 0) {
             // Only files left out remain.
             for (const LineFile& entry : line.files) {
-                settle(run, entry.file, {*entry.left_out});
+                settle(run, entry.file, left_out_judged(*entry.left_out));
             }
             break;
         }
@@ -379,7 +389,8 @@ Tally run_joined(const Plan& plan, const Interpreter& interpreter, std::size_t l
             report_not_started(streams.errors, result);
         }
         for (const LineFile& entry : line.files) {
-            settle(run, entry.file, entry.left_out ? Judged{*entry.left_out} : judge(result, entry),
+            settle(run, entry.file,
+                   entry.left_out ? left_out_judged(*entry.left_out) : judge(result, entry),
                    result);
         }
         update_progress(run.progress, plan, next);

@@ -98,6 +98,8 @@ std::string words_for(Failure failure, const LineResult& line)
         return "the stand-in renames only files of the current folder: " + line.subject;
     case Failure::system_error:
         return std::strerror(line.error);
+    case Failure::not_a_file:
+        return "a name of it is no regular file";
     case Failure::none:
         break;
     }
@@ -107,8 +109,23 @@ std::string words_for(Failure failure, const LineResult& line)
 // The why of a file that is not renamed. Where there is no such file but a
 // near miss of it (near, where not null), the line names that one instead.
 std::string why_text(RunFile file, Direction direction, Failure failure, const LineResult& line,
-                     const NearMiss* near)
+                     const NearMiss* near, NotAFile standing = {})
 {
+    if (failure == Failure::not_a_file) {
+        const std::string name =
+            standing.name_after ? name_after(file, direction) : name_before(file, direction);
+        switch (standing.type) {
+        case EntryType::folder:
+            return name + " is a folder, not a file";
+        case EntryType::link:
+            return name + " is a link, not a file";
+        case EntryType::file:
+        case EntryType::unknown:
+        case EntryType::other:
+            break;
+        }
+        return name + " is no regular file";
+    }
     if (failure == Failure::no_such_file && near != nullptr) {
         return name_before(file, direction) + " is not here; " + near->name + " is" +
                (near->zeros_take_it ? " (--zeros takes it for " + old_name(file) + ")" : "");
@@ -335,10 +352,10 @@ void report_not_started(std::FILE* to, const LineResult& line)
 }
 
 void report_not_renamed(std::FILE* to, RunFile file, Direction direction, Failure failure,
-                        const LineResult& line, const NearMiss* near_miss)
+                        const LineResult& line, const NearMiss* near_miss, NotAFile standing)
 {
     report(to, {name_before(file, direction), " was not renamed to ", name_after(file, direction),
-                ": ", why_text(file, direction, failure, line, near_miss)});
+                ": ", why_text(file, direction, failure, line, near_miss, standing)});
 }
 
 void report_outcome(std::FILE* to, RunFile file, Direction direction, Outcome outcome)
@@ -905,9 +922,12 @@ Tally print_preview(std::FILE* to, const Plan& plan, bool info_kept)
                         " are not here: there is nothing to take back"});
             return true;
         }
-        const std::size_t length = format_rename_command(command, file, plan.direction);
-        command[length] = '\n';
-        commands.append(command, length + 1);
+        if (before != Before::not_a_file) {
+            // A file whose name is no regular file gets no command.
+            const std::size_t length = format_rename_command(command, file, plan.direction);
+            command[length] = '\n';
+            commands.append(command, length + 1);
+        }
         const Failure failure = failure_before_run(before);
         if (failure != Failure::none) {
             write_commands();
@@ -915,7 +935,8 @@ Tally print_preview(std::FILE* to, const Plan& plan, bool info_kept)
                 to, "# would fail: ",
                 {name_before(file, plan.direction), " would not be renamed to ",
                  name_after(file, plan.direction), ": ",
-                 why_text(file, plan.direction, failure, {}, near_miss_of(plan.listing, file))});
+                 why_text(file, plan.direction, failure, {}, near_miss_of(plan.listing, file),
+                          not_a_file_of(plan.listing, file))});
         } else if (commands.size() >= piece) {
             write_commands();
         }

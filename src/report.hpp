@@ -75,9 +75,11 @@ void report_not_started(std::FILE* to, const LineResult& line);
 // The line for a file of the run that was not renamed: its names and why.
 // Where its old name is missing but near_miss (not null) is there, the line
 // names that one. line is what came of the interpreter's line, whose values
-// some failures' words use.
+// some failures' words use; standing, for Failure::not_a_file, what stands
+// under which of its names.
 void report_not_renamed(std::FILE* to, RunFile file, Direction direction, Failure failure,
-                        const LineResult& line = {}, const NearMiss* near_miss = nullptr);
+                        const LineResult& line = {}, const NearMiss* near_miss = nullptr,
+                        NotAFile standing = {});
 
 // The line of the verbose run for one file's outcome, as mv -v writes its
 // lines: renamed 'test2.in' -> '.2.in'.

@@ -14,7 +14,7 @@ std::optional<Plan> plan_for_count(const Context& context, const Interpreter& in
                                    int count)
 {
     std::optional<FolderListing> listing =
-        read_folder(interpreter, Direction::forward, context.arguments.zeros);
+        read_folder(interpreter, Direction::forward, context.arguments.zeros, true);
     if (!listing) {
         return std::nullopt;
     }
@@ -27,7 +27,7 @@ std::optional<Plan> plan_for_count(const Context& context, const Interpreter& in
 std::optional<Plan> plan_for_offered_count(const Context& context, const Interpreter& interpreter)
 {
     std::optional<FolderListing> listing =
-        read_folder(interpreter, Direction::forward, context.arguments.zeros);
+        read_folder(interpreter, Direction::forward, context.arguments.zeros, true);
     if (!listing) {
         return std::nullopt;
     }

@@ -10,7 +10,7 @@
 
 RunEnd run_undo(const Context& context, const Interpreter& interpreter)
 {
-    std::optional<FolderListing> listing = read_folder(interpreter, Direction::back);
+    std::optional<FolderListing> listing = read_folder(interpreter, Direction::back, false, true);
     if (!listing) {
         return refused();
     }

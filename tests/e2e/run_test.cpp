@@ -1033,3 +1033,139 @@ TEST_F(RenRun, WithTheZerosOptionAPaddedFileWhoseNewNameIsTakenIsReported)
 }
 
 } // namespace
+
+// A name of the run that is no regular file is no name of its file: a
+// folder (natively also a link) under the name a file gets, or a folder
+// under the name it has. Such a file gets no command and is not renamed,
+// with a line that says what stands there; the folder is never moved. The
+// preview foretells the same and ends the same.
+struct NotAFileCase {
+    const char* title;
+    std::function<void(const RenRun&)> setup;
+    const char* arguments;
+    const char* count;
+    int status;
+    std::function<Folder(Folder before)> after;
+    std::vector<std::string> lines;
+    bool native_only; // a link
+};
+
+void PrintTo(const NotAFileCase& c, std::ostream* os) { *os << c.title; }
+
+class ANameThatIsNoFile : public RenRun, public testing::WithParamInterface<NotAFileCase> {};
+
+TEST_P(ANameThatIsNoFile, NamesNoFileOfTheRun)
+{
+    const NotAFileCase& c = GetParam();
+    if (c.native_only && on_windows()) {
+        GTEST_SKIP() << "a link under a new name is a native case";
+    }
+    c.setup(*this);
+    const Folder before = folder();
+    RunOptions preview;
+    preview.arguments = std::string(c.arguments) + " -n";
+    const RunResult previewed = run(c.count, preview);
+    EXPECT_EQ(previewed.status, c.status) << previewed.errors;
+    EXPECT_EQ(folder(), before);
+    RunOptions options;
+    options.arguments = c.arguments;
+    const RunResult result = run(c.count, options);
+    EXPECT_EQ(result.status, c.status) << result.errors;
+    EXPECT_EQ(folder(), c.after(before));
+    EXPECT_EQ(program_lines(result), lines_about(c.lines, folder_));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Entries, ANameThatIsNoFile,
+    testing::Values(
+        NotAFileCase{"a folder under the sample input's new name",
+                     [](const RenRun& test) {
+                         fs::create_directory(test.folder_ / ".1.in");
+                         test.write("sample.out", "output of 1");
+                     },
+                     "",
+                     "1",
+                     1,
+                     [](Folder) {
+                         return Folder{{".1.in", "folder"},
+                                       {".1.out", "output of 1"},
+                                       {".info", info_text("1")}};
+                     },
+                     {"ren: sample.in was not renamed to .1.in: .1.in is a folder, not a file",
+                      "ren: not renamed: 1 of 2 files"},
+                     false},
+        NotAFileCase{"a folder under a new name beside its old name",
+                     [](const RenRun& test) {
+                         test.write_pairs(2);
+                         fs::create_directory(test.folder_ / ".2.out");
+                     },
+                     "",
+                     "2",
+                     1,
+                     converted(2, {"test2.out", ".2.out"}),
+                     {"ren: test2.out was not renamed to .2.out: .2.out is a folder, not a file",
+                      "ren: not renamed: 1 of 4 files"},
+                     false},
+        NotAFileCase{"folders under every new name beside the old names",
+                     [](const RenRun& test) {
+                         test.write_pairs(1);
+                         fs::create_directory(test.folder_ / ".1.in");
+                         fs::create_directory(test.folder_ / ".1.out");
+                     },
+                     "",
+                     "1",
+                     2,
+                     unchanged,
+                     {"ren: no file of the 1 pair can be renamed: the new names .1.in and .1.out "
+                      "are already taken; nothing was changed"},
+                     false},
+        NotAFileCase{"a folder under an old name",
+                     [](const RenRun& test) {
+                         test.write_pairs(2);
+                         fs::remove(test.folder_ / "test2.in");
+                         fs::create_directory(test.folder_ / "test2.in");
+                     },
+                     "",
+                     "2",
+                     1,
+                     converted(2, {"test2.in"}, {".2.in"}),
+                     {"ren: test2.in was not renamed to .2.in: test2.in is a folder, not a file",
+                      "ren: not renamed: 1 of 4 files"},
+                     false},
+        NotAFileCase{"a folder under the old name an undo gives",
+                     [](const RenRun& test) {
+                         test.write_all(converted_folder(2));
+                         fs::create_directory(test.folder_ / "test2.in");
+                     },
+                     "--undo",
+                     "",
+                     1,
+                     [](Folder before) {
+                         Folder after = pairs_with_old_names(2);
+                         after["test2.in"] = "folder";
+                         after[".2.in"] = before[".2.in"];
+                         after[".info"] = before[".info"];
+                         return after;
+                     },
+                     {"ren: .2.in was not renamed to test2.in: test2.in is a folder, not a file",
+                      "ren: not renamed: 1 of 4 files",
+                      "ren: .info was left in place, since not every file has its old name back"},
+                     false},
+        NotAFileCase{"a dangling link under a new name",
+                     [](const RenRun& test) {
+                         test.write_pairs(1);
+                         fs::create_symlink("nowhere", test.folder_ / ".1.out");
+                         fs::remove(test.folder_ / "sample.out");
+                     },
+                     "",
+                     "1",
+                     1,
+                     [](Folder) {
+                         return Folder{{".1.in", "input of 1"},
+                                       {".1.out", "link to nowhere"},
+                                       {".info", info_text("1")}};
+                     },
+                     {"ren: sample.out was not renamed to .1.out: .1.out is a link, not a file",
+                      "ren: not renamed: 1 of 2 files"},
+                     true}),
+    ByTitle());

@@ -283,13 +283,14 @@ TEST(FolderListings, TakeANameAsSpeltWithZerosOnlyWhereItIsSpeltSo)
 // no regular file, as the reading gives its type; it looks at an entry only
 // where the reading gives none, and only at a new name. Not asked, it looks
 // at nothing.
+// A link under an old name is an entry to rename; a folder is no file.
 TEST(FolderListings, NoteNewNamesThatAreNoFilesLookingOnlyWhereTheReadingCannotTell)
 {
-    const std::vector<std::string_view> names = {".1.in",  ".1.out", "test2.in",  ".2.in",
-                                                 ".2.out", "notes",  "test03.out"};
-    const std::vector<EntryType> given = {EntryType::file,  EntryType::folder, EntryType::link,
-                                          EntryType::link,  EntryType::other,  EntryType::folder,
-                                          EntryType::folder};
+    const std::vector<std::string_view> names = {".1.in",  ".1.out", "test2.in",   ".2.in",
+                                                 ".2.out", "notes",  "test03.out", "sample.out"};
+    const std::vector<EntryType> given = {EntryType::file,   EntryType::folder, EntryType::link,
+                                          EntryType::link,   EntryType::other,  EntryType::folder,
+                                          EntryType::folder, EntryType::folder};
     const std::map<std::pair<PairNumber, Side>, EntryType> not_files = {
         {{1, Side::output}, EntryType::folder},
         {{2, Side::input}, EntryType::link},
@@ -312,8 +313,11 @@ TEST(FolderListings, NoteNewNamesThatAreNoFilesLookingOnlyWhereTheReadingCannotT
         EXPECT_TRUE(looked_at.empty());
         const FolderListing listing = read_listing(interpreter, Direction::forward, false, true);
         EXPECT_EQ(listing.new_names_not_files, not_files);
-        const std::vector<std::string> new_names = {".1.in", ".1.out", ".2.in", ".2.out"};
-        EXPECT_EQ(looked_at, reading_gives_types ? std::vector<std::string>{} : new_names);
+        EXPECT_EQ(listing.old_names_not_files, (std::map<std::pair<PairNumber, Side>, EntryType>{
+                                                   {{1, Side::output}, EntryType::folder}}));
+        const std::vector<std::string> run_names = {".1.in", ".1.out", "test2.in",
+                                                    ".2.in", ".2.out", "sample.out"};
+        EXPECT_EQ(looked_at, reading_gives_types ? std::vector<std::string>{} : run_names);
     }
 }
 
