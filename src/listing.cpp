@@ -173,45 +173,50 @@ FolderListing read_listing(const Interpreter& interpreter, Direction direction, 
     listing.direction = direction;
     const bool ignore_case = interpreter.names_ignore_case;
     const bool back = direction == Direction::back;
-    // Going back, a file's new name is the one it has before. With types, a
-    // name (text) that is not a regular file is noted with what it is: its
-    // type as the reading gives it, or looked at where it gives none.
-    const auto add = [&listing, &interpreter, back, types](const RunName& name,
+    // With types, a name (text) of file that is not a regular file is noted
+    // with what it is: its type as the reading gives it, or looked at where
+    // it gives none. A link under a name before the run is renamed as any
+    // entry; a folder is no file to rename.
+    const auto note_type = [&listing, &interpreter, types](NameKind kind, RunFile file,
                                                            std::string_view text, EntryType type) {
-        const NameKind kind =
-            back == (name.kind == NameKind::new_name) ? NameKind::old_name : NameKind::new_name;
-        listing.pairs.add(name.file, kind);
         if (!types) {
             return;
         }
         if (type == EntryType::unknown && interpreter.entry_type) {
             type = interpreter.entry_type(std::string(text).c_str());
         }
-        // A link under a name before the run is renamed as any entry; a
-        // folder is no file to rename.
         if (kind == NameKind::new_name ? type != EntryType::file : type == EntryType::folder) {
-            (kind == NameKind::new_name
-                 ? listing.new_names_not_files
-                 : listing.old_names_not_files)[{name.file.pair, name.file.side}] = type;
+            (kind == NameKind::new_name ? listing.new_names_not_files
+                                        : listing.old_names_not_files)[{file.pair, file.side}] =
+                type;
         }
+    };
+    // Going back, a file's new name is the one it has before.
+    const auto add = [&listing, back, note_type](const RunName& name, std::string_view text,
+                                                 EntryType type) {
+        const NameKind kind =
+            back == (name.kind == NameKind::new_name) ? NameKind::old_name : NameKind::new_name;
+        listing.pairs.add(name.file, kind);
+        note_type(kind, name.file, text, type);
     };
     const bool take_zeros = zeros && !back;
     listing.error = interpreter.list_folder(
-        [&listing, &spellings, ignore_case, back, take_zeros, add](NameBatch names) {
+        [&listing, &spellings, ignore_case, back, take_zeros, add, note_type](NameBatch names) {
             listing.entries += names.count;
             for (const std::string_view& name : names) {
+                const EntryType type = names.types != nullptr ? names.types[&name - names.begin()]
+                                                              : EntryType::unknown;
                 RunName found;
                 if (!parse_run_name(name, ignore_case, found) &&
                     !(back && parse_new_name_near_miss(name, ignore_case, found))) {
                     continue;
                 }
                 if (found.spelling == Spelling::exact) {
-                    add(found, name,
-                        names.types != nullptr ? names.types[&name - names.begin()]
-                                               : EntryType::unknown);
+                    add(found, name, type);
                 } else if (take_zeros && found.spelling == Spelling::leading_zeros &&
                            spelt_with_zeros(name, found.file, ignore_case)) {
                     spellings[{found.file.pair, found.file.side}].emplace_back(name);
+                    note_type(NameKind::old_name, found.file, name, type);
                 } else if (back == (found.kind == NameKind::new_name)) {
                     const bool zeros_take_it = !back && found.spelling == Spelling::leading_zeros &&
                                                spelt_with_zeros(name, found.file, ignore_case);

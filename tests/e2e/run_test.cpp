@@ -1132,6 +1132,24 @@ INSTANTIATE_TEST_SUITE_P(
                      {"ren: test2.in was not renamed to .2.in: test2.in is a folder, not a file",
                       "ren: not renamed: 1 of 4 files"},
                      false},
+        NotAFileCase{"a folder under an old name with leading zeros",
+                     [](const RenRun& test) {
+                         test.write_pairs(1);
+                         test.write("test02.out", "output of 2");
+                         fs::create_directory(test.folder_ / "test02.in");
+                     },
+                     "--zeros",
+                     "2",
+                     1,
+                     [](Folder) {
+                         Folder after = converted_folder(2);
+                         after.erase(".2.in");
+                         after["test02.in"] = "folder";
+                         return after;
+                     },
+                     {"ren: test02.in was not renamed to .2.in: test02.in is a folder, not a file",
+                      "ren: not renamed: 1 of 4 files"},
+                     false},
         NotAFileCase{"a folder under the old name an undo gives",
                      [](const RenRun& test) {
                          test.write_all(converted_folder(2));
