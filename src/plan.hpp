@@ -35,8 +35,8 @@ enum class Before {
     both_names,      // both are there: its rename will fail
     nothing_to_undo, // an undo's file under neither name: nothing to take back, left out
     not_a_file,      // the name it gets is there but no regular file (a folder, a link), or
-                     // the name it has is no regular file and the one it gets is not there:
-                     // no command is run for it, and it is not renamed
+                     // the name it has is a folder and the one it gets is not there: no
+                     // command is run for it, and it is not renamed
 };
 
 // Returns how a file in the state before is left out of the run, or none
@@ -54,8 +54,9 @@ struct Plan {
     std::int64_t files_neither_name = 0;    // the ones whose rename will fail, and why
     std::int64_t files_both_names = 0;
     std::int64_t files_nothing_to_undo = 0; // an undo's files under neither name, left out
-    std::int64_t files_not_files = 0;       // the files in the state Before::not_a_file
-    std::vector<RunFile> both_names_first;  // the first few of those, in the run's order
+    std::int64_t files_not_files = 0;       // the files in the state Before::not_a_file; those
+                                            // with their old name there count in both_names too
+    std::vector<RunFile> both_names_first;  // the first few under both names, in the run's order
     std::vector<RunFile> neither_name_first;
     PairNumber last_pair_here = 0; // the last pair of the run with any of its names here
     // Old names of pairs above the count that are here: how many, and the
@@ -125,10 +126,11 @@ inline PairNumber last_pair(const Plan& plan) { return static_cast<PairNumber>(p
 Before before_of(NamesThere names);
 
 // Returns the state before the run of file, whose names in listing are
-// names: as before_of, but a name that is no regular file is no name of the
-// file. The name it gets taken by one is Before::not_a_file, and so is the
-// file whose name before is one where the name it gets is not there; where
-// that one is there, the file has its new name.
+// names: as before_of, but a name the listing notes as no regular file is
+// no name of the file. A file whose name after is taken by one is
+// Before::not_a_file, and so is one whose name before is a folder where its
+// name after is not there; where that one is there, the file has its new
+// name.
 Before before_in(const FolderListing& listing, RunFile file, NamesThere names);
 
 // What stands under a name of a file in the state Before::not_a_file: the

@@ -1119,7 +1119,7 @@ INSTANTIATE_TEST_SUITE_P(
                      {"ren: no file of the 1 pair can be renamed: the new names .1.in and .1.out "
                       "are already taken; nothing was changed"},
                      false},
-        NotAFileCase{"a folder under an old name",
+        NotAFileCase{"a folder under a plain old name",
                      [](const RenRun& test) {
                          test.write_pairs(2);
                          fs::remove(test.folder_ / "test2.in");
