@@ -99,6 +99,7 @@ RunEnd run(int argc, char** argv, bool output_closed)
 
 int main(int argc, char** argv)
 {
+    end_at_interruption();
     const bool output_closed = protect_standard_streams();
     buffer_reports();
     const int status = exit_status(run(argc, argv, output_closed));

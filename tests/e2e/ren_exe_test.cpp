@@ -980,6 +980,20 @@ TEST_F(WindowsConsoleRun, AtAConsoleNoCountIsOfferedAndATypoIsAskedAgain)
     EXPECT_EQ(folder(), converted_except(30, before, {"test05.in"}, {".5.in"}));
 }
 
+// At a console, Ctrl-C at the prompt ends the run with Ctrl-C's status, as
+// it does natively: nothing has been changed yet, and nothing is.
+TEST_F(WindowsConsoleRun, CtrlCAtThePromptEndsTheRunWithItsStatus)
+{
+    write_pairs(2);
+    const Folder before = folder();
+    // As a person types: a while after the prompt shows.
+    const auto pause = [] { std::this_thread::sleep_for(std::chrono::milliseconds(1000)); };
+    const TerminalRun run = run_at_terminal(folder_, setting("REN_PROGRAM"),
+                                            {Keystrokes{"Test count [2]:", "\x03", 0, pause}});
+    EXPECT_EQ(run.status, 130) << run.screen;
+    EXPECT_EQ(folder(), before);
+}
+
 // At a console, Enter takes the count offered: every pair from 1 to 12 is
 // whole, and nothing lies above.
 TEST_F(WindowsConsoleRun, AtAConsoleEnterTakesTheCountOffered)
