@@ -292,7 +292,8 @@ std::string usage_text(const std::string& program, bool windows)
              "  with several folders: 0 where every folder ends as 0, 2 where none was\n"
              "  changed, otherwise 1; with --check: 0 where every folder is ready, 2\n"
              "  where every folder's check ends as 2, otherwise 1; interrupted, even\n"
-             "  between two folders, the interruption's status)\n";
+             "  between two folders or during the last line, the interruption's\n"
+             "  status)\n";
     usage += windows ? "  130  interrupted by Ctrl-C, Ctrl-Break or the console closing\n"
                      : "  130  interrupted by Ctrl-C; 143 by SIGTERM, 129 by SIGHUP\n";
     usage += "       (run it again with the same count to finish the folder)\n"

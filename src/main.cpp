@@ -99,9 +99,15 @@ RunEnd run(int argc, char** argv, bool output_closed)
 
 int main(int argc, char** argv)
 {
+    end_at_interruption();
     const bool output_closed = protect_standard_streams();
     buffer_reports();
-    const int status = exit_status(run(argc, argv, output_closed));
+    int status = exit_status(run(argc, argv, output_closed));
+    if (interruption_status() != 0) {
+        // Noted after the last point that looks, the run was interrupted
+        // all the same, and a script that runs it must stop.
+        status = interruption_status();
+    }
     std::fflush(stderr);
     keep_console_open_to_be_read(anything_reported());
     return status;

@@ -404,8 +404,14 @@ Tally run_joined(const Plan& plan, const Interpreter& interpreter, std::size_t l
 Tally run_renames(const Plan& plan, const Interpreter& interpreter, const RunStreams& streams,
                   const InterruptCheck& interrupted, bool zeros)
 {
-    return interpreter.folder_check
-               ? run_joined(plan, interpreter, interpreter.folder_check->line_limit, streams,
-                            interrupted, zeros)
-               : run_one_at_a_time(plan, interpreter, streams, interrupted);
+    Tally tally = interpreter.folder_check
+                      ? run_joined(plan, interpreter, interpreter.folder_check->line_limit, streams,
+                                   interrupted, zeros)
+                      : run_one_at_a_time(plan, interpreter, streams, interrupted);
+    // An interruption during the last line found no next line to stop
+    // before: the run was interrupted all the same.
+    if (!tally.interrupted && interrupted && interrupted()) {
+        tally.interrupted = true;
+    }
+    return tally;
 }

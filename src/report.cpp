@@ -438,6 +438,12 @@ void report_interrupted(std::FILE* to, const Tally& tally, const std::string& pr
                     " --undo again finishes the undo"});
         return;
     }
+    if (with_new_names(tally) == tally.files) {
+        // Interrupted during its last line: nothing is left to finish.
+        report(to, {"interrupted: ", of_files(tally.files, tally.files),
+                    " have their new names; the folder is done"});
+        return;
+    }
     report(to, {"interrupted: ", of_files(with_new_names(tally), tally.files),
                 " have their new names; running ", program,
                 " again with the same count finishes the folder"});
@@ -1001,6 +1007,12 @@ void report_undo_gives_plain_names(std::FILE* to)
 {
     report(to, {"--zeros: an undo gives each file its plain old name (test2.in, not test02.in), "
                 "since the leading zeros its name may have had are kept nowhere"});
+}
+
+void report_undo_finished(std::FILE* to)
+{
+    report(to, {"every file here already had its old name; removed ", info_name,
+                ", which finishes the undo"});
 }
 
 void report_info_kept(std::FILE* to)

@@ -192,6 +192,10 @@ void print_info_removal(std::FILE* to, const InfoRemoval& removal, bool files_fa
 // say: left as it is, or not removed.
 void report_info_removal(std::FILE* to, const InfoRemoval& removal);
 
+// After an undo that found every file under its old name, and a run's
+// ".info" beside them, which it removed: the undo is finished.
+void report_undo_finished(std::FILE* to);
+
 // The line of an undo in which a file failed: ".info" stays.
 void report_info_kept(std::FILE* to);
 

@@ -18,6 +18,11 @@ bool input_is_terminal();
 // watches the run, and is shown how far a long one is.
 bool errors_are_terminal();
 
+// Until catch_interruptions, an interruption ends the process at once, with
+// the status interruption_status would give: nothing has been changed yet.
+// Called as the program starts.
+void end_at_interruption();
+
 // From now on, an interruption (SIGINT, SIGTERM and SIGHUP; on Windows
 // Ctrl-C, Ctrl-Break and the console being closed) no longer ends the process:
 // it is only noted, and the run ends itself at the next point it looks.

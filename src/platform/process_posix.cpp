@@ -26,6 +26,11 @@ bool input_is_terminal() { return isatty(STDIN_FILENO) == 1; }
 
 bool errors_are_terminal() { return isatty(STDERR_FILENO) == 1; }
 
+void end_at_interruption()
+{
+    // The signals' own dispositions end the process with the signal.
+}
+
 void catch_interruptions()
 {
     struct sigaction action {};

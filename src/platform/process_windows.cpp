@@ -13,12 +13,20 @@
 namespace {
 
 volatile LONG interrupted = 0;
+// Set once interruptions are only noted (catch_interruptions).
+volatile LONG catching = 0;
 
 // The exit status for every console event, as shells give Ctrl-C.
 constexpr int interrupted_status = 130;
 
 BOOL WINAPI note_event(DWORD event)
 {
+    if (InterlockedCompareExchange(&catching, 0, 0) == 0) {
+        // Nothing has been changed yet: the process ends at once, with the
+        // status that tells of the interruption (the system's own handler
+        // gives one that does not).
+        ExitProcess(interrupted_status);
+    }
     InterlockedExchange(&interrupted, 1);
     if (event == CTRL_CLOSE_EVENT || event == CTRL_LOGOFF_EVENT || event == CTRL_SHUTDOWN_EVENT) {
         // The system ends the process as soon as this returns, so it waits
@@ -57,7 +65,27 @@ bool input_is_terminal() { return is_console(STD_INPUT_HANDLE); }
 
 bool errors_are_terminal() { return is_console(STD_ERROR_HANDLE); }
 
-void catch_interruptions() { SetConsoleCtrlHandler(note_event, TRUE); }
+namespace {
+
+volatile LONG handler_in_place = 0;
+
+void put_handler_in_place()
+{
+    if (InterlockedExchange(&handler_in_place, 1) == 0) {
+        SetConsoleCtrlHandler(note_event, TRUE);
+    }
+}
+
+} // namespace
+
+void end_at_interruption() { put_handler_in_place(); }
+
+void catch_interruptions()
+{
+    // From now on the handler only notes.
+    InterlockedExchange(&catching, 1);
+    put_handler_in_place();
+}
 
 int interruption_status() { return interrupted != 0 ? interrupted_status : 0; }
 

@@ -683,9 +683,10 @@ INSTANTIATE_TEST_SUITE_P(
     ByTitle());
 
 // A signal during the last rename of the second of five folders: that
-// folder is done, the three after it are not begun, and the whole ends with
-// the signal's status, whichever way the folders got their counts. The
-// signal is sent by strace at the 16th rename: the second folder's last.
+// folder's files are all done, but its run was interrupted and says so, the
+// three after it are not begun, and the whole ends with the signal's status,
+// whichever way the folders got their counts. The signal is sent by strace
+// at the 16th rename: the second folder's last.
 struct BetweenFoldersCase {
     const char* title;
     const char* options;
@@ -713,9 +714,15 @@ TEST_P(AContestInterruptedBetweenFolders, EndsWithTheSignalsStatus)
     options.wrapper = signal_at_rename("SIGTERM", 16);
     const RunResult result = run(c.input, options);
     EXPECT_EQ(result.status, 143) << result.errors;
+    const std::string b_line = c.converted ? "ren: B: interrupted: 8 of 8 files have their old "
+                                             "names back; running ren --undo again finishes the "
+                                             "undo"
+                                           : "ren: B: interrupted: 8 of 8 files have their new "
+                                             "names; the folder is done";
     EXPECT_EQ(
         lines_of(result.errors),
-        (std::vector<std::string>{"ren: 5 folders: 2 done (A and B), 3 not begun (C, D and E)"}));
+        (std::vector<std::string>{
+            b_line, "ren: 5 folders: 1 done (A), 1 interrupted (B), 3 not begun (C, D and E)"}));
     EXPECT_NE(listing(folder_ / "B"), task_folder);
     EXPECT_EQ(listing(folder_ / "C"), task_folder);
 }

@@ -335,7 +335,10 @@ TerminalRun run_at_terminal(const fs::path& folder, const std::string& command,
         dup2(own, 1);
         dup2(own, 2);
         close(terminal);
-        execl("/bin/sh", "sh", "-c", command.c_str(), static_cast<char*>(nullptr));
+        // The command takes the shell's place: the terminal's Ctrl-C reaches
+        // it alone, and its status is the run's.
+        const std::string replacing = "exec " + command;
+        execl("/bin/sh", "sh", "-c", replacing.c_str(), static_cast<char*>(nullptr));
         _exit(127);
     }
     std::size_t step = 0;
@@ -393,7 +396,8 @@ TerminalRun run_at_terminal(const fs::path& folder, const std::string& command,
     close(terminal);
     int raw = 0;
     waitpid(child, &raw, 0);
-    run.status = WIFEXITED(raw) ? WEXITSTATUS(raw) : -1;
+    // Ended by a signal, as a shell shows it: 128 + the signal's number.
+    run.status = WIFEXITED(raw) ? WEXITSTATUS(raw) : WIFSIGNALED(raw) ? 128 + WTERMSIG(raw) : -1;
     return run;
 }
 

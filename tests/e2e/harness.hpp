@@ -170,9 +170,11 @@ struct Keystrokes {
     std::function<void()> before_typing = nullptr; // done once the text shows, before typing
 };
 
-// Runs command with sh in folder, with a pseudo-terminal of its own as its
-// standard input, output and error, typing each of steps in turn once the
-// screen shows its text. Gives up after 30 seconds.
+// Runs command with sh in folder, the command in the shell's place, with a
+// pseudo-terminal of its own as its standard input, output and error, typing
+// each of steps in turn once the screen shows its text. Gives up after 30
+// seconds. A command ended by a signal has the status a shell shows: 128 +
+// the signal's number.
 TerminalRun run_at_terminal(const fs::path& folder, const std::string& command,
                             const std::vector<Keystrokes>& steps);
 

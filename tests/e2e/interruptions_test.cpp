@@ -4,7 +4,9 @@
 #include "harness.hpp"
 
 #include <fstream>
+#include <functional>
 #include <ostream>
+#include <string>
 #include <utility>
 #include <vector>
 
@@ -123,5 +125,77 @@ TEST_F(NativeRun, AnInterruptionDuringAFailedRenameStillReportsIt)
                   "with the same count finishes the folder"}));
     EXPECT_EQ(files_with_new_names(folder()), 38u);
 }
+
+// An interruption during the very last command line has no next line to
+// stop before: the run ends with the interruption's status all the same, so
+// that a script that runs it stops too, and its line says how far it got. An
+// undo then starts no further step: ".info" stays, for a second undo. The
+// signal is sent by strace at the last rename.
+struct LastLineCase {
+    const char* title;
+    std::function<void(const fs::path& folder)> setup;
+    const char* arguments;
+    int rename;
+    std::vector<std::string> lines;
+    std::function<Folder(const fs::path& folder)> after;
+};
+
+void PrintTo(const LastLineCase& c, std::ostream* os) { *os << c.title; }
+
+class NativeInterruptedLastLine : public NativeRun,
+                                  public testing::WithParamInterface<LastLineCase> {};
+
+TEST_P(NativeInterruptedLastLine, EndsWithTheInterruptionsStatus)
+{
+    if (!fault_injection_ready()) {
+        return;
+    }
+    const LastLineCase& c = GetParam();
+    c.setup(folder_);
+    RunOptions options;
+    options.arguments = c.arguments;
+    options.wrapper = signal_at_rename("SIGINT", c.rename);
+    const RunResult result = run("", options);
+    EXPECT_EQ(result.status, 130) << result.errors;
+    EXPECT_EQ(lines_of(result.errors), c.lines);
+    EXPECT_EQ(folder(), c.after(folder_));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Modes, NativeInterruptedLastLine,
+    testing::Values(
+        LastLineCase{"a run",
+                     [](const fs::path& folder) { write_folder(folder, pairs_with_old_names(3)); },
+                     "--auto",
+                     6,
+                     {"ren: interrupted: 6 of 6 files have their new names; the folder is done"},
+                     [](const fs::path&) { return converted_folder(3); }},
+        LastLineCase{"an undo",
+                     [](const fs::path& folder) { write_folder(folder, converted_folder(3)); },
+                     "--undo",
+                     6,
+                     {"ren: interrupted: 6 of 6 files have their old names back; running ren "
+                      "--undo again finishes the undo"},
+                     [](const fs::path&) {
+                         Folder expected = pairs_with_old_names(3);
+                         expected[".info"] = info_text("3");
+                         return expected;
+                     }},
+        LastLineCase{"the last of several folders",
+                     [](const fs::path& folder) {
+                         write_folder(folder / "A", pairs_with_old_names(3));
+                         write_folder(folder / "B", pairs_with_old_names(3));
+                     },
+                     "--auto A B",
+                     12,
+                     {"ren: B: interrupted: 6 of 6 files have their new names; the folder is "
+                      "done",
+                      "ren: 2 folders: 1 done (A), 1 interrupted (B)"},
+                     [](const fs::path& folder) {
+                         EXPECT_EQ(listing(folder / "A"), converted_folder(3));
+                         EXPECT_EQ(listing(folder / "B"), converted_folder(3));
+                         return listing(folder);
+                     }}),
+    ByTitle());
 
 } // namespace

@@ -82,7 +82,9 @@ INSTANTIATE_TEST_SUITE_P(
                      "Test count [2]: 2\r\n# would write .info: 2 and 1000", unchanged},
         TerminalCase{"Ctrl-D at the prompt", [](RenRun& test) { test.write_pairs(2); }, "",
                      "Test count [2]: ", "\x04", 2,
-                     "Test count [2]: \r\nren: expected the test count", unchanged}),
+                     "Test count [2]: \r\nren: expected the test count", unchanged},
+        TerminalCase{"Ctrl-C at the prompt", [](RenRun& test) { test.write_pairs(2); }, "",
+                     "Test count [2]: ", "\x03", 130, "Test count [2]: ", unchanged}),
     ByTitle());
 
 // Pairs 1 to 30, pair 5's input saved as test05.in: no count covers the

@@ -650,8 +650,8 @@ TEST_F(WindowsRun, AContestInterruptedInItsThirdFolderIsFinishedByTheNext)
 }
 
 // Ctrl-C while the second folder's only line of commands runs: that line
-// ends, so the folder is done, the third is not begun, and the whole ends
-// with Ctrl-C's status.
+// ends, so the folder's files are all done, but its run was interrupted and
+// says so; the third is not begun, and the whole ends with Ctrl-C's status.
 TEST_F(WindowsRun, CtrlCDuringASecondFoldersOnlyLineEndsTheContestWithItsStatus)
 {
     // 120 pairs make one line of commands.
@@ -672,7 +672,9 @@ TEST_F(WindowsRun, CtrlCDuringASecondFoldersOnlyLineEndsTheContestWithItsStatus)
     RunResult interrupted;
     interrupted.errors = read_file(err);
     EXPECT_EQ(program_lines(interrupted),
-              (std::vector<std::string>{"ren: 3 folders: 2 done (c1 and c2), 1 not begun (c3)"}));
+              (std::vector<std::string>{
+                  "ren: c2: interrupted: 240 of 240 files have their new names; the folder is done",
+                  "ren: 3 folders: 1 done (c1), 1 interrupted (c2), 1 not begun (c3)"}));
     EXPECT_EQ(listing(folder_ / "c2"), converted_folder(120));
     EXPECT_EQ(listing(folder_ / "c3"), pairs_with_old_names(2));
 }
@@ -978,6 +980,20 @@ TEST_F(WindowsConsoleRun, AtAConsoleNoCountIsOfferedAndATypoIsAskedAgain)
         at = found + words.size();
     }
     EXPECT_EQ(folder(), converted_except(30, before, {"test05.in"}, {".5.in"}));
+}
+
+// At a console, Ctrl-C at the prompt ends the run with Ctrl-C's status, as
+// it does natively: nothing has been changed yet, and nothing is.
+TEST_F(WindowsConsoleRun, CtrlCAtThePromptEndsTheRunWithItsStatus)
+{
+    write_pairs(2);
+    const Folder before = folder();
+    // As a person types: a while after the prompt shows.
+    const auto pause = [] { std::this_thread::sleep_for(std::chrono::milliseconds(1000)); };
+    const TerminalRun run = run_at_terminal(folder_, setting("REN_PROGRAM"),
+                                            {Keystrokes{"Test count [2]:", "\x03", 0, pause}});
+    EXPECT_EQ(run.status, 130) << run.screen;
+    EXPECT_EQ(folder(), before);
 }
 
 // At a console, Enter takes the count offered: every pair from 1 to 12 is

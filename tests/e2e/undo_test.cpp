@@ -102,6 +102,26 @@ INSTANTIATE_TEST_SUITE_P(
                  0,
                  [](const Folder&) { return pairs_with_old_names(4); },
                  {}},
+        // An undo stopped just before it removed ".info": a second one
+        // finishes it.
+        UndoCase{"every file under its old name beside a run's .info",
+                 [](const RenRun& test) {
+                     test.write_pairs(3);
+                     test.write(".info", info_text("3"));
+                 },
+                 0,
+                 [](const Folder&) { return pairs_with_old_names(3); },
+                 {"ren: every file here already had its old name; removed .info, which finishes "
+                  "the undo"}},
+        UndoCase{"every file under its old name beside an .info of someone else's",
+                 [](const RenRun& test) {
+                     test.write_pairs(3);
+                     test.write(".info", "time limit 2s\n");
+                 },
+                 0,
+                 unchanged,
+                 {"ren: nothing to undo: no file here has a new name (.1.in, .K.out); nothing "
+                  "was changed"}},
         UndoCase{"a pair under its old names among numbered ones",
                  [](const RenRun& test) {
                      test.write_all(converted_folder(3));
@@ -297,6 +317,20 @@ TEST_F(RenRun, ThePreviewOfAnUndoAgreesWithTheUndo)
                   "renamed '.1.in' -> 'sample.in'", "renamed '.1.out' -> 'sample.out'",
                   "renamed '.2.in' -> 'test2.in'", "not renamed '.2.out' -> 'test2.out'",
                   "renamed '.3.in' -> 'test3.in'", "renamed '.3.out' -> 'test3.out'"}));
+}
+
+// The preview of an undo that only has ".info" left to remove says it would
+// remove it, and ends as the undo would.
+TEST_F(RenRun, ThePreviewOfAnUndoLeftWithOnlyTheInfoFileWouldRemoveIt)
+{
+    write_pairs(3);
+    write(".info", info_text("3"));
+    const Folder before = folder();
+    const RunResult preview = run("", undo("-n"));
+    EXPECT_EQ(preview.status, 0) << preview.errors;
+    EXPECT_EQ(lines_of(preview.output), (std::vector<std::string>{"# would remove .info"}));
+    EXPECT_EQ(program_lines(preview), std::vector<std::string>{});
+    EXPECT_EQ(folder(), before);
 }
 
 // Interrupted, an undo stops between files as a run does, and says how far
