@@ -238,6 +238,9 @@ Arguments read_arguments(int argc, const char* const* argv, bool windows)
     }
     for (const auto& [option, spelling] : typed) {
         arguments.*(option->field) = true;
+        if (option->field == &Arguments::dry_run && arguments.dry_run_as_typed.empty()) {
+            arguments.dry_run_as_typed = spelling;
+        }
     }
     return arguments;
 }

@@ -39,6 +39,9 @@ struct Arguments {
     bool auto_count = false; // -a, --auto: each folder's count is the one it offers
     bool zeros = false;      // --zeros: an old name with leading zeros (test02.in) is taken
     bool check = false;      // --check: is each folder ready for the judge? nothing changes
+    // -n or --dry-run as it was first typed, for the calls a line suggests;
+    // empty where neither was given.
+    std::string dry_run_as_typed;
     // The folders to work in, in the order given; none: the current one.
     std::vector<FolderArgument> folders;
     // The first argument that was refused, where it was refused alone.

@@ -37,6 +37,30 @@ void keep_order_before_writing(std::FILE* to)
     written_last = to;
 }
 
+// True for a byte that would drive a terminal rather than be shown: the
+// control characters of ASCII and DEL.
+bool is_control(unsigned char c) { return c < 0x20 || c == 0x7f; }
+
+// Copies text to out with each control character written as '?', so that
+// no name in a line can drive the terminal; the controls 0x80 to 0x9f,
+// which UTF-8 writes as 0xc2 and a second byte, count too. Returns how many
+// bytes were written, at most text.size().
+std::size_t copy_visibly(std::string_view text, char* out)
+{
+    std::size_t written = 0;
+    for (std::size_t i = 0; i < text.size(); ++i) {
+        const auto c = static_cast<unsigned char>(text[i]);
+        const bool utf8_control = c == 0xc2 && i + 1 < text.size() &&
+                                  static_cast<unsigned char>(text[i + 1]) >= 0x80 &&
+                                  static_cast<unsigned char>(text[i + 1]) <= 0x9f;
+        if (utf8_control) {
+            ++i;
+        }
+        out[written++] = utf8_control || is_control(c) ? '?' : text[i];
+    }
+    return written;
+}
+
 // Adds piece to the line being put together, writing out what the line holds
 // first where piece does not fit beside it.
 void add_piece(std::FILE* to, char (&line)[line_room], std::size_t& length, std::string_view piece)
@@ -47,12 +71,13 @@ void add_piece(std::FILE* to, char (&line)[line_room], std::size_t& length, std:
             length = 0;
         }
         if (piece.size() + 1 > line_room) {
-            std::fwrite(piece.data(), 1, piece.size(), to);
+            std::string visible(piece.size(), '\0');
+            visible.resize(copy_visibly(piece, visible.data()));
+            std::fwrite(visible.data(), 1, visible.size(), to);
             return;
         }
     }
-    std::memcpy(line + length, piece.data(), piece.size());
-    length += piece.size();
+    length += copy_visibly(piece, line + length);
 }
 
 // Writes one line made of prefix and pieces, in one call where it fits: a
@@ -151,14 +176,57 @@ std::string as_list(const std::vector<std::string>& first, std::int64_t all)
     return list;
 }
 
-// A folder's name as it is typed as one argument in a shell or cmd: in
-// double quotes where it holds a blank or a character either would read
-// otherwise.
+// The options typed that change what a suggested call does, and the
+// quoting its folder names take.
+SuggestedCalls calls_in_lines;
+
+// A folder's name as it is typed as one argument in a POSIX shell: as it is
+// where it holds only characters no shell reads otherwise, or else in single
+// quotes, within which nothing is read otherwise, a quote as '\''.
+std::string quoted_for_shell(const std::string& name)
+{
+    const bool plain = !name.empty() &&
+                       name.find_first_not_of("ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz"
+                                              "0123456789._-+,/:=@") == std::string::npos;
+    if (plain) {
+        return name;
+    }
+    std::string quoted = "'";
+    for (const char c : name) {
+        quoted += c == '\'' ? std::string("'\\''") : std::string(1, c);
+    }
+    return quoted + "'";
+}
+
+// A folder's name as it is typed as one argument in cmd and in PowerShell
+// alike: as it is where it holds only characters neither reads otherwise,
+// or else in double quotes; empty where no quoting keeps it as it is in
+// both (cmd expands % and ! within double quotes, PowerShell $ and `, and
+// neither takes a " within them) or it holds a control character.
+std::string quoted_for_cmd_and_powershell(const std::string& name)
+{
+    const bool unsafe = name.empty() || name.find_first_of("%!^\"$`") != std::string::npos ||
+                        std::any_of(name.begin(), name.end(), [](char c) {
+                            return is_control(static_cast<unsigned char>(c));
+                        });
+    if (unsafe) {
+        return {};
+    }
+    const bool plain = name.find_first_not_of("ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz"
+                                              "0123456789._-+/\\:") == std::string::npos;
+    return plain ? name : "\"" + name + "\"";
+}
+
+// A folder's name as it is typed as one argument of a suggested call; empty
+// where it cannot be typed safely, and is left out of the call.
 std::string as_typed_argument(const std::string& name)
 {
-    const bool plain = name.find_first_not_of("ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz"
-                                              "0123456789._-+,/\\:@") == std::string::npos;
-    return plain ? name : "\"" + name + "\"";
+    if (calls_in_lines.windows) {
+        return quoted_for_cmd_and_powershell(name);
+    }
+    const bool control = std::any_of(
+        name.begin(), name.end(), [](char c) { return is_control(static_cast<unsigned char>(c)); });
+    return control ? std::string() : quoted_for_shell(name);
 }
 
 // The first few files of the plan under neither name, by the names they
@@ -308,11 +376,14 @@ void with_folder_in_lines(const std::string& folder, const std::function<void()>
     work();
 }
 
+void write_calls_as(const SuggestedCalls& calls) { calls_in_lines = calls; }
+
 void prompt_for_count(std::FILE* to, int offered)
 {
     keep_order_before_writing(to);
-    const std::string asked =
+    std::string asked =
         folder_in_lines.empty() ? "Test count" : "Test count for " + folder_in_lines;
+    asked.resize(copy_visibly(asked, asked.data()));
     if (offered > 0) {
         std::fprintf(to, "%s [%d]: ", asked.c_str(), offered);
     } else {
@@ -721,22 +792,43 @@ void report_refusal(std::FILE* to, const Plan& plan, const std::vector<std::stri
                                : "give them as the folders to work in") +
                (piped || call_option != "--auto" ? ""
                 : one                            ? ", with the count it offers"
-                                                 : ", each with the count it offers") +
-               ", as in: ";
+                                                 : ", each with the count it offers");
+        // A name that cannot be typed safely is left out of the call.
+        std::vector<std::string> arguments;
+        for (const std::string& subfolder : subfolders) {
+            if (std::string argument = as_typed_argument(subfolder); !argument.empty()) {
+                arguments.push_back(std::move(argument));
+            }
+        }
+        const std::size_t left_out = subfolders.size() - arguments.size();
+        if (arguments.empty()) {
+            why += one ? ", typing its name by hand" : ", typing their names by hand";
+            report_nothing_changed(to, why);
+            return;
+        }
         // A subfolder whose name starts with a dash would be read as an
-        // option: the folders come after the end of the options.
-        const bool dashed =
-            std::any_of(subfolders.begin(), subfolders.end(),
-                        [](const std::string& name) { return !name.empty() && name[0] == '-'; });
-        const std::string end_of_options = dashed ? " --" : "";
+        // option: the folders come after the end of the options. The
+        // options typed that change what the call does come with it.
+        const bool dashed = std::any_of(arguments.begin(), arguments.end(),
+                                        [](const std::string& name) { return name[0] == '-'; });
+        const std::string dry_run =
+            calls_in_lines.dry_run.empty() ? "" : " " + calls_in_lines.dry_run;
+        const std::string options_after =
+            std::string(calls_in_lines.zeros ? " --zeros" : "") + (dashed ? " --" : "");
+        why += ", as in: ";
         if (piped) {
             why += "echo " + (plan.any_count ? std::string("12") : std::to_string(plan.count)) +
-                   " | " + program + end_of_options + " " + as_typed_argument(subfolders[0]);
+                   " | " + program + dry_run + options_after;
         } else {
-            why += program + " " + std::string(call_option) + end_of_options;
-            for (const std::string& subfolder : subfolders) {
-                why += " " + as_typed_argument(subfolder);
-            }
+            why += program + dry_run + " " + std::string(call_option) + options_after;
+        }
+        for (const std::string& argument : arguments) {
+            why += " " + argument;
+        }
+        if (left_out != 0) {
+            why += "; " + std::to_string(left_out) +
+                   (left_out == 1 ? " folder is left out of it, to be given by hand"
+                                  : " folders are left out of it, to be given by hand");
         }
     }
     report_nothing_changed(to, why);

@@ -33,7 +33,10 @@
 #include <string_view>
 #include <vector>
 
-// Writes one line made of the pieces given, in order, after "ren: ".
+// Writes one line made of the pieces given, in order, after "ren: ". In
+// this line and every other one written here, a control character (of a
+// folder's or a file's name) is written as '?', so that no name can drive
+// the terminal.
 void report(std::FILE* to, std::initializer_list<std::string_view> pieces);
 
 // True once any line has been written by report.
@@ -44,6 +47,18 @@ bool anything_reported();
 // in several folders; the lines name what they named before once work
 // ends. An empty folder names none.
 void with_folder_in_lines(const std::string& folder, const std::function<void()>& work);
+
+// How the calls that lines suggest are written: with the options typed
+// that change what the call does, and the folder names quoted for the
+// shells of the platform.
+struct SuggestedCalls {
+    std::string dry_run;  // -n or --dry-run as typed; empty where not given
+    bool zeros = false;   // --zeros given
+    bool windows = false; // typed in cmd or PowerShell, not a POSIX shell
+};
+
+// Writes the calls that lines suggest as calls says from now on.
+void write_calls_as(const SuggestedCalls& calls);
 
 // Asks for the count where a person types it: "Test count: ", or with a
 // count to offer (above 0), "Test count [12]: "; where a folder is named in
@@ -116,8 +131,10 @@ std::string why_nothing_changes(const Plan& plan, const std::string& folder);
 // started), it names the first few and how many more, and the call that
 // works in them: for one, program with the count piped in; for several, or
 // where option ("--auto", "--undo") was given, program with option (or
-// --auto) and every one of them; the folders come after "--" where one
-// starts with a dash. Where the folder was dropped onto the program
+// --auto) and every one of them, with the options write_calls_as carries;
+// the folders come after "--" where one starts with a dash. A folder whose
+// name cannot be typed safely is left out of the call, and the line says
+// how many were. Where the folder was dropped onto the program
 // (dropped) and no option was given, it says to drop the subfolders
 // instead.
 void report_refusal(std::FILE* to, const Plan& plan,

@@ -212,7 +212,7 @@ INSTANTIATE_TEST_SUITE_P(
                      "ren: nested: this folder holds no test files (sample.in/sample.out, "
                      "testK.in/testK.out, or their new names): {folder}{sep}nested; its subfolder "
                      "nested{sep}tests holds test files: give it as the folder to work in, with "
-                     "the count it offers, as in: {ren} --auto nested{sep}tests; nothing was "
+                     "the count it offers, as in: {ren} -n --auto nested{sep}tests; nothing was "
                      "changed",
                      "ren: 6 folders: 2 would be done (whole and finished), 1 would be partly "
                      "done (failing), 3 refused (gap, notes and nested)"},
@@ -358,6 +358,8 @@ struct SuggestionCase {
     const char* input;
     const char* line; // as lines_about takes it
     const char* call; // the call suggested, run after it where not null
+    // The line where ren.exe quotes the names otherwise; null: line.
+    const char* windows_line = nullptr;
 };
 
 void PrintTo(const SuggestionCase& c, std::ostream* os) { *os << c.title; }
@@ -375,7 +377,8 @@ TEST_P(TheSuggestedCall, NamesEachSubfolderAsItIsTyped)
     options.arguments = c.arguments;
     const RunResult result = run(c.input, options);
     EXPECT_EQ(result.status, 2) << result.errors;
-    EXPECT_EQ(program_lines(result), lines_about({c.line}, folder_));
+    const char* line = on_windows() && c.windows_line != nullptr ? c.windows_line : c.line;
+    EXPECT_EQ(program_lines(result), lines_about({line}, folder_));
     EXPECT_EQ(folder(), before);
     if (c.call != nullptr) {
         options.arguments = c.call;
@@ -397,8 +400,12 @@ INSTANTIATE_TEST_SUITE_P(
                        "ren: this folder holds no test files of this run (sample.in/sample.out, "
                        "test2.in/test2.out, or their new names): {folder}; its subfolder my tests "
                        "holds test files: give it as the folder to work in, as in: echo 2 | {ren} "
-                       "\"my tests\"; nothing was changed",
-                       nullptr},
+                       "'my tests'; nothing was changed",
+                       nullptr,
+                       "ren: this folder holds no test files of this run (sample.in/sample.out, "
+                       "test2.in/test2.out, or their new names): {folder}; its subfolder my tests "
+                       "holds test files: give it as the folder to work in, as in: echo 2 | {ren} "
+                       "\"my tests\"; nothing was changed"},
         // A name with a dash first comes after the end of the options.
         SuggestionCase{"subfolders whose names start with a dash",
                        {{"-n", pairs_with_old_names(2)}, {"A", pairs_with_old_names(2)}},
@@ -416,8 +423,24 @@ INSTANTIATE_TEST_SUITE_P(
                        "ren: this folder holds no test files of this run (sample.in/sample.out, "
                        "test2.in/test2.out, or their new names): {folder}; its subfolder -x "
                        "holds test files: give it as the folder to work in, as in: echo 2 | {ren} "
-                       "-- -x; nothing was changed",
+                       "-n -- -x; nothing was changed",
                        nullptr},
+        // The options that change what the call does come with it, as typed:
+        // without --zeros, test02.in is no name of the run.
+        SuggestionCase{
+            "a folder of tasks named with leading zeros",
+            {{"A",
+              {{"sample.in", "s"}, {"sample.out", "s"}, {"test02.in", "2"}, {"test02.out", "2"}}},
+             {"B",
+              {{"sample.in", "s"}, {"sample.out", "s"}, {"test02.in", "2"}, {"test02.out", "2"}}}},
+            "--dry-run -a --zeros",
+            "",
+            "ren: this folder holds no test files (sample.in/sample.out, "
+            "testK.in/testK.out, or their new names): {folder}; its subfolders A and "
+            "B hold test files: give them as the folders to work in, each with the "
+            "count it offers, as in: {ren} --dry-run --auto --zeros A B; nothing was "
+            "changed",
+            nullptr},
         // An undo offers no count: the call is the undo's.
         SuggestionCase{"the undo of a folder of tasks",
                        {{"A", converted_folder(2)}, {"B", converted_folder(2)}},
@@ -440,6 +463,81 @@ INSTANTIATE_TEST_SUITE_P(
                        "as in: echo 2 | {ren} contest/A; nothing was changed",
                        nullptr}),
     ByTitle());
+
+// A subfolder's name is outside input: pasted, the call suggested must name
+// it and do nothing else. A POSIX shell reads nothing within single quotes;
+// no quoting keeps %, $ and ` as they are in both cmd and PowerShell, so
+// ren.exe leaves such a name out of the call and says so.
+TEST_F(RenRun, ASuggestedCallNamesEveryFolderAsItIsAndNothingMore)
+{
+    std::vector<std::string> names = {"$(touch PWNED)", "a%PATH%b", "a`touch PWNED`b", "my tests",
+                                      "x'y"};
+    if (!on_windows()) {
+        names.push_back("a\\b");
+    }
+    for (const std::string& name : names) {
+        write_folder(folder_ / "c" / name, pairs_with_old_names(2));
+    }
+    RunOptions options;
+    options.arguments = "-a c";
+    const RunResult result = run("", options);
+    EXPECT_EQ(result.status, 2) << result.errors;
+    const std::string start =
+        "ren: this folder holds no test files (sample.in/sample.out, testK.in/testK.out, or their "
+        "new names): {folder}{sep}c; its subfolders c{sep}$(touch PWNED), c{sep}a%PATH%b, ";
+    if (on_windows()) {
+        EXPECT_EQ(
+            program_lines(result),
+            lines_about({start + "c\\a`touch PWNED`b and 2 more hold test files: give them as "
+                                 "the folders to work in, each with the count it offers, as "
+                                 "in: {ren} --auto \"c\\my tests\" \"c\\x'y\"; 3 folders are "
+                                 "left out of it, to be given by hand; nothing was changed"},
+                        folder_));
+        return;
+    }
+    const std::string call = "--auto 'c/$(touch PWNED)' 'c/a%PATH%b' 'c/a\\b' 'c/a`touch PWNED`b' "
+                             "'c/my tests' 'c/x'\\''y'";
+    EXPECT_EQ(program_lines(result),
+              lines_about({start +
+                           "c/a\\b and 3 more hold test files: give them as the folders to "
+                           "work in, each with the count it offers, as in: ren " +
+                           call + "; nothing was changed"},
+                          folder_));
+    // Pasted into a shell, the call converts every folder and runs nothing.
+    options.arguments = call;
+    const RunResult suggested = run("", options);
+    EXPECT_EQ(suggested.status, 0) << suggested.errors;
+    for (const std::string& name : names) {
+        EXPECT_EQ(listing(folder_ / "c" / name), converted_folder(2)) << name;
+    }
+    EXPECT_FALSE(fs::exists(folder_ / "PWNED"));
+}
+
+// A name with a control character is left out of the call, and wherever a
+// line names it, the character is shown as '?': no name drives the
+// terminal.
+TEST_F(NativeRun, NamesWithControlCharactersCannotDriveTheTerminal)
+{
+    write_folder(folder_ / "c" / "A", pairs_with_old_names(2));
+    write_folder(folder_ / "c" / "e\x1b[2Jx", pairs_with_old_names(2));
+    RunOptions options;
+    options.arguments = "-a c";
+    const RunResult result = run("", options);
+    EXPECT_EQ(result.status, 2) << result.errors;
+    EXPECT_EQ(program_lines(result),
+              lines_about({"ren: this folder holds no test files (sample.in/sample.out, "
+                           "testK.in/testK.out, or their new names): {folder}/c; its subfolders "
+                           "c/A and c/e?[2Jx hold test files: give them as the folders to work in, "
+                           "each with the count it offers, as in: ren --auto c/A; 1 folder is "
+                           "left out of it, to be given by hand; nothing was changed"},
+                          folder_));
+    // A folder argument named in a line, the same. UTF-8 writes the
+    // controls from 0x80 on as two bytes, 0xc2 first.
+    options.arguments = "-a \"$(printf 'no\\033[2Jsuch\\302\\233')\"";
+    const RunResult named = run("", options);
+    EXPECT_EQ(named.errors.find('\x1b'), std::string::npos) << named.errors;
+    EXPECT_TRUE(says(named, "'no?[2Jsuch?' is not a folder to work in")) << named.errors;
+}
 
 // Interrupted in its third folder, a contest stops between files there, as
 // a run does; the folders after it are not begun, and the closing line
