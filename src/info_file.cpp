@@ -129,7 +129,11 @@ bool is_run_info_text(const std::string& bytes)
 
 InfoReading read_info_file()
 {
-    const std::optional<std::string> bytes = read_small_file(info_name, info_read_limit);
+    int error = 0;
+    const std::optional<std::string> bytes = read_small_file(info_name, info_read_limit, &error);
+    if (error != 0) {
+        return InfoReading{InfoReading::Kind::unreadable, 0, error};
+    }
     if (!bytes) {
         return InfoReading{check_replaceable(info_name).exists ? InfoReading::Kind::not_read
                                                                : InfoReading::Kind::absent,

@@ -59,12 +59,14 @@ bool is_run_info_text(const std::string& bytes);
 // What ".info" holds, as the judge would read it.
 struct InfoReading {
     enum class Kind {
-        absent,   // there is none
-        not_read, // something stands there that is no small regular file (a folder, a link)
-        other,    // a file that does not hold what a run writes
-        count,    // what a run writes: count, then 1000
+        absent,     // there is none
+        not_read,   // something stands there that is no small regular file (a folder, a link)
+        unreadable, // a small regular file that could not be opened or read
+        other,      // a file that does not hold what a run writes
+        count,      // what a run writes: count, then 1000
     } kind = Kind::absent;
     int count = 0;
+    int error = 0; // unreadable: the errno value why
 };
 
 // Reads ".info" of the current folder as the judge would: a regular file

@@ -860,6 +860,10 @@ void report_not_ready(std::FILE* to, const InfoReading& info, const Readiness& r
                     " is no small regular file (a folder, a link or something else stands "
                     "there)"});
         break;
+    case InfoReading::Kind::unreadable:
+        report(to, {"not ready: could not read the info file ", info_name, ": ",
+                    describe_file_error(info.error)});
+        break;
     case InfoReading::Kind::other:
         report(to, {"not ready: ", info_name,
                     " does not hold what the judge reads: the count of pairs, then 1000"});

@@ -1131,6 +1131,26 @@ INSTANTIATE_TEST_SUITE_P(
                    "testK.in/testK.out, or their new names): {folder}; nothing was changed"}}),
     ByTitle());
 
+// A check that may not read ".info" says that it could not, and why: the
+// file is a regular one, only not readable. The folder is not ready.
+TEST_F(RenRun, TheCheckSaysWhyItCouldNotReadTheInfoFile)
+{
+    write_pairs(2);
+    ASSERT_EQ(run("2").status, 0);
+    give_folder_to_ordinary_user();
+    fs::permissions(folder_ / ".info", fs::perms::none);
+    RunOptions options;
+    options.arguments = "--check";
+    options.unprivileged = true;
+    const RunResult result = run("", options);
+    fs::permissions(folder_ / ".info", fs::perms::owner_read | fs::perms::owner_write);
+    EXPECT_EQ(result.status, 1) << result.errors;
+    EXPECT_EQ(program_lines(result),
+              (std::vector<std::string>{
+                  "ren: not ready: could not read the info file .info: Permission denied"}));
+    EXPECT_EQ(result.output, "");
+}
+
 // Natively, with --zeros, a padded name is taken as its file's old name,
 // and a name of the same file in another case is still named as only like
 // one of the run.
