@@ -625,7 +625,15 @@ std::string why_nothing_changes(const Plan& plan, const std::string& folder)
         const std::string name =
             name_before(plan.longest_old_name.value_or(RunFile{}), plan.direction);
         const FolderLimits& limits = plan.limits;
-        const std::size_t path = limits.longest_file_path - limits.name_room + name.size();
+        // A file's path is the folder's, a separator where the folder's
+        // does not end in one, and the file's name. Where names have room
+        // left, the path before a name is what the room leaves of the
+        // longest path; where none is left, the folder is no root, and its
+        // path has no separator at its end.
+        const std::size_t before_name = limits.name_room > 0
+                                            ? limits.longest_file_path - limits.name_room
+                                            : limits.folder_path_length + 1;
+        const std::size_t path = before_name + name.size();
         return "the folder's path is " + std::to_string(limits.folder_path_length) +
                " characters long, so the path of " + name + " has " + std::to_string(path) +
                " characters, and the command interpreter takes paths of at most " +

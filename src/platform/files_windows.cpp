@@ -316,14 +316,22 @@ std::string describe_file_error(int error)
 
 std::string current_folder()
 {
-    // Asked first for its length: a folder's path may pass MAX_PATH.
-    const DWORD needed = GetCurrentDirectoryA(0, nullptr);
-    std::string path(needed, '\0');
-    const DWORD length = needed == 0 ? 0 : GetCurrentDirectoryA(needed, path.data());
+    // Read in UTF-16, which holds a path of any length (the ANSI call fails
+    // past MAX_PATH), then written in the ANSI code page, as every other
+    // line's text is; asked first for its length.
+    const DWORD needed = GetCurrentDirectoryW(0, nullptr);
+    std::wstring wide(needed, L'\0');
+    const DWORD length = needed == 0 ? 0 : GetCurrentDirectoryW(needed, wide.data());
     if (length == 0 || length >= needed) {
         return "the current folder";
     }
-    path.resize(length);
+    const int size = WideCharToMultiByte(CP_ACP, 0, wide.c_str(), static_cast<int>(length), nullptr,
+                                         0, nullptr, nullptr);
+    std::string path(size > 0 ? static_cast<std::size_t>(size) : 0, '\0');
+    if (size <= 0 || WideCharToMultiByte(CP_ACP, 0, wide.c_str(), static_cast<int>(length),
+                                         path.data(), size, nullptr, nullptr) != size) {
+        return "the current folder";
+    }
     return path;
 }
 

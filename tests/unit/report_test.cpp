@@ -80,6 +80,39 @@ INSTANTIATE_TEST_SUITE_P(
                     "testK.in/testK.out for K from 2 to 3, or their new names): F"}),
     [](const testing::TestParamInfo<RefusalCase>& param_info) { return param_info.param.title; });
 
+// Where the interpreter names files only up to a length of their paths, a
+// folder too deep is refused with the path the longest name would have:
+// the folder's, a separator and the name, however long the folder's path.
+TEST(Refusals, OfADeepFolderGiveTheLongestFilesWholePath)
+{
+    struct Case {
+        std::size_t folder_path_length;
+        std::size_t name_room;
+        std::size_t file_path_length;
+    };
+    std::set<std::string> names;
+    for (int pair = 1; pair <= 12; ++pair) {
+        names.insert(pair == 1 ? "sample.in" : "test" + std::to_string(pair) + ".in");
+        names.insert(pair == 1 ? "sample.out" : "test" + std::to_string(pair) + ".out");
+    }
+    for (const Case& c :
+         {Case{249, 9, 260}, Case{258, 0, 269}, Case{267, 0, 278}, Case{509, 0, 520}}) {
+        FolderLimits limits;
+        limits.names_limited = true;
+        limits.longest_file_path = 259;
+        limits.folder_path_length = c.folder_path_length;
+        limits.name_room = c.name_room;
+        const Plan plan = plan_run(12, listing_of(names), limits);
+        ASSERT_EQ(plan.decision, Decision::path_too_long) << c.folder_path_length;
+        EXPECT_EQ(why_nothing_changes(plan, "F"),
+                  "the folder's path is " + std::to_string(c.folder_path_length) +
+                      " characters long, so the path of test12.out has " +
+                      std::to_string(c.file_path_length) +
+                      " characters, and the command interpreter takes paths of at most 259; move "
+                      "the folder higher up, nearer the root of its drive: F");
+    }
+}
+
 // A line longer than any buffer is written whole, from its start.
 TEST(ReportLines, LongerThanTheBufferAreWrittenWhole)
 {

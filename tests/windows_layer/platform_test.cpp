@@ -124,6 +124,27 @@ TEST(NewFile, IsWrittenWithWindowsLineEnds)
     std::remove(name);
 }
 
+// The current folder is named by its whole path, however long: lines that
+// name it must tell the user which folder they are about.
+TEST(CurrentFolder, IsNamedByItsWholePathPastMaxPath)
+{
+    std::wstring started(32768, L'\0');
+    started.resize(GetCurrentDirectoryW(static_cast<DWORD>(started.size()), started.data()));
+    const std::wstring part(200, L'd');
+    std::wstring deep = started;
+    for (int level = 0; level < 2; ++level) {
+        deep += L"\\" + part;
+        CreateDirectoryW(deep.c_str(), nullptr);
+    }
+    ASSERT_TRUE(SetCurrentDirectoryW(deep.c_str()));
+    const std::string named = current_folder();
+    SetCurrentDirectoryW(started.c_str());
+    RemoveDirectoryW(deep.c_str());
+    RemoveDirectoryW(deep.substr(0, deep.size() - part.size() - 1).c_str());
+    EXPECT_EQ(named, std::string(started.begin(), started.end()) + "\\" + std::string(200, 'd') +
+                         "\\" + std::string(200, 'd'));
+}
+
 // A search that ends with an error other than "no more files" did not read
 // the whole folder, and says so; names beyond ASCII are passed over; a long
 // search is handed on in batches, every name once and in order.
