@@ -803,9 +803,11 @@ void report_refusal(std::FILE* to, const Plan& plan, const std::vector<std::stri
                                                  : ", each with the count it offers");
         // A name that cannot be typed safely is left out of the call.
         std::vector<std::string> arguments;
+        bool dashed = false;
         for (const std::string& subfolder : subfolders) {
             if (std::string argument = as_typed_argument(subfolder); !argument.empty()) {
                 arguments.push_back(std::move(argument));
+                dashed = dashed || subfolder[0] == '-';
             }
         }
         const std::size_t left_out = subfolders.size() - arguments.size();
@@ -814,11 +816,9 @@ void report_refusal(std::FILE* to, const Plan& plan, const std::vector<std::stri
             report_nothing_changed(to, why);
             return;
         }
-        // A subfolder whose name starts with a dash would be read as an
-        // option: the folders come after the end of the options. The
-        // options typed that change what the call does come with it.
-        const bool dashed = std::any_of(arguments.begin(), arguments.end(),
-                                        [](const std::string& name) { return name[0] == '-'; });
+        // A subfolder whose name starts with a dash, quoted or not, would be
+        // read as an option: the folders come after the end of the options.
+        // The options typed that change what the call does come with it.
         const std::string dry_run =
             calls_in_lines.dry_run.empty() ? "" : " " + calls_in_lines.dry_run;
         const std::string options_after =

@@ -416,6 +416,20 @@ INSTANTIATE_TEST_SUITE_P(
                        "A hold test files: give them as the folders to work in, each with the "
                        "count it offers, as in: {ren} --auto -- -n A; nothing was changed",
                        "--auto -- -n A"},
+        // Quoted, a name is read as an option all the same.
+        SuggestionCase{"a subfolder whose name starts with a dash and holds a blank",
+                       {{"-n x", pairs_with_old_names(2)}, {"A", pairs_with_old_names(2)}},
+                       "--auto",
+                       "",
+                       "ren: this folder holds no test files (sample.in/sample.out, "
+                       "testK.in/testK.out, or their new names): {folder}; its subfolders -n x "
+                       "and A hold test files: give them as the folders to work in, each with the "
+                       "count it offers, as in: {ren} --auto -- '-n x' A; nothing was changed",
+                       "--auto -- '-n x' A",
+                       "ren: this folder holds no test files (sample.in/sample.out, "
+                       "testK.in/testK.out, or their new names): {folder}; its subfolders -n x "
+                       "and A hold test files: give them as the folders to work in, each with the "
+                       "count it offers, as in: {ren} --auto -- \"-n x\" A; nothing was changed"},
         SuggestionCase{"one subfolder whose name starts with a dash",
                        {{"-x", pairs_with_old_names(2)}},
                        "-n",
