@@ -424,7 +424,8 @@ bool in_judges_layout(const World& world)
 RunEnd check_folder(World& world, bool zeros)
 {
     const Interpreter interpreter = world.folder.interpreter();
-    Plan any = plan_for_any_count(read_listing(interpreter, Direction::forward, zeros, true));
+    Plan any =
+        plan_for_any_count(read_listing(interpreter, Reading{Direction::forward, zeros, true}));
     if (any.decision == Decision::no_test_files) {
         if (in_judges_layout(world)) {
             fault("the check refuses a folder in the judge's layout");
@@ -465,7 +466,8 @@ std::optional<Plan> plan_of(World& world, const Interpreter& interpreter, const 
 {
     // As the start reads it: with the types, so that a name that is no
     // regular file is no name of its file.
-    FolderListing listing = read_listing(interpreter, Direction::forward, modes.zeros, true);
+    FolderListing listing =
+        read_listing(interpreter, Reading{Direction::forward, modes.zeros, true});
     if (!modes.auto_count) {
         return plan_run(world.count, std::move(listing));
     }
@@ -558,9 +560,9 @@ FolderRun run_folder(World& world, const Modes& modes)
     world.info = Info{Info::Kind::count, plan.count};
     Captured errors;
     const std::size_t commands_before = world.folder.commands.size();
-    const Tally tally = run_renames(
-        plan, interpreter, RunStreams{errors.file},
-        [&world] { return world.signalled != nullptr && *world.signalled; }, modes.zeros);
+    const Tally tally = run_renames(plan, interpreter, RunStreams{errors.file}, [&world] {
+        return world.signalled != nullptr && *world.signalled;
+    });
     if (tally.interrupted) {
         report_interrupted(errors.file, tally, "ren", plan.direction);
     } else {
@@ -668,8 +670,8 @@ void run_again(World& world, const FolderRun& run, const Modes& modes)
     world.signal_during.reset();
     const Interpreter interpreter = world.folder.interpreter();
     const std::map<std::string, std::uint64_t> finished = world.folder.entries;
-    const Plan again =
-        plan_run(run.plan->count, read_listing(interpreter, Direction::forward, modes.zeros, true));
+    const Plan again = plan_run(
+        run.plan->count, read_listing(interpreter, Reading{Direction::forward, modes.zeros, true}));
     if (again.decision != Decision::all_renamed_already ||
         exit_status(run_end(again, start_tally(again))) != exit_all_renamed) {
         fault("a second run of a finished folder would not change nothing");
@@ -713,7 +715,7 @@ FolderRun undo_folder(World& world, const FolderRun& run, const Modes& modes)
         expected[padded ? old_name(found.file) : name] = content;
     }
     const Interpreter interpreter = world.folder.interpreter();
-    const Plan undo = plan_undo(read_listing(interpreter, Direction::back, false, true));
+    const Plan undo = plan_undo(read_listing(interpreter, Reading{Direction::back, false, true}));
     if (undo.decision != Decision::rename) {
         result.end = run_end(undo, start_tally(undo));
         result.preview = result.end;
@@ -736,8 +738,7 @@ FolderRun undo_folder(World& world, const FolderRun& run, const Modes& modes)
     const std::size_t commands_before = world.folder.commands.size();
     Captured undo_errors;
     // As the start does, with --zeros given to the undo too.
-    const Tally undone =
-        run_renames(undo, interpreter, RunStreams{undo_errors.file}, {}, modes.zeros);
+    const Tally undone = run_renames(undo, interpreter, RunStreams{undo_errors.file});
     const std::string undo_lines = undo_errors.take();
     written += "undo:\n" + undo_lines;
     result.end = run_end(undo, undone);

@@ -67,7 +67,7 @@ bool finish_output(Output what, bool output_closed)
 std::optional<FolderListing> read_folder(const Interpreter& interpreter, Direction direction,
                                          bool zeros, bool types)
 {
-    FolderListing listing = read_settled_listing(interpreter, direction, zeros, types);
+    FolderListing listing = read_settled_listing(interpreter, Reading{direction, zeros, types});
     if (listing.error != 0) {
         report_unreadable_folder(stderr, listing.error);
         return std::nullopt;
@@ -95,11 +95,10 @@ void report_plan_refused(const Context& context, const Plan& plan, const Interpr
 
 Tally run_commands(const Context& context, const Plan& plan, const Interpreter& interpreter)
 {
-    const Tally tally = run_renames(
-        plan, interpreter,
-        RunStreams{stderr, context.arguments.verbose ? stdout : nullptr,
-                   errors_are_terminal() ? stderr : nullptr},
-        [] { return interruption_status() != 0; }, context.arguments.zeros);
+    const Tally tally = run_renames(plan, interpreter,
+                                    RunStreams{stderr, context.arguments.verbose ? stdout : nullptr,
+                                               errors_are_terminal() ? stderr : nullptr},
+                                    [] { return interruption_status() != 0; });
     std::fflush(stdout);
     if (tally.interrupted) {
         report_interrupted(stderr, tally, context.program, plan.direction);

@@ -165,14 +165,14 @@ void add_near_miss(FolderListing& listing, RunFile file, NearMiss near)
 
 } // namespace
 
-FolderListing read_listing(const Interpreter& interpreter, Direction direction, bool zeros,
-                           bool types)
+FolderListing read_listing(const Interpreter& interpreter, const Reading& reading)
 {
     std::map<std::pair<PairNumber, Side>, std::vector<std::string>> spellings;
     FolderListing listing;
-    listing.direction = direction;
+    listing.reading = reading;
     const bool ignore_case = interpreter.names_ignore_case;
-    const bool back = direction == Direction::back;
+    const bool back = reading.direction == Direction::back;
+    const bool types = reading.types;
     // With types, a name (text) of file that is not a regular file is noted
     // with what it is: its type as the reading gives it, or looked at where
     // it gives none. A link under a name before the run is renamed as any
@@ -199,7 +199,7 @@ FolderListing read_listing(const Interpreter& interpreter, Direction direction, 
         listing.pairs.add(name.file, kind);
         note_type(kind, name.file, text, type);
     };
-    const bool take_zeros = zeros && !back;
+    const bool take_zeros = reading.zeros && !back;
     listing.error = interpreter.list_folder(
         [&listing, &spellings, ignore_case, back, take_zeros, add, note_type](NameBatch names) {
             listing.entries += names.count;
@@ -303,16 +303,15 @@ void take_missed_files(FolderListing& latest, const FolderListing& earlier)
 
 } // namespace
 
-FolderListing read_settled_listing(const Interpreter& interpreter, Direction direction, bool zeros,
-                                   bool types)
+FolderListing read_settled_listing(const Interpreter& interpreter, const Reading& reading)
 {
-    FolderListing latest = read_listing(interpreter, direction, zeros, types);
+    FolderListing latest = read_listing(interpreter, reading);
     if (latest.error != 0 || every_pair_whole(latest)) {
         return latest;
     }
     FolderListing taken = latest;
-    for (int reading = 1; reading < most_readings; ++reading) {
-        FolderListing again = read_listing(interpreter, direction, zeros, types);
+    for (int readings = 1; readings < most_readings; ++readings) {
+        FolderListing again = read_listing(interpreter, reading);
         if (again.error != 0 || same_run_names(again, latest)) {
             return again;
         }

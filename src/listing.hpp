@@ -141,12 +141,24 @@ private:
     std::vector<std::pair<PairNumber, std::uint8_t>> above_;
 };
 
-// The names of the run that a folder holds, from one reading of it, for a
-// run in direction: its table's and its near misses' "old name" is the name
-// a file has before that run (going back, an undo, the new name), and "new
-// name" the one the run gives it.
-struct FolderListing {
+// How a folder is read: for a run in direction; with zeros (going
+// forward), an old name spelt with leading zeros (test02.in; the letters as
+// the run writes them) taken as its file's old name, where the file has no
+// other; with types, the new names that are not regular files noted. A
+// listing keeps the reading it was made by, and a folder read again for the
+// same run is read by it.
+struct Reading {
     Direction direction = Direction::forward;
+    bool zeros = false;
+    bool types = false;
+};
+
+// The names of the run that a folder holds, from one reading of it, for a
+// run in its reading's direction: its table's and its near misses' "old
+// name" is the name a file has before that run (going back, an undo, the new
+// name), and "new name" the one the run gives it.
+struct FolderListing {
+    Reading reading;
     int error = 0;           // 0 when the folder was read to its end, otherwise an errno value
     std::size_t entries = 0; // the entries read, the run's names and all others
     PairTable pairs;
@@ -182,15 +194,11 @@ inline RunFile spelt(const FolderListing& listing, RunFile file)
     return file;
 }
 
-// Reads the current folder through the interpreter, once, for a run in
-// direction. With zeros (going forward), an old name spelt with leading
-// zeros (test02.in; the letters as the run writes them) is taken as its
-// file's old name, where the file has no other. With types, the new names
-// that are not regular files are noted, each as the reading gives its type,
-// looked at only where it gives none; so are the names before the run that
-// are folders.
-FolderListing read_listing(const Interpreter& interpreter, Direction direction = Direction::forward,
-                           bool zeros = false, bool types = false);
+// Reads the current folder through the interpreter, once, as reading says.
+// With its types, each new name that is not a regular file is noted as the
+// reading of the folder gives its type, looked at only where it gives none;
+// so are the names before the run that are folders.
+FolderListing read_listing(const Interpreter& interpreter, const Reading& reading = {});
 
 // The most readings read_settled_listing takes of a folder.
 constexpr int most_readings = 4;
@@ -204,9 +212,7 @@ constexpr int most_readings = 4;
 // pair is whole or most_readings are read. So a pair is refused as not
 // whole only where a settled reading, or every reading, shows it so, and a
 // folder whose pairs are whole is read once.
-FolderListing read_settled_listing(const Interpreter& interpreter,
-                                   Direction direction = Direction::forward, bool zeros = false,
-                                   bool types = false);
+FolderListing read_settled_listing(const Interpreter& interpreter, const Reading& reading = {});
 
 // Returns which of file's names the listing holds.
 NamesThere names_there(const FolderListing& listing, RunFile file);

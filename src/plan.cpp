@@ -48,7 +48,7 @@ namespace {
 // pair missing when the run was made, or since).
 bool nothing_to_take_back(const FolderListing& listing, RunFile file)
 {
-    return listing.direction == Direction::back && near_miss_of(listing, file) == nullptr;
+    return listing.reading.direction == Direction::back && near_miss_of(listing, file) == nullptr;
 }
 
 } // namespace
@@ -90,7 +90,7 @@ Plan plan_run(int count, FolderListing listing, const FolderLimits& limits)
     };
     // Going back, the first few files with nothing to take back, in the
     // run's order: both of each pair with no name here before pair.
-    const bool back = listing.direction == Direction::back;
+    const bool back = listing.reading.direction == Direction::back;
     const auto note_neither_name = [&plan, &listing, back](PairNumber from, PairNumber pair) {
         // Each missing pair is one step: a pair with a near miss is passed
         // over, and the first few are soon found.
@@ -174,7 +174,7 @@ Plan plan_run(int count, FolderListing listing, const FolderLimits& limits)
     plan.above_count_first = std::move(above_first);
     // sample.out is longer than the first test names.
     plan.longest_old_name = longest_test;
-    const NameKind before = kind_before(listing.direction);
+    const NameKind before = kind_before(listing.reading.direction);
     if (longest_sample && (!longest_test || name_length(*longest_sample, before) >
                                                 name_length(*longest_test, before))) {
         plan.longest_old_name = longest_sample;
@@ -200,7 +200,7 @@ Plan plan_run(int count, FolderListing listing, const FolderLimits& limits)
                name_length(*plan.longest_old_name, before) > limits.name_room) {
         plan.decision = Decision::path_too_long;
     }
-    plan.direction = listing.direction;
+    plan.direction = listing.reading.direction;
     plan.listing = std::move(listing);
     plan.limits = limits;
     return plan;

@@ -341,10 +341,9 @@ void look_up_after(Line& line, const Interpreter& interpreter, Direction directi
 // Many commands a line, each file judged by its names before and after its
 // line: from one reading of the folder after the line (which serves as the
 // next line's "before"; the first line's is the plan's), read as the plan's
-// was (with zeros, old names spelt with leading zeros taken), or, where that
-// costs less, looked up file by file.
+// own reading, or, where that costs less, looked up file by file.
 Tally run_joined(const Plan& plan, const Interpreter& interpreter, std::size_t line_limit,
-                 const RunStreams& streams, const InterruptCheck& interrupted, bool zeros)
+                 const RunStreams& streams, const InterruptCheck& interrupted)
 {
     RunContext run = start_run(plan, streams);
     RunFile next;
@@ -353,6 +352,10 @@ Tally run_joined(const Plan& plan, const Interpreter& interpreter, std::size_t l
     const FolderListing* latest = &plan.listing;
     bool latest_is_fresh = true;
     FolderListing held;
+    // The folder is read again as the plan's reading read it, but for the
+    // types: a file is judged by its names alone.
+    Reading judging = plan.listing.reading;
+    judging.types = false;
     Line line;
     for (fill_line(line, next, line_limit, plan); !line.files.empty();
          fill_line(line, next, line_limit, plan)) {
@@ -380,7 +383,7 @@ Tally run_joined(const Plan& plan, const Interpreter& interpreter, std::size_t l
             look_up_after(line, interpreter, plan.direction);
             latest_is_fresh = false;
         } else {
-            held = read_listing(interpreter, plan.direction, zeros);
+            held = read_listing(interpreter, judging);
             latest = &held;
             latest_is_fresh = true;
             read_names(line, held, true);
@@ -402,11 +405,11 @@ Tally run_joined(const Plan& plan, const Interpreter& interpreter, std::size_t l
 } // namespace
 
 Tally run_renames(const Plan& plan, const Interpreter& interpreter, const RunStreams& streams,
-                  const InterruptCheck& interrupted, bool zeros)
+                  const InterruptCheck& interrupted)
 {
     Tally tally = interpreter.folder_check
                       ? run_joined(plan, interpreter, interpreter.folder_check->line_limit, streams,
-                                   interrupted, zeros)
+                                   interrupted)
                       : run_one_at_a_time(plan, interpreter, streams, interrupted);
     // An interruption during the last line found no next line to stop
     // before: the run was interrupted all the same.

@@ -36,11 +36,10 @@ struct RunStreams {
 // the plan shows with their new names already. Where the interpreter's
 // status is exact, each line holds one command; otherwise as many joined
 // commands a line as fit, each file then judged by the folder's names before
-// and after its line, read again as the plan's reading was: with zeros
-// where that reading took old names spelt with leading zeros (--zeros). A
+// and after its line, the folder read again as the plan's reading read it. A
 // failed rename does not stop the ones after it. Where interrupted is true
 // before a line, the run stops there; where it is true by the end, also
 // after the last line, the tally is marked interrupted. Returns the tally,
 // started from the plan.
 Tally run_renames(const Plan& plan, const Interpreter& interpreter, const RunStreams& streams,
-                  const InterruptCheck& interrupted = {}, bool zeros = false);
+                  const InterruptCheck& interrupted = {});

@@ -311,7 +311,8 @@ TEST(FolderListings, NoteNewNamesThatAreNoFilesLookingOnlyWhereTheReadingCannotT
         };
         EXPECT_TRUE(read_listing(interpreter).new_names_not_files.empty());
         EXPECT_TRUE(looked_at.empty());
-        const FolderListing listing = read_listing(interpreter, Direction::forward, false, true);
+        const FolderListing listing =
+            read_listing(interpreter, Reading{Direction::forward, false, true});
         EXPECT_EQ(listing.new_names_not_files, not_files);
         EXPECT_EQ(listing.old_names_not_files, (std::map<std::pair<PairNumber, Side>, EntryType>{
                                                    {{1, Side::output}, EntryType::folder}}));
@@ -455,7 +456,7 @@ TEST_P(LeadingZerosTaken, AreTheFilesOldNamesWhereTheyAreTheOnlyOnes)
         hand_names_to(visit, c.names);
         return 0;
     };
-    const FolderListing listing = read_listing(interpreter, Direction::forward, true);
+    const FolderListing listing = read_listing(interpreter, Reading{Direction::forward, true});
     for (const auto& [file, zeros] : c.taken) {
         EXPECT_TRUE(names_there(listing, file).old_name) << file.pair;
         EXPECT_EQ(spelt(listing, file).zeros, zeros) << file.pair;
@@ -608,7 +609,7 @@ TEST(FolderReadings, GiveEachEntrysTypeAsALookAtItDoes)
         EXPECT_TRUE(type == EntryType::unknown || type == expected.at(name)) << name;
     }
     EXPECT_EQ(
-        read_listing(interpreter, Direction::forward, false, true).new_names_not_files,
+        read_listing(interpreter, Reading{Direction::forward, false, true}).new_names_not_files,
         (std::map<std::pair<PairNumber, Side>, EntryType>{{{1, Side::output}, EntryType::folder},
                                                           {{2, Side::input}, EntryType::link},
                                                           {{2, Side::output}, EntryType::link},

@@ -279,12 +279,14 @@ TEST(PlansWithZeros, RefuseAFolderOfNamesOnlyUnderTwoSpellings)
         return 0;
     };
     for (const int count : {1, 2, 3}) {
-        EXPECT_EQ(plan_run(count, read_listing(interpreter, Direction::forward, true)).decision,
-                  Decision::ambiguous_names)
+        EXPECT_EQ(
+            plan_run(count, read_listing(interpreter, Reading{Direction::forward, true})).decision,
+            Decision::ambiguous_names)
             << count;
     }
-    EXPECT_EQ(plan_for_any_count(read_listing(interpreter, Direction::forward, true)).decision,
-              Decision::ambiguous_names);
+    EXPECT_EQ(
+        plan_for_any_count(read_listing(interpreter, Reading{Direction::forward, true})).decision,
+        Decision::ambiguous_names);
 }
 
 } // namespace

@@ -349,7 +349,8 @@ TEST_P(BothWays, AnUndoAfterARunGivesEveryFileItsOldNameBack)
     folder.commands.clear();
     const Interpreter in_memory = folder.interpreter();
     Reports undo_errors;
-    const Plan undo = plan_undo(read_listing(in_memory, Direction::back), in_memory.limits);
+    const Plan undo =
+        plan_undo(read_listing(in_memory, Reading{Direction::back}), in_memory.limits);
     ASSERT_EQ(undo.decision, Decision::rename);
     EXPECT_EQ(undo.count, 12);
     const Tally tally = run_renames(undo, in_memory, RunStreams{undo_errors.file});
@@ -392,7 +393,8 @@ TEST_P(BothWays, AnUndoLeavesAFileWhoseOldNameIsTakenAndSaysSo)
     ASSERT_EQ(run_in(folder, 3, errors.file).renamed, 6);
     folder.add("sample.in");
     const Interpreter in_memory = folder.interpreter();
-    const Plan undo = plan_undo(read_listing(in_memory, Direction::back), in_memory.limits);
+    const Plan undo =
+        plan_undo(read_listing(in_memory, Reading{Direction::back}), in_memory.limits);
     ASSERT_EQ(undo.decision, Decision::rename);
     Reports undo_errors;
     const Tally tally = run_renames(undo, in_memory, RunStreams{undo_errors.file});
@@ -416,10 +418,10 @@ TEST_P(BothWays, PaddedOldNamesAreJudgedAsTheZerosOptionReadThem)
     folder.add({"sample.in", "sample.out", "test02.in", "test02.out", "test03.in", "test03.out",
                 "test0004.in", "test0004.out", ".3.in"});
     const Interpreter in_memory = folder.interpreter();
-    const Plan plan = plan_run(4, read_listing(in_memory, Direction::forward, true));
+    const Plan plan = plan_run(4, read_listing(in_memory, Reading{Direction::forward, true}));
     ASSERT_EQ(plan.decision, Decision::rename);
     Reports errors;
-    const Tally tally = run_renames(plan, in_memory, RunStreams{errors.file}, {}, true);
+    const Tally tally = run_renames(plan, in_memory, RunStreams{errors.file});
     EXPECT_EQ(lines_of(errors.str()),
               (std::vector<std::string>{
                   "ren: test03.in was not renamed to .3.in: the new name is already taken"}));
