@@ -178,7 +178,9 @@ struct World {
                                      before_run(*plan, change.file) == Before::already_renamed))) {
                 continue;
             }
-            const RunFile file = plan != nullptr ? spelt(plan->listing, change.file) : change.file;
+            const RunFile file = plan != nullptr
+                                     ? file_here(plan->listing, change.file.pair, change.file.side)
+                                     : change.file;
             const std::string old_name_of = old_name(file);
             const std::string new_name_of = new_name(file);
             if (change.what == 0 && folder.has(old_name_of) && !folder.has(new_name_of)) {
@@ -587,7 +589,8 @@ FolderRun run_folder(World& world, const Modes& modes)
     std::int64_t with_new = 0;
     std::set<std::string> failed;
     for (std::uint64_t at = 0; at < static_cast<std::uint64_t>(plan.files); ++at) {
-        const RunFile file = spelt(plan.listing, file_at(at));
+        const RunFile at_file = file_at(at);
+        const RunFile file = file_here(plan.listing, at_file.pair, at_file.side);
         if (world.folder.has(new_name(file)) && world.folder.not_files.count(new_name(file)) == 0 &&
             !world.folder.has(old_name(file))) {
             ++with_new;

@@ -183,12 +183,17 @@ struct FolderListing {
     std::map<std::pair<PairNumber, Side>, EntryType> old_names_not_files;
 };
 
-// Returns file with the leading zeros its old name is spelt with in the
-// listing, where those are taken.
-inline RunFile spelt(const FolderListing& listing, RunFile file)
+// Returns the file of pair and side as the folder holds it: with the
+// spelling its old name has there (the leading zeros of an old name the
+// reading took with them), so that every name written of it, its old name
+// and its command, is the one in the folder. The one place a file's
+// spelling comes from: the plan, the run, the preview and the reports make
+// each file they name from a listing here.
+inline RunFile file_here(const FolderListing& listing, PairNumber pair, Side side)
 {
+    RunFile file{pair, side};
     if (!listing.padded.empty()) {
-        const auto found = listing.padded.find({file.pair, file.side});
+        const auto found = listing.padded.find({pair, side});
         file.zeros = found == listing.padded.end() ? 0 : found->second;
     }
     return file;

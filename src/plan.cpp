@@ -73,7 +73,7 @@ Plan plan_run(int count, FolderListing listing, const FolderLimits& limits)
                 if (kind == NameKind::old_name ? names.old_name : names.new_name) {
                     if (plan.names_above_count_first.size() < names_named) {
                         plan.names_above_count_first.push_back(
-                            RunName{spelt(listing, RunFile{pair, side}), kind, Spelling::exact});
+                            RunName{file_here(listing, pair, side), kind, Spelling::exact});
                     }
                     ++plan.names_above_count;
                 }
@@ -82,7 +82,7 @@ Plan plan_run(int count, FolderListing listing, const FolderLimits& limits)
                 // Pairs come in rising order and the input side first,
                 // so the first few found are the first in the run's order.
                 if (above_first.size() < names_named) {
-                    above_first.push_back(spelt(listing, RunFile{pair, side}));
+                    above_first.push_back(file_here(listing, pair, side));
                 }
                 ++plan.above_count;
             }
@@ -126,7 +126,7 @@ Plan plan_run(int count, FolderListing listing, const FolderLimits& limits)
                 // Pairs come in rising order, the output after the input:
                 // the last old name found is the longest of the test
                 // names, and sample.out the longer of the sample's.
-                (pair == 1 ? longest_sample : longest_test) = spelt(listing, RunFile{pair, side});
+                (pair == 1 ? longest_sample : longest_test) = file_here(listing, pair, side);
             }
             switch (before_in(listing, RunFile{pair, side}, names)) {
             case Before::already_renamed:
@@ -144,7 +144,7 @@ Plan plan_run(int count, FolderListing listing, const FolderLimits& limits)
             case Before::both_names:
                 // Pairs come in rising order, the input side first.
                 if (plan.both_names_first.size() < names_named) {
-                    plan.both_names_first.push_back(RunFile{pair, side});
+                    plan.both_names_first.push_back(file_here(listing, pair, side));
                 }
                 ++plan.files_both_names;
                 break;
@@ -456,7 +456,7 @@ Readiness check_readiness(const FolderListing& listing, std::optional<int> count
         }
         for (const Side side : {Side::input, Side::output}) {
             const NamesThere there = names.of(side);
-            const RunFile file = spelt(listing, RunFile{pair, side});
+            const RunFile file = file_here(listing, pair, side);
             if (there.old_name) {
                 note(readiness.old_names, readiness.old_names_first, file);
             }

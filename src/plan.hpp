@@ -165,7 +165,7 @@ RunFile walk_run(const Plan& plan, RunFile from, Visit visit)
 {
     RunFile file = from;
     for (; file.pair <= last_pair(plan); file = next_file(file)) {
-        if (!visit(spelt(plan.listing, file), before_run(plan, file))) {
+        if (!visit(file_here(plan.listing, file.pair, file.side), before_run(plan, file))) {
             break;
         }
     }

@@ -312,7 +312,8 @@ std::string pair_names(const FolderListing& listing, RunFile input, NameKind kin
     const RunFile output{input.pair, Side::output};
     return kind == NameKind::new_name
                ? new_name(input) + "/" + new_name(output)
-               : old_name(spelt(listing, input)) + "/" + old_name(spelt(listing, output));
+               : old_name(file_here(listing, input.pair, Side::input)) + "/" +
+                     old_name(file_here(listing, input.pair, Side::output));
 }
 
 std::string folder_problem_text(const FolderLimits& limits)

@@ -459,7 +459,7 @@ TEST_P(LeadingZerosTaken, AreTheFilesOldNamesWhereTheyAreTheOnlyOnes)
     const FolderListing listing = read_listing(interpreter, Reading{Direction::forward, true});
     for (const auto& [file, zeros] : c.taken) {
         EXPECT_TRUE(names_there(listing, file).old_name) << file.pair;
-        EXPECT_EQ(spelt(listing, file).zeros, zeros) << file.pair;
+        EXPECT_EQ(file_here(listing, file.pair, file.side).zeros, zeros) << file.pair;
     }
     std::vector<std::vector<std::string>> ambiguous;
     for (const auto& [file, names] : listing.ambiguous_first) {
@@ -487,9 +487,9 @@ TEST_P(LeadingZerosTaken, AreTheFilesOldNamesWhereTheyAreTheOnlyOnes)
     for (const auto& [file, zeros] : c.taken) {
         if (zeros != 0) {
             EXPECT_FALSE(names_there(plain, file).old_name) << file.pair;
-            EXPECT_NE(
-                std::find(said_taken.begin(), said_taken.end(), old_name(spelt(listing, file))),
-                said_taken.end())
+            EXPECT_NE(std::find(said_taken.begin(), said_taken.end(),
+                                old_name(file_here(listing, file.pair, file.side))),
+                      said_taken.end())
                 << file.pair;
         }
     }
