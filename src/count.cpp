@@ -159,6 +159,12 @@ CountReading refuse(Source& source, const std::string& what)
                         ended_mid_line};
 }
 
+// The refusal of what was read, shown, where it is not a number.
+CountReading refuse_not_a_number(Source& source, const Shown& shown)
+{
+    return refuse(source, "read " + quoted(shown) + ", which is not a number" + named(shown));
+}
+
 // Copies the rest of a token that is not a number into the message, without
 // reading far: standard input may be endless.
 void keep_rest_of_token(Source& source, Shown& shown)
@@ -283,13 +289,13 @@ CountReading read_number(Source& source, const char* ended)
 
     if (!any_digit) {
         keep_rest_of_token(source, shown);
-        return refuse(source, "read " + quoted(shown) + ", which is not a number" + named(shown));
+        return refuse_not_a_number(source, shown);
     }
     if (c == 0 && source.form == Source::Form::bytes) {
         // "1", NUL, "2", NUL: little-endian UTF-16 whose mark was left out.
         shown.utf16_unmarked = true;
         keep_rest_of_token(source, shown);
-        return refuse(source, "read " + quoted(shown) + ", which is not a number" + named(shown));
+        return refuse_not_a_number(source, shown);
     }
     if (negative) {
         return refuse(source, "read " + quoted(shown) +
@@ -310,30 +316,19 @@ CountReading read_number(Source& source, const char* ended)
     return CountReading{static_cast<int>(magnitude), {}, c == EOF};
 }
 
-// Reads the count from in, a refusal saying that expected was expected.
-CountReading read_count_from(std::FILE* in, const char* expected)
+// Reads up to how_many counts from in, one after the other, a refusal
+// saying that expected was expected: the byte-order mark is read once, at
+// the start. Stops at the first count that cannot be used, the last of the
+// readings.
+std::vector<CountReading> read_counts_from(std::FILE* in, const char* expected,
+                                           std::size_t how_many)
 {
+    std::vector<CountReading> readings;
     Source source{in};
     source.expected = expected;
     Shown shown;
     if (take_byte_order_mark(source, shown)) {
-        return refuse(source, "read " + quoted(shown) + ", which is not a number" + named(shown));
-    }
-    return read_number(source, "standard input holds no number");
-}
-
-} // namespace
-
-CountReading read_count(std::FILE* in) { return read_count_from(in, expected_text); }
-
-std::vector<CountReading> read_counts(std::FILE* in, std::size_t how_many)
-{
-    std::vector<CountReading> readings;
-    Source source{in};
-    Shown shown;
-    if (take_byte_order_mark(source, shown)) {
-        readings.push_back(
-            refuse(source, "read " + quoted(shown) + ", which is not a number" + named(shown)));
+        readings.push_back(refuse_not_a_number(source, shown));
         return readings;
     }
     while (readings.size() < how_many) {
@@ -346,6 +341,21 @@ std::vector<CountReading> read_counts(std::FILE* in, std::size_t how_many)
         }
     }
     return readings;
+}
+
+// Reads one count from in, a refusal saying that expected was expected.
+CountReading read_count_from(std::FILE* in, const char* expected)
+{
+    return read_counts_from(in, expected, 1).front();
+}
+
+} // namespace
+
+CountReading read_count(std::FILE* in) { return read_count_from(in, expected_text); }
+
+std::vector<CountReading> read_counts(std::FILE* in, std::size_t how_many)
+{
+    return read_counts_from(in, expected_text, how_many);
 }
 
 CountReading read_typed_count(std::FILE* in, int offered)
