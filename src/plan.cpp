@@ -46,22 +46,33 @@ namespace {
 // True where an undo's file of listing that is under neither name has
 // nothing to take back: no name like its numbered one is there either (a
 // pair missing when the run was made, or since).
-bool nothing_to_take_back(const FolderListing& listing, RunFile file)
+bool has_nothing_to_take_back(const FolderListing& listing, RunFile file)
 {
     return listing.reading.direction == Direction::back && near_miss_of(listing, file) == nullptr;
 }
 
-} // namespace
-
-Plan plan_run(int count, FolderListing listing, const FolderLimits& limits)
-{
+// A plan from the walk of a folder's pairs, not yet decided, and what the
+// decision needs of the walk besides.
+struct Walked {
     Plan plan;
+    // Files whose new name is taken by what is no file, their old name there.
+    std::int64_t not_files_as_both_names = 0;
+};
+
+// Plans pairs 1 to count over listing as the run and the undo both do:
+// each file's state before, the names above the count and the longest old
+// name, all but the decision. Hands neither_name(file) the files under
+// neither name in the run's order, from the first, for as long as it
+// returns true: only the undo looks at them.
+template <typename NeitherName>
+Walked plan_pairs(int count, const FolderListing& listing, NeitherName neither_name)
+{
+    Walked walked;
+    Plan& plan = walked.plan;
     plan.count = count < 1 ? 1 : count;
     plan.files = 2 * static_cast<std::int64_t>(plan.count);
     const PairNumber last = static_cast<PairNumber>(plan.count);
     std::int64_t seen = 0; // files of the run with any of their names here
-    // Files whose new name is taken by what is no file, their old name there.
-    std::int64_t not_files_as_both_names = 0;
     std::vector<RunFile> above_first;
     std::optional<RunFile> longest_sample;
     std::optional<RunFile> longest_test;
@@ -88,20 +99,13 @@ Plan plan_run(int count, FolderListing listing, const FolderLimits& limits)
             }
         }
     };
-    // Going back, the first few files with nothing to take back, in the
-    // run's order: both of each pair with no name here before pair.
-    const bool back = listing.reading.direction == Direction::back;
-    const auto note_neither_name = [&plan, &listing, back](PairNumber from, PairNumber pair) {
-        // Each missing pair is one step: a pair with a near miss is passed
-        // over, and the first few are soon found.
-        for (PairNumber missing = from; back && missing < pair; ++missing) {
+    // Hands neither_name each file of the pairs from from to before pair,
+    // none of whose names are here, while it asks for more.
+    bool more = true;
+    const auto note_neither_name = [&more, &neither_name](PairNumber from, PairNumber pair) {
+        for (PairNumber missing = from; more && missing < pair; ++missing) {
             for (const Side side : {Side::input, Side::output}) {
-                if (plan.neither_name_first.size() == names_named) {
-                    return;
-                }
-                if (nothing_to_take_back(listing, RunFile{missing, side})) {
-                    plan.neither_name_first.push_back(RunFile{missing, side});
-                }
+                more = more && neither_name(RunFile{missing, side});
             }
         }
     };
@@ -115,10 +119,7 @@ Plan plan_run(int count, FolderListing listing, const FolderLimits& limits)
         for (const Side side : {Side::input, Side::output}) {
             const NamesThere names = pair_names.of(side);
             if (!names.old_name && !names.new_name) {
-                if (plan.neither_name_first.size() < names_named &&
-                    nothing_to_take_back(listing, RunFile{pair, side})) {
-                    plan.neither_name_first.push_back(RunFile{pair, side});
-                }
+                more = more && neither_name(RunFile{pair, side});
                 continue;
             }
             ++seen;
@@ -139,7 +140,7 @@ Plan plan_run(int count, FolderListing listing, const FolderLimits& limits)
                 }
                 // Its old name is there, and its new name taken by what is
                 // no file: as a file under both names.
-                ++not_files_as_both_names;
+                ++walked.not_files_as_both_names;
                 [[fallthrough]];
             case Before::both_names:
                 // Pairs come in rising order, the input side first.
@@ -150,27 +151,13 @@ Plan plan_run(int count, FolderListing listing, const FolderLimits& limits)
                 break;
             case Before::to_rename:
             case Before::neither_name:
-            case Before::nothing_to_undo:
+            case Before::nothing_to_take_back:
                 break;
             }
         }
     });
     note_neither_name(plan.last_pair_here + 1, last + 1);
     plan.files_neither_name = plan.files - seen;
-    if (back) {
-        plan.files_nothing_to_undo = plan.files_neither_name;
-        // One file for each key: a file may have several near misses.
-        const std::pair<PairNumber, Side>* previous = nullptr;
-        for (const auto& [file, near_miss] : listing.near_misses) {
-            const bool again = previous != nullptr && *previous == file;
-            previous = &file;
-            if (!again && file.first <= last &&
-                before_of(names_there(listing, RunFile{file.first, file.second})) ==
-                    Before::neither_name) {
-                --plan.files_nothing_to_undo;
-            }
-        }
-    }
     plan.above_count_first = std::move(above_first);
     // sample.out is longer than the first test names.
     plan.longest_old_name = longest_test;
@@ -179,7 +166,16 @@ Plan plan_run(int count, FolderListing listing, const FolderLimits& limits)
                                                 name_length(*longest_test, before))) {
         plan.longest_old_name = longest_sample;
     }
+    return walked;
+}
 
+// Decides what the walked plan, made over listing, does where the
+// interpreter has limits, and gives it the reading and the limits.
+Plan decided(Walked walked, FolderListing listing, const FolderLimits& limits)
+{
+    Plan& plan = walked.plan;
+    const PairNumber last = last_pair(plan);
+    const NameKind before = kind_before(listing.reading.direction);
     if (plan.last_pair_here == 0 && listing.ambiguous == 0) {
         plan.decision = Decision::no_test_files;
     } else if (listing.ambiguous != 0) {
@@ -190,7 +186,7 @@ Plan plan_run(int count, FolderListing listing, const FolderLimits& limits)
         plan.decision = Decision::all_renamed_already;
     } else if (plan.files_both_names != 0 &&
                plan.files_both_names + plan.files_neither_name +
-                       (plan.files_not_files - not_files_as_both_names) ==
+                       (plan.files_not_files - walked.not_files_as_both_names) ==
                    plan.files) {
         // Every rename would fail: ".info" would be written for nothing.
         plan.decision = Decision::nothing_renamable;
@@ -203,7 +199,54 @@ Plan plan_run(int count, FolderListing listing, const FolderLimits& limits)
     plan.direction = listing.reading.direction;
     plan.listing = std::move(listing);
     plan.limits = limits;
-    return plan;
+    return std::move(plan);
+}
+
+// How many of the plan's files, under neither name in its listing (read
+// going back), have nothing to take back: all but those with a near miss
+// of their new name here (.03.in, or .3.IN where case matters), whose undo
+// fails.
+std::int64_t count_nothing_to_take_back(const Plan& plan, const FolderListing& listing)
+{
+    std::int64_t files = plan.files_neither_name;
+    // One file for each key: a file may have several near misses.
+    const std::pair<PairNumber, Side>* previous = nullptr;
+    for (const auto& [file, near_miss] : listing.near_misses) {
+        const bool again = previous != nullptr && *previous == file;
+        previous = &file;
+        if (!again && file.first <= last_pair(plan) &&
+            before_of(names_there(listing, RunFile{file.first, file.second})) ==
+                Before::neither_name) {
+            --files;
+        }
+    }
+    return files;
+}
+
+// The plan of an undo of pairs 1 to count over listing, read going back:
+// the run's, with its files that have nothing to take back left out.
+Plan plan_undo_of(int count, FolderListing listing, const FolderLimits& limits)
+{
+    std::vector<RunFile> first;
+    // The first few, in the run's order; each missing pair is one step, a
+    // pair with a near miss passed over, and the first few are soon found.
+    Walked walked = plan_pairs(count, listing, [&first, &listing](RunFile file) {
+        if (has_nothing_to_take_back(listing, file)) {
+            first.push_back(file);
+        }
+        return first.size() < names_named;
+    });
+    walked.plan.nothing_to_take_back_first = std::move(first);
+    walked.plan.files_nothing_to_take_back = count_nothing_to_take_back(walked.plan, listing);
+    return decided(std::move(walked), std::move(listing), limits);
+}
+
+} // namespace
+
+Plan plan_run(int count, FolderListing listing, const FolderLimits& limits)
+{
+    Walked walked = plan_pairs(count, listing, [](RunFile) { return false; });
+    return decided(std::move(walked), std::move(listing), limits);
 }
 
 Plan plan_undo(FolderListing listing, const FolderLimits& limits)
@@ -218,13 +261,13 @@ Plan plan_undo(FolderListing listing, const FolderLimits& limits)
         }
     });
     if (highest_renamed == 0) {
-        Plan plan = plan_run(1, std::move(listing), limits);
+        Plan plan = plan_undo_of(1, std::move(listing), limits);
         plan.decision = any_name ? Decision::all_renamed_already : Decision::no_test_files;
         plan.any_count = true;
         return plan;
     }
-    return plan_run(static_cast<int>(std::min<PairNumber>(highest_renamed, INT_MAX)),
-                    std::move(listing), limits);
+    return plan_undo_of(static_cast<int>(std::min<PairNumber>(highest_renamed, INT_MAX)),
+                        std::move(listing), limits);
 }
 
 Plan plan_for_any_count(FolderListing listing, const FolderLimits& limits)
@@ -271,8 +314,8 @@ FinishedInfo finished_info(const Plan& plan, bool info_absent, std::optional<int
 Before before_run(const Plan& plan, RunFile file)
 {
     const Before before = before_in(plan.listing, file, names_there(plan.listing, file));
-    return before == Before::neither_name && nothing_to_take_back(plan.listing, file)
-               ? Before::nothing_to_undo
+    return before == Before::neither_name && has_nothing_to_take_back(plan.listing, file)
+               ? Before::nothing_to_take_back
                : before;
 }
 
@@ -281,7 +324,7 @@ std::optional<Outcome> left_out_as(Before before)
     switch (before) {
     case Before::already_renamed:
         return Outcome::already_renamed;
-    case Before::nothing_to_undo:
+    case Before::nothing_to_take_back:
         return Outcome::nothing_to_take_back;
     case Before::not_a_file:
         return Outcome::not_renamed;
@@ -304,7 +347,7 @@ Failure failure_before_run(Before before)
         return Failure::not_a_file;
     case Before::to_rename:
     case Before::already_renamed:
-    case Before::nothing_to_undo:
+    case Before::nothing_to_take_back:
         break;
     }
     return Failure::none;
@@ -315,7 +358,7 @@ Tally start_tally(const Plan& plan)
     Tally tally;
     tally.files = plan.files;
     tally.already_renamed = plan.files_already_renamed;
-    tally.nothing_to_take_back = plan.files_nothing_to_undo;
+    tally.nothing_to_take_back = plan.files_nothing_to_take_back;
     return tally;
 }
 
@@ -345,7 +388,7 @@ Outcome outcome_expected(Before before)
         return Outcome::renamed;
     case Before::already_renamed:
         return Outcome::already_renamed;
-    case Before::nothing_to_undo:
+    case Before::nothing_to_take_back:
         return Outcome::nothing_to_take_back;
     case Before::neither_name:
     case Before::both_names:

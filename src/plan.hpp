@@ -29,14 +29,14 @@ constexpr std::size_t names_named = 3;
 
 // A file's names in the folder before the run.
 enum class Before {
-    to_rename,       // its old name is there and its new name free
-    already_renamed, // its old name is gone and its new name there: left out of the run
-    neither_name,    // neither is there: its rename will fail
-    both_names,      // both are there: its rename will fail
-    nothing_to_undo, // an undo's file under neither name: nothing to take back, left out
-    not_a_file,      // the name it gets is there but no regular file (a folder, a link), or
-                     // the name it has is a folder and the one it gets is not there: no
-                     // command is run for it, and it is not renamed
+    to_rename,            // its old name is there and its new name free
+    already_renamed,      // its old name is gone and its new name there: left out of the run
+    neither_name,         // neither is there: its rename will fail
+    both_names,           // both are there: its rename will fail
+    nothing_to_take_back, // an undo's file under neither name, nor like it: left out
+    not_a_file,           // the name it gets is there but no regular file (a folder, a link), or
+                          // the name it has is a folder and the one it gets is not there: no
+                          // command is run for it, and it is not renamed
 };
 
 // Returns how a file in the state before is left out of the run, or none
@@ -53,11 +53,13 @@ struct Plan {
     std::int64_t files_already_renamed = 0; // of those, the ones left out
     std::int64_t files_neither_name = 0;    // the ones whose rename will fail, and why
     std::int64_t files_both_names = 0;
-    std::int64_t files_nothing_to_undo = 0; // an undo's files under neither name, left out
-    std::int64_t files_not_files = 0;       // the files in the state Before::not_a_file; those
-                                            // with their old name there count in both_names too
-    std::vector<RunFile> both_names_first;  // the first few under both names, in the run's order
-    std::vector<RunFile> neither_name_first;
+    std::int64_t files_not_files = 0;      // the files in the state Before::not_a_file; those
+                                           // with their old name there count in both_names too
+    std::vector<RunFile> both_names_first; // the first few under both names, in the run's order
+    // Of the files under neither name, those of an undo that have nothing to
+    // take back and are left out: how many, and the first few in order.
+    std::int64_t files_nothing_to_take_back = 0;
+    std::vector<RunFile> nothing_to_take_back_first;
     PairNumber last_pair_here = 0; // the last pair of the run with any of its names here
     // Old names of pairs above the count that are here: how many, and the
     // first few of them in order.

@@ -229,15 +229,15 @@ std::string as_typed_argument(const std::string& name)
     return control ? std::string() : quoted_for_shell(name);
 }
 
-// The first few files of the plan under neither name, by the names they
-// have before the run, and how many more.
-std::string neither_name_text(const Plan& plan)
+// The first few files of an undo's plan that have nothing to take back, by
+// the names they have before it, and how many more.
+std::string nothing_to_take_back_text(const Plan& plan)
 {
     std::vector<std::string> first;
-    for (const RunFile file : plan.neither_name_first) {
+    for (const RunFile file : plan.nothing_to_take_back_first) {
         first.push_back(name_before(file, plan.direction));
     }
-    return as_list(first, plan.files_nothing_to_undo);
+    return as_list(first, plan.files_nothing_to_take_back);
 }
 
 std::string above_count_text(const Plan& plan)
@@ -475,7 +475,7 @@ void report_closing(std::FILE* to, const Plan& plan, const Tally& tally)
     }
     if (tally.nothing_to_take_back != 0) {
         report(to, {of_files(tally.nothing_to_take_back, tally.files), " had neither name here (",
-                    neither_name_text(plan), "): there was nothing to take back"});
+                    nothing_to_take_back_text(plan), "): there was nothing to take back"});
     }
     if (tally.not_renamed != 0) {
         report(to, {"not renamed: ", of_files(tally.not_renamed, tally.files)});
@@ -1025,7 +1025,7 @@ Tally print_preview(std::FILE* to, const Plan& plan, bool info_kept)
                         names_after(plan.direction), " name ", name_after(file, plan.direction)});
             return true;
         }
-        if (before == Before::nothing_to_undo) {
+        if (before == Before::nothing_to_take_back) {
             write_commands();
             write_line(to, "# left out: ",
                        {name_before(file, plan.direction), " and ",
