@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <climits>
+#include <cstddef>
 #include <utility>
 
 Before before_of(NamesThere names)
@@ -319,39 +320,46 @@ Before before_run(const Plan& plan, RunFile file)
                : before;
 }
 
-std::optional<Outcome> left_out_as(Before before)
-{
-    switch (before) {
-    case Before::already_renamed:
-        return Outcome::already_renamed;
-    case Before::nothing_to_take_back:
-        return Outcome::nothing_to_take_back;
-    case Before::not_a_file:
-        return Outcome::not_renamed;
-    case Before::to_rename:
-    case Before::neither_name:
-    case Before::both_names:
-        break;
-    }
-    return std::nullopt;
-}
+namespace {
 
-Failure failure_before_run(Before before)
+// What a file's state before the run says of it: how the run leaves it out
+// (none where its command runs) and why its rename would fail, as far as its
+// names tell (none where nothing says it would). One row a state, in the
+// order of Before.
+struct BeforeRow {
+    Before before;
+    std::optional<Outcome> left_out;
+    Failure failure;
+};
+
+constexpr BeforeRow before_rows[] = {
+    {Before::to_rename, std::nullopt, Failure::none},
+    {Before::already_renamed, Outcome::already_renamed, Failure::none},
+    {Before::neither_name, std::nullopt, Failure::no_such_file},
+    {Before::both_names, std::nullopt, Failure::new_name_taken},
+    {Before::nothing_to_take_back, Outcome::nothing_to_take_back, Failure::none},
+    {Before::not_a_file, Outcome::not_renamed, Failure::not_a_file},
+};
+
+constexpr bool rows_in_order()
 {
-    switch (before) {
-    case Before::neither_name:
-        return Failure::no_such_file;
-    case Before::both_names:
-        return Failure::new_name_taken;
-    case Before::not_a_file:
-        return Failure::not_a_file;
-    case Before::to_rename:
-    case Before::already_renamed:
-    case Before::nothing_to_take_back:
-        break;
+    std::size_t at = 0;
+    for (const BeforeRow& row : before_rows) {
+        if (static_cast<std::size_t>(row.before) != at++) {
+            return false;
+        }
     }
-    return Failure::none;
+    return at == static_cast<std::size_t>(Before::not_a_file) + 1;
 }
+static_assert(rows_in_order(), "before_rows holds every state, in the order of Before");
+
+const BeforeRow& row_of(Before before) { return before_rows[static_cast<std::size_t>(before)]; }
+
+} // namespace
+
+std::optional<Outcome> left_out_as(Before before) { return row_of(before).left_out; }
+
+Failure failure_before_run(Before before) { return row_of(before).failure; }
 
 Tally start_tally(const Plan& plan)
 {
@@ -383,19 +391,11 @@ void count_outcome(Tally& tally, Outcome outcome)
 
 Outcome outcome_expected(Before before)
 {
-    switch (before) {
-    case Before::to_rename:
-        return Outcome::renamed;
-    case Before::already_renamed:
-        return Outcome::already_renamed;
-    case Before::nothing_to_take_back:
-        return Outcome::nothing_to_take_back;
-    case Before::neither_name:
-    case Before::both_names:
-    case Before::not_a_file:
-        break;
+    const BeforeRow& row = row_of(before);
+    if (row.left_out) {
+        return *row.left_out;
     }
-    return Outcome::not_renamed;
+    return row.failure == Failure::none ? Outcome::renamed : Outcome::not_renamed;
 }
 
 RunEnd run_end(const Plan& plan, const Tally& tally, int interruption, bool info_changed)

@@ -27,7 +27,8 @@ enum class Decision {
 // How many names of a kind a report line names before "and N more".
 constexpr std::size_t names_named = 3;
 
-// A file's names in the folder before the run.
+// A file's names in the folder before the run; before_rows in src/plan.cpp
+// says, in this order, how each is left out and why its rename would fail.
 enum class Before {
     to_rename,            // its old name is there and its new name free
     already_renamed,      // its old name is gone and its new name there: left out of the run
