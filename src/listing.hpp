@@ -1,5 +1,7 @@
 // What a folder holds of a run's names: read once, in one pass, before
-// anything changes, and again after each judged line.
+// anything changes, as one Reading says (again, a few times at most, where
+// it changed as it was read), and as it says after each joined line; and
+// each file as the folder spells it.
 #pragma once
 
 #include "names.hpp"

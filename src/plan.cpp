@@ -1,4 +1,6 @@
-// What a run will do, decided before anything changes, and its tally.
+// What a run or an undo will do, decided before anything changes, and its
+// tally; what keeps a folder from being ready for the judge; and how a start
+// ends, in one folder or several.
 
 #include "plan.hpp"
 
