@@ -7,8 +7,7 @@
 
 RunEnd run_check(const Context& context, const Interpreter& interpreter)
 {
-    std::optional<FolderListing> listing =
-        read_folder(interpreter, Direction::forward, context.arguments.zeros, true);
+    std::optional<FolderListing> listing = read_folder(interpreter, context.reading);
     if (!listing) {
         return refused();
     }

@@ -44,8 +44,21 @@ std::string_view countless_option_of(const Arguments& arguments, Mode mode)
 Context context_of(const Arguments& arguments, std::string program, bool output_closed)
 {
     const Mode mode = mode_of(arguments);
-    return Context{arguments,    mode, std::move(program), {}, countless_option_of(arguments, mode),
-                   output_closed};
+    return Context{arguments,
+                   mode,
+                   std::move(program),
+                   {},
+                   countless_option_of(arguments, mode),
+                   output_closed,
+                   reading_of(arguments, mode)};
+}
+
+Reading reading_of(const Arguments& arguments, Mode mode)
+{
+    const bool undoes = mode == Mode::undo || mode == Mode::undo_preview;
+    // The undo gives plain names back: it takes no leading zeros.
+    return undoes ? Reading{Direction::back, false, true}
+                  : Reading{Direction::forward, arguments.zeros, true};
 }
 
 bool finish_output(Output what, bool output_closed)
@@ -64,10 +77,9 @@ bool finish_output(Output what, bool output_closed)
     return false;
 }
 
-std::optional<FolderListing> read_folder(const Interpreter& interpreter, Direction direction,
-                                         bool zeros, bool types)
+std::optional<FolderListing> read_folder(const Interpreter& interpreter, const Reading& reading)
 {
-    FolderListing listing = read_settled_listing(interpreter, Reading{direction, zeros, types});
+    FolderListing listing = read_settled_listing(interpreter, reading);
     if (listing.error != 0) {
         report_unreadable_folder(stderr, listing.error);
         return std::nullopt;

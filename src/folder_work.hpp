@@ -50,7 +50,14 @@ struct Context {
     // suggest a call: --auto, --undo, --check; empty where the count is read.
     std::string_view countless_option;
     bool output_closed; // standard output was closed when the program started
+    // How the mode reads each folder: going back for an undo, leading zeros
+    // taken where --zeros asks a forward reading for them, and the names
+    // that are no regular file noted.
+    Reading reading;
 };
+
+// Returns how a folder is read in mode, as the arguments ask.
+Reading reading_of(const Arguments& arguments, Mode mode);
 
 // Returns the context of a start in the folder where it was started.
 Context context_of(const Arguments& arguments, std::string program, bool output_closed);
@@ -63,14 +70,10 @@ inline RunEnd refused() { return RunEnd{Ending::refused}; }
 // (output_closed), says so. Returns true when it was written.
 bool finish_output(Output what, bool output_closed);
 
-// Reads the current folder for a run in direction (with types: the names
-// that are no regular file noted, which a run takes as no name of their
-// file), once where its pairs are whole,
-// again where another program may have been renaming as it was read; where
-// it cannot be read to its end, says so.
-std::optional<FolderListing> read_folder(const Interpreter& interpreter,
-                                         Direction direction = Direction::forward,
-                                         bool zeros = false, bool types = false);
+// Reads the current folder by reading (the context's), once where its
+// pairs are whole, again where another program may have been renaming as it
+// was read; where it cannot be read to its end, says so.
+std::optional<FolderListing> read_folder(const Interpreter& interpreter, const Reading& reading);
 
 // True where a plan made for any count refuses the folder whatever the
 // count: it holds nothing of any run, or a file of it under more than one

@@ -88,8 +88,7 @@ struct Asked {
 // read again for each count typed: a person may have taken a while.
 Asked ask_for_count(const Context& context, const Interpreter& interpreter)
 {
-    std::optional<FolderListing> first =
-        read_folder(interpreter, Direction::forward, context.arguments.zeros, true);
+    std::optional<FolderListing> first = read_folder(interpreter, context.reading);
     if (!first) {
         return {};
     }
@@ -119,8 +118,7 @@ Asked ask_for_count(const Context& context, const Interpreter& interpreter)
             report(stderr, {reading.problem});
             continue;
         }
-        std::optional<FolderListing> listing =
-            read_folder(interpreter, Direction::forward, context.arguments.zeros, true);
+        std::optional<FolderListing> listing = read_folder(interpreter, context.reading);
         if (!listing) {
             return {};
         }

@@ -13,8 +13,7 @@ namespace {
 std::optional<Plan> plan_for_count(const Context& context, const Interpreter& interpreter,
                                    int count)
 {
-    std::optional<FolderListing> listing =
-        read_folder(interpreter, Direction::forward, context.arguments.zeros, true);
+    std::optional<FolderListing> listing = read_folder(interpreter, context.reading);
     if (!listing) {
         return std::nullopt;
     }
@@ -26,8 +25,7 @@ std::optional<Plan> plan_for_count(const Context& context, const Interpreter& in
 // count to offer, is refused with its line: none then.
 std::optional<Plan> plan_for_offered_count(const Context& context, const Interpreter& interpreter)
 {
-    std::optional<FolderListing> listing =
-        read_folder(interpreter, Direction::forward, context.arguments.zeros, true);
+    std::optional<FolderListing> listing = read_folder(interpreter, context.reading);
     if (!listing) {
         return std::nullopt;
     }

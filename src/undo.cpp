@@ -40,7 +40,7 @@ RunEnd finish_undo(const Context& context, const Plan& plan)
 
 RunEnd run_undo(const Context& context, const Interpreter& interpreter)
 {
-    std::optional<FolderListing> listing = read_folder(interpreter, Direction::back, false, true);
+    std::optional<FolderListing> listing = read_folder(interpreter, context.reading);
     if (!listing) {
         return refused();
     }
