@@ -84,7 +84,9 @@ void prepare(const fs::path& folder, const Row& row)
         }
     }
     if (row.start == Start::renamed) {
-        touch(folder / ".info");
+        // A finished folder's ".info" holds its count: one that does not
+        // is written by the run.
+        std::ofstream(folder / ".info") << row.pairs << "\n1000\n";
     }
 }
 
