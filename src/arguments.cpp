@@ -7,6 +7,7 @@
 
 #include "arguments.hpp"
 
+#include <algorithm>
 #include <array>
 #include <optional>
 #include <string_view>
@@ -33,13 +34,14 @@ struct Option {
     char letter;           // its short spelling (-n), or 0 where it has none
     std::string_view name; // its long spelling (--dry-run)
     bool Arguments::*field;
-    unsigned modes;        // the modes it goes with
-    bool chooses_mode;     // whether it is the mode's own option
-    std::string_view help; // its words in the usage; a line end starts a line
+    unsigned modes;              // the modes it goes with
+    bool chooses_mode;           // whether it is the mode's own option
+    std::string_view help;       // its words in the usage; a line end starts a line
+    std::string_view value = {}; // the word of the value it takes (LAYOUT), or empty for none
 };
 
 // Every option of the run, in the order the usage lists them.
-constexpr std::array<Option, 6> options{{
+constexpr std::array<Option, 7> options{{
     {'n', "--dry-run", &Arguments::dry_run, run_mode | auto_mode | undo_mode, false,
      "print what the run would do (.info, each command, each\n"
      "file left out or bound to fail) and change nothing"},
@@ -64,6 +66,11 @@ constexpr std::array<Option, 6> options{{
     {0, "--zeros", &Arguments::zeros, every_mode, false,
      "take an old name whose number has leading zeros\n"
      "(test02.in) as that pair's; the undo gives plain names"},
+    {0, "--from", &Arguments::from_given, every_mode, false,
+     "take the old names as LAYOUT spells them, K from 1, any\n"
+     "padding: polygon (K, K.a) or numbered (K.in, K.out or\n"
+     "K.ans); the undo gives K.in, K.out back",
+     "LAYOUT"},
 }};
 
 // The modes in the order the usage shows them, each with what it reads
@@ -157,16 +164,43 @@ std::string option_lines(std::string_view spellings, std::string_view help)
     return lines + "\n";
 }
 
-// The shorter spelling of an option: -n, or --zeros where it has no letter.
+// The shorter spelling of an option: -n, or --zeros where it has no
+// letter; with the word of its value where it takes one (--from LAYOUT).
 std::string short_spelling(const Option& option)
 {
-    return option.letter == 0 ? std::string(option.name) : std::string{'-', option.letter};
+    const std::string value = option.value.empty() ? "" : " " + std::string(option.value);
+    return (option.letter == 0 ? std::string(option.name) : std::string{'-', option.letter}) +
+           value;
 }
 
 std::string spellings_of(const Option& option)
 {
-    return option.letter == 0 ? std::string(option.name)
+    return option.letter == 0 ? short_spelling(option)
                               : short_spelling(option) + ", " + std::string(option.name);
+}
+
+// The layouts --from takes, as a list: "polygon or numbered".
+std::string known_layouts()
+{
+    std::string list;
+    for (const LayoutRow* row = layouts_begin(); row != layouts_end(); ++row) {
+        list += (list.empty()               ? ""
+                 : row + 1 == layouts_end() ? " and "
+                                            : ", ") +
+                std::string(row->name);
+    }
+    return list;
+}
+
+// The refusal of --from without a layout it knows.
+Arguments layout_refusal(std::string_view given, bool any)
+{
+    Arguments arguments;
+    arguments.request = Request::refused;
+    arguments.layout_refused = true;
+    arguments.layout_missing = !any;
+    arguments.layout_given = std::string(given);
+    return arguments;
 }
 
 // The usage's first lines: a line for each mode, led by its own option (the
@@ -216,6 +250,24 @@ Arguments read_arguments(int argc, const char* const* argv, bool windows)
         const std::string_view argument = argv[i];
         if (!options_ended && argument == "--") {
             options_ended = true;
+            continue;
+        }
+        // --from takes the next argument, or the rest of --from=LAYOUT.
+        constexpr std::string_view from = "--from";
+        if (!options_ended && argument.substr(0, from.size()) == from &&
+            (argument.size() == from.size() || argument[from.size()] == '=')) {
+            const bool joined = argument.size() > from.size();
+            if (!joined && i + 1 >= argc) {
+                return layout_refusal({}, false);
+            }
+            const std::string_view layout =
+                joined ? argument.substr(from.size() + 1) : std::string_view(argv[++i]);
+            if (!layout_named(layout, arguments.from)) {
+                return layout_refusal(layout, true);
+            }
+            const auto option = std::find_if(options.begin(), options.end(),
+                                             [from](const Option& o) { return o.name == from; });
+            typed.emplace_back(&*option, std::string(from));
             continue;
         }
         if (!options_ended && take_option(argument, typed)) {
@@ -318,11 +370,18 @@ std::string version_text(const char* version)
 
 std::string why_refused(const Arguments& arguments, const std::string& program)
 {
+    if (arguments.layout_refused) {
+        return (arguments.layout_missing
+                    ? std::string("--from needs a layout")
+                    : "unknown layout '" + arguments.layout_given + "' for --from") +
+               ": ren knows " + known_layouts();
+    }
     if (arguments.conflict) {
         return arguments.conflict->earlier + " does not go with " + arguments.conflict->later;
     }
     return "unexpected argument '" + arguments.refused +
-           "': ren takes the options -n, -v, -u, -a, --check and --zeros, or -h, --help or "
+           "': ren takes the options -n, -v, -u, -a, --check, --zeros and --from LAYOUT, or -h, "
+           "--help or "
            "--version alone, and "
            "the folders to work in, and reads the count from standard input, as in: echo 12 | " +
            program;

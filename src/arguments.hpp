@@ -1,12 +1,15 @@
 // The command line: ren takes the options -n (a preview), -v (each file's
 // outcome), -u (an undo), -a (each folder's count taken from the folder),
-// --check (is the folder ready for the judge?) and --zeros (old names with
-// leading zeros taken), each defined once in the table of options in
+// --check (is the folder ready for the judge?), --zeros (old names with
+// leading zeros taken) and --from LAYOUT (old names in another tool's
+// layout), each defined once in the table of options in
 // arguments.cpp, and any number of folders to work in; it answers --help
 // and --version (and /? on Windows), and refuses anything else, and two
 // options that do not go together (both named as typed), before it reads
 // or touches anything.
 #pragma once
+
+#include "names.hpp"
 
 #include <optional>
 #include <string>
@@ -39,6 +42,13 @@ struct Arguments {
     bool auto_count = false; // -a, --auto: each folder's count is the one it offers
     bool zeros = false;      // --zeros: an old name with leading zeros (test02.in) is taken
     bool check = false;      // --check: is each folder ready for the judge? nothing changes
+    bool from_given = false; // --from LAYOUT: the old names are spelt as that layout spells them
+    Layout from = Layout::plain;
+    // --from refused: given no layout (missing), or one it does not know
+    // (the word given).
+    bool layout_refused = false;
+    bool layout_missing = false;
+    std::string layout_given;
     // -n or --dry-run as it was first typed, for the calls a line suggests;
     // empty where neither was given.
     std::string dry_run_as_typed;

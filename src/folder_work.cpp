@@ -57,8 +57,8 @@ Reading reading_of(const Arguments& arguments, Mode mode)
 {
     const bool undoes = mode == Mode::undo || mode == Mode::undo_preview;
     // The undo gives plain names back: it takes no leading zeros.
-    return undoes ? Reading{Direction::back, false, true}
-                  : Reading{Direction::forward, arguments.zeros, true};
+    return undoes ? Reading{Direction::back, false, true, arguments.from}
+                  : Reading{Direction::forward, arguments.zeros, true, arguments.from};
 }
 
 bool finish_output(Output what, bool output_closed)

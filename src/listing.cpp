@@ -133,8 +133,10 @@ namespace {
 void take_padded_names(FolderListing& listing,
                        std::map<std::pair<PairNumber, Side>, std::vector<std::string>>& spellings)
 {
+    const Layout layout = listing.reading.layout;
     for (auto& [key, names] : spellings) {
-        const RunFile file{key.first, key.second};
+        RunFile file{key.first, key.second};
+        file.layout = layout;
         std::sort(names.begin(), names.end());
         if (listing.pairs.names_of(file.pair).of(file.side).old_name) {
             names.insert(names.begin(), old_name(file));
@@ -147,8 +149,32 @@ void take_padded_names(FolderListing& listing,
             continue;
         }
         listing.pairs.add_late(file, NameKind::old_name);
+        RunName spelt;
+        if (layout != Layout::plain &&
+            parse_layout_old_name(names[0], layout, /*ignore_case=*/true, spelt)) {
+            if (spelt.file.zeros != 0) {
+                listing.padded[key] = spelt.file.zeros;
+            }
+            if (spelt.file.other_answer) {
+                listing.other_answers.insert(key.first);
+            }
+            continue;
+        }
         listing.padded[key] = static_cast<std::uint8_t>(leading_zeros_of(names[0], file));
     }
+}
+
+// Reads name as a name of a run whose old names are spelt in layout: a new
+// name (.K.in), or, going back, a near miss of one, as the plain layout
+// reads them; otherwise an old name of the layout.
+bool read_layout_name(std::string_view name, Layout layout, bool ignore_case, bool back,
+                      RunName& found)
+{
+    if (!name.empty() && name[0] == '.') {
+        return (parse_run_name(name, ignore_case, found) && found.kind == NameKind::new_name) ||
+               (back && parse_new_name_near_miss(name, ignore_case, found));
+    }
+    return parse_layout_old_name(name, layout, ignore_case, found);
 }
 
 // Keeps near as a near miss of its file, after those of the file whose
@@ -200,15 +226,34 @@ FolderListing read_listing(const Interpreter& interpreter, const Reading& readin
         note_type(kind, name.file, text, type);
     };
     const bool take_zeros = reading.zeros && !back;
-    listing.error = interpreter.list_folder(
-        [&listing, &spellings, ignore_case, back, take_zeros, add, note_type](NameBatch names) {
+    listing.error =
+        interpreter.list_folder([&listing, &spellings, ignore_case, back, take_zeros, add,
+                                 note_type, layout = reading.layout](NameBatch names) {
             listing.entries += names.count;
             for (const std::string_view& name : names) {
                 const EntryType type = names.types != nullptr ? names.types[&name - names.begin()]
                                                               : EntryType::unknown;
                 RunName found;
-                if (!parse_run_name(name, ignore_case, found) &&
-                    !(back && parse_new_name_near_miss(name, ignore_case, found))) {
+                if (layout != Layout::plain) {
+                    if (!read_layout_name(name, layout, ignore_case, back, found)) {
+                        continue;
+                    }
+                    if (found.kind == NameKind::old_name && back &&
+                        (found.spelling != Spelling::exact || found.file.other_answer)) {
+                        // The undo gives a layout's names back as K.in and
+                        // K.out: another spelling is not the name it gives.
+                        continue;
+                    }
+                    if (found.kind == NameKind::old_name && !back &&
+                        found.spelling != Spelling::other_case) {
+                        // Every old name of a layout waits for the others
+                        // of its file: two spellings of one are refused.
+                        spellings[{found.file.pair, found.file.side}].emplace_back(name);
+                        note_type(NameKind::old_name, found.file, name, type);
+                        continue;
+                    }
+                } else if (!parse_run_name(name, ignore_case, found) &&
+                           !(back && parse_new_name_near_miss(name, ignore_case, found))) {
                     continue;
                 }
                 if (found.spelling == Spelling::exact) {
@@ -272,7 +317,7 @@ bool same_run_names(const FolderListing& a, const FolderListing& b)
     return std::equal(pairs_a.begin(), pairs_a.end(), pairs_b.begin(), pairs_b.end(), same_pair) &&
            std::equal(a.near_misses.begin(), a.near_misses.end(), b.near_misses.begin(),
                       b.near_misses.end(), same_near_miss) &&
-           a.padded == b.padded && a.ambiguous == b.ambiguous;
+           a.padded == b.padded && a.other_answers == b.other_answers && a.ambiguous == b.ambiguous;
 }
 
 // Gives latest each file that it holds under neither name, under the names
@@ -292,6 +337,9 @@ void take_missed_files(FolderListing& latest, const FolderListing& earlier)
                 const auto padded = earlier.padded.find({pair, side});
                 if (padded != earlier.padded.end()) {
                     latest.padded.insert(*padded);
+                }
+                if (side == Side::output && earlier.other_answers.count(pair) != 0) {
+                    latest.other_answers.insert(pair);
                 }
             }
             if (seen.new_name) {

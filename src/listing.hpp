@@ -10,6 +10,7 @@
 #include <array>
 #include <cstdint>
 #include <map>
+#include <set>
 #include <string>
 #include <string_view>
 #include <utility>
@@ -149,10 +150,14 @@ private:
 // other; with types, the new names that are not regular files noted. A
 // listing keeps the reading it was made by, and a folder read again for the
 // same run is read by it.
+// With a layout other than the plain one, the old names are read as that
+// layout spells them, padded or not, every file of it under one spelling
+// at most (1.in and 01.in, or 1.out and 1.ans, are two).
 struct Reading {
     Direction direction = Direction::forward;
     bool zeros = false;
     bool types = false;
+    Layout layout = Layout::plain;
 };
 
 // The names of the run that a folder holds, from one reading of it, for a
@@ -172,6 +177,9 @@ struct FolderListing {
     // such file's number of zeros, by pair and side; its old name is in the
     // table.
     std::map<std::pair<PairNumber, Side>, std::uint8_t> padded;
+    // In a layout with a second answer extension, the answers whose old
+    // name has it (numbered: 1.ans), by pair.
+    std::set<PairNumber> other_answers;
     // The files whose old name is here in more than one spelling (test2.in
     // and test02.in, or test02.in and test002.in): how many, and the first
     // few, each with its names. Neither spelling is taken.
@@ -194,10 +202,13 @@ struct FolderListing {
 inline RunFile file_here(const FolderListing& listing, PairNumber pair, Side side)
 {
     RunFile file{pair, side};
+    file.layout = listing.reading.layout;
     if (!listing.padded.empty()) {
         const auto found = listing.padded.find({pair, side});
         file.zeros = found == listing.padded.end() ? 0 : found->second;
     }
+    file.other_answer = side == Side::output && !listing.other_answers.empty() &&
+                        listing.other_answers.count(pair) != 0;
     return file;
 }
 

@@ -2,6 +2,7 @@
 
 #include "names.hpp"
 
+#include <array>
 #include <cstring>
 
 namespace {
@@ -56,9 +57,36 @@ Digits digits_of(PairNumber pair)
     return digits;
 }
 
+std::size_t write_view(char* out, std::string_view text)
+{
+    std::memcpy(out, text.data(), text.size());
+    return text.size();
+}
+
+// An old name of a layout other than the plain one: its zeros, its number,
+// and its side's extension as the file spells it.
+std::size_t write_layout_name(char* out, RunFile file, const Digits& digits)
+{
+    const LayoutRow& row = row_of(file.layout);
+    std::size_t length = 0;
+    for (std::uint8_t zero = 0; zero < file.zeros; ++zero) {
+        out[length++] = '0';
+    }
+    for (std::size_t i = 0; i < digits.length; ++i) {
+        out[length++] = digits.text[i];
+    }
+    const std::string_view extension = file.side == Side::input ? row.input_extension
+                                       : file.other_answer      ? row.other_answer_extension
+                                                                : row.answer_extension;
+    return length + write_view(out + length, extension);
+}
+
 std::size_t write_name_with(char* out, RunFile file, NameKind kind, const Digits& digits)
 {
     std::size_t length = 0;
+    if (kind == NameKind::old_name && file.layout != Layout::plain) {
+        return write_layout_name(out, file, digits);
+    }
     if (kind == NameKind::new_name) {
         out[length++] = '.';
     } else if (file.pair == 1) {
@@ -84,9 +112,105 @@ std::size_t write_name(char* out, RunFile file, NameKind kind)
 
 std::size_t leading_zeros_of(std::string_view name, RunFile file)
 {
-    const std::size_t around = 4 + (file.side == Side::input ? 3 : 4); // "test", ".in"/".out"
-    const std::size_t digits = digits_of(file.pair).length;
-    return name.size() > around + digits ? name.size() - around - digits : 0;
+    file.zeros = 0;
+    const std::size_t plain = name_length(file, NameKind::old_name);
+    return name.size() > plain ? name.size() - plain : 0;
+}
+
+namespace {
+
+// Every layout, the plain one first; --from takes those after it.
+constexpr std::array<LayoutRow, 3> layouts{{
+    {Layout::plain, "", 2, ".in", ".out", ""},
+    {Layout::polygon, "polygon", 1, "", ".a", ""},
+    {Layout::numbered, "numbered", 1, ".in", ".out", ".ans"},
+}};
+
+// True where text is extension, in any case where ignore_case says so;
+// case_differs is set where it is only in another case.
+bool is_extension(std::string_view text, std::string_view extension, bool& case_differs)
+{
+    if (text.size() != extension.size()) {
+        return false;
+    }
+    bool differs = false;
+    for (std::size_t i = 0; i < text.size(); ++i) {
+        const char a = text[i];
+        const char b = extension[i];
+        if (a == b) {
+            continue;
+        }
+        const bool letter = (b >= 'a' && b <= 'z');
+        if (!letter || (a | 0x20) != b) {
+            return false;
+        }
+        differs = true;
+    }
+    case_differs = differs;
+    return true;
+}
+
+} // namespace
+
+const LayoutRow* layouts_begin() { return layouts.data() + 1; }
+const LayoutRow* layouts_end() { return layouts.data() + layouts.size(); }
+
+const LayoutRow& row_of(Layout layout) { return layouts[static_cast<std::size_t>(layout)]; }
+
+bool layout_named(std::string_view name, Layout& layout)
+{
+    for (const LayoutRow* row = layouts_begin(); row != layouts_end(); ++row) {
+        if (row->name == name) {
+            layout = row->layout;
+            return true;
+        }
+    }
+    return false;
+}
+
+bool parse_layout_old_name(std::string_view name, Layout layout, bool ignore_case, RunName& found)
+{
+    const LayoutRow& row = row_of(layout);
+    std::size_t digits = 0;
+    while (digits < name.size() && name[digits] >= '0' && name[digits] <= '9') {
+        ++digits;
+    }
+    if (digits == 0 || digits > most_digits) {
+        return false;
+    }
+    const std::string_view rest = name.substr(digits);
+    RunFile file;
+    file.layout = layout;
+    bool case_differs = false;
+    if (is_extension(rest, row.input_extension, case_differs)) {
+        file.side = Side::input;
+    } else if (is_extension(rest, row.answer_extension, case_differs)) {
+        file.side = Side::output;
+    } else if (!row.other_answer_extension.empty() &&
+               is_extension(rest, row.other_answer_extension, case_differs)) {
+        file.side = Side::output;
+        file.other_answer = true;
+    } else {
+        return false;
+    }
+    PairNumber number = 0;
+    std::size_t zeros = 0;
+    for (std::size_t at = 0; at < digits; ++at) {
+        if (number == 0 && name[at] == '0' && at + 1 < digits) {
+            ++zeros;
+        }
+        number = number * 10 + static_cast<unsigned>(name[at] - '0');
+    }
+    if (number < row.first_pair) {
+        return false;
+    }
+    file.pair = number;
+    file.zeros = static_cast<std::uint8_t>(zeros);
+    found = RunName{file, NameKind::old_name,
+                    case_differs && !ignore_case ? Spelling::other_case
+                    : zeros != 0                 ? Spelling::leading_zeros
+                                                 : Spelling::exact};
+    return true;
 }
 
 std::size_t name_length(RunFile file, NameKind kind)

@@ -17,13 +17,25 @@ using PairNumber = std::uint64_t;
 // The side of a pair: its input file or its output file.
 enum class Side { input, output };
 
+// How a folder's old names are spelt: the plain layout (sample.in,
+// testK.in, testK.out, K from 2), polygon (K and K.a, K from 1) or
+// numbered (K.in and K.out or K.ans, K from 1). Its row in the table of
+// layouts (names.cpp) says how its names are read and written.
+enum class Layout : std::uint8_t { plain, polygon, numbered };
+
 // One file of the run.
 struct RunFile {
     PairNumber pair = 1;
     Side side = Side::input;
     // How many leading zeros its old name is spelt with, where those are
-    // taken (--zeros): test02.in has one. Never part of what file it is.
+    // taken (--zeros, or a layout whose numbers may be padded): test02.in
+    // and 01.a have one. Never part of what file it is.
     std::uint8_t zeros = 0;
+    // The layout its old name is spelt in.
+    Layout layout = Layout::plain;
+    // Whether an answer's old name has its layout's second extension
+    // (numbered: 1.ans, not 1.out). Never part of what file it is.
+    bool other_answer = false;
 };
 
 inline bool operator==(RunFile a, RunFile b) { return a.pair == b.pair && a.side == b.side; }
@@ -48,6 +60,37 @@ constexpr NameKind kind_after(Direction direction)
 
 // The longest name of the run, "test" + 20 digits + ".out", fits this.
 constexpr std::size_t name_room = 32;
+
+// One layout's row: the name --from takes it by (empty for the plain one,
+// which is taken without it), the first pair its numbers name, the input's
+// extension ("" for none) and the answer's, with a second spelling of it
+// where the layout has one.
+struct LayoutRow {
+    Layout layout;
+    std::string_view name;
+    PairNumber first_pair;
+    std::string_view input_extension;
+    std::string_view answer_extension;
+    std::string_view other_answer_extension;
+};
+
+// The layouts taken by --from, in the order the usage names them.
+const LayoutRow* layouts_begin();
+const LayoutRow* layouts_end();
+
+// Returns the row of layout.
+const LayoutRow& row_of(Layout layout);
+
+// Returns the layout --from names as name, or false where none is.
+bool layout_named(std::string_view name, Layout& layout);
+
+// Reads name as an old name of layout (not the plain one): K with its
+// row's extensions, K from its first pair, its digits at most most_digits;
+// found says which file (with its zeros and the answer's spelling), and
+// its spelling: exact, leading_zeros where its number is padded (01.a), or
+// other_case where an extension differs in case and case matters.
+struct RunName;
+bool parse_layout_old_name(std::string_view name, Layout layout, bool ignore_case, RunName& found);
 
 // Writes file's old or new name, as kind says, to out, which has room for
 // name_room characters; returns its length. No terminating NUL is written.

@@ -1108,10 +1108,28 @@ void report_info_removal(std::FILE* to, const InfoRemoval& removal)
     }
 }
 
-void report_undo_gives_plain_names(std::FILE* to)
+void report_undo_gives_plain_names(std::FILE* to, Layout layout)
 {
-    report(to, {"--zeros: an undo gives each file its plain old name (test2.in, not test02.in), "
+    if (layout == Layout::plain) {
+        report(to,
+               {"--zeros: an undo gives each file its plain old name (test2.in, not test02.in), "
                 "since the leading zeros its name may have had are kept nowhere"});
+        return;
+    }
+    // The layout's own names of pair 1, plain and padded, written as the run writes them.
+    RunFile input{1, Side::input, 0, layout};
+    RunFile output{1, Side::output, 0, layout};
+    const std::string plain = old_name(input) + ", " + old_name(output);
+    input.zeros = output.zeros = 1;
+    std::string padded = old_name(input) + ", " + old_name(output);
+    if (!row_of(layout).other_answer_extension.empty()) {
+        output.zeros = 0;
+        output.other_answer = true;
+        padded += " or " + old_name(output);
+    }
+    report(to, {"--from ", row_of(layout).name,
+                ": an undo gives each file its old name with a plain number (", plain, ", not ",
+                padded, "), since the spelling its name may have had is kept nowhere"});
 }
 
 void report_undo_finished(std::FILE* to)

@@ -216,6 +216,7 @@ void report_undo_finished(std::FILE* to);
 // The line of an undo in which a file failed: ".info" stays.
 void report_info_kept(std::FILE* to);
 
-// The line of an undo with --zeros: the old names it gives are the plain
-// ones, since the leading zeros a file's name had are not kept anywhere.
-void report_undo_gives_plain_names(std::FILE* to);
+// The line of an undo with --zeros, or from layout: the old names it gives
+// are the plain ones (of a layout with two answer extensions, the first),
+// since the spelling a file's name had is not kept anywhere.
+void report_undo_gives_plain_names(std::FILE* to, Layout layout = Layout::plain);

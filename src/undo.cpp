@@ -48,6 +48,9 @@ RunEnd run_undo(const Context& context, const Interpreter& interpreter)
     if (context.arguments.zeros) {
         report_undo_gives_plain_names(stderr);
     }
+    if (context.arguments.from != Layout::plain) {
+        report_undo_gives_plain_names(stderr, context.arguments.from);
+    }
     if (plan.decision == Decision::all_renamed_already &&
         remove_run_info_file(true).step == InfoRemoval::Step::removed) {
         return finish_undo(context, plan);

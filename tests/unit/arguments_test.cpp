@@ -165,7 +165,7 @@ INSTANTIATE_TEST_SUITE_P(
         ConflictCase{"joined letters and a check", {"-nv", "--zeros", "--check"}, "-n does not go with --check"},
         // Every other argument is judged first: a folder and an unknown
         // option are no conflict to name.
-        ConflictCase{"a conflict and an unknown option", {"--check", "-n", "-x"}, "unexpected argument '-x': ren takes the options -n, -v, -u, -a, --check and --zeros, or -h, --help or --version alone, and the folders to work in, and reads the count from standard input, as in: echo 12 | ren"}),
+        ConflictCase{"a conflict and an unknown option", {"--check", "-n", "-x"}, "unexpected argument '-x': ren takes the options -n, -v, -u, -a, --check, --zeros and --from LAYOUT, or -h, --help or --version alone, and the folders to work in, and reads the count from standard input, as in: echo 12 | ren"}),
     ByTitle());
 // clang-format on
 
@@ -175,15 +175,17 @@ TEST(Usage, SaysHowTheCountComesAndWhatEachStatusMeans)
 {
     const std::string usage = usage_text("ren", false);
     for (const char* part :
-         {"Usage: ren [-n] [-v] [--zeros] [--] [FOLDER...] < COUNT...", "-n, --dry-run",
-          "-v, --verbose", "echo 12 | ren\n", "  0 ", "  1 ", "  2 ", "  130 ", "man ren",
-          "ren -h | --help | --version", "143 by SIGTERM", "a .info that cannot be written",
-          "an argument refused", "ren --undo [-n] [-v] [--zeros] [--] [FOLDER...]\n",
-          "ren --check [--zeros] [--] [FOLDER...]\n",
+         {"Usage: ren [-n] [-v] [--zeros] [--from LAYOUT] [--] [FOLDER...] < COUNT...",
+          "-n, --dry-run", "-v, --verbose", "echo 12 | ren\n", "  0 ", "  1 ", "  2 ", "  130 ",
+          "man ren", "ren -h | --help | --version", "143 by SIGTERM",
+          "a .info that cannot be written", "an argument refused",
+          "ren --undo [-n] [-v] [--zeros] [--from LAYOUT] [--] [FOLDER...]\n",
+          "ren --check [--zeros] [--from LAYOUT] [--] [FOLDER...]\n",
           "  -n, --dry-run  print what the run would do (.info, each command, each\n"
           "                 file left out or bound to fail) and change nothing\n",
           "  --zeros        take an old name whose number has leading zeros\n"
           "                 (test02.in) as that pair's; the undo gives plain names\n"
+          "  --from LAYOUT  take the old names as LAYOUT spells them, K from 1, any\n",
           "  --             the end of the options: FOLDER may then start with -\n\n"}) {
         EXPECT_NE(usage.find(part), std::string::npos) << part;
     }
@@ -222,6 +224,65 @@ TEST(Usage, EveryOptionIsNamedWhereAnArgumentIsUnexpected)
         ++named;
     }
     EXPECT_GT(named, 0u);
+}
+
+// --from takes a layout of the table, as the next argument or after "=",
+// with every mode; a missing or unknown layout is refused, naming the ones
+// it knows, and after "--" the words are folders.
+TEST(LayoutOption, TakesAKnownLayoutAndRefusesAnyOther)
+{
+    struct Row {
+        std::vector<const char*> arguments;
+        Request request;
+        Layout layout;
+        std::vector<std::string> folders;
+        const char* refusal;
+    };
+    const char* const known = ": ren knows polygon and numbered";
+    for (const Row& row : {
+             Row{{"--from", "polygon", "a"}, Request::rename, Layout::polygon, {"a"}, ""},
+             Row{{"-a", "--from=numbered"}, Request::rename, Layout::numbered, {}, ""},
+             Row{{"--check", "--from", "numbered"}, Request::rename, Layout::numbered, {}, ""},
+             Row{{"-u", "-n", "--from", "polygon"}, Request::rename, Layout::polygon, {}, ""},
+             Row{{"--", "--from", "polygon"},
+                 Request::rename,
+                 Layout::plain,
+                 {"--from", "polygon"},
+                 ""},
+             Row{{"a"}, Request::rename, Layout::plain, {"a"}, ""},
+             Row{{"--from"}, Request::refused, Layout::plain, {}, "--from needs a layout"},
+             Row{{"--from", "Polygon"},
+                 Request::refused,
+                 Layout::plain,
+                 {},
+                 "unknown layout 'Polygon' for --from"},
+             Row{{"--from="}, Request::refused, Layout::plain, {}, "unknown layout '' for --from"},
+             Row{{"--fromage"},
+                 Request::refused,
+                 Layout::plain,
+                 {},
+                 "unexpected argument '--fromage'"},
+         }) {
+        std::vector<const char*> argv{"ren"};
+        argv.insert(argv.end(), row.arguments.begin(), row.arguments.end());
+        const Arguments read = read_arguments(static_cast<int>(argv.size()), argv.data(), false);
+        const std::string shown = testing::PrintToString(row.arguments);
+        EXPECT_EQ(read.request, row.request) << shown;
+        if (row.request == Request::refused) {
+            const std::string why = why_refused(read, "ren");
+            EXPECT_EQ(why.rfind(row.refusal, 0), 0u) << why;
+            if (read.layout_refused) {
+                EXPECT_EQ(why, row.refusal + std::string(known));
+            }
+            continue;
+        }
+        EXPECT_EQ(read.from, row.layout) << shown;
+        std::vector<std::string> folders;
+        for (const FolderArgument& folder : read.folders) {
+            folders.push_back(folder.path);
+        }
+        EXPECT_EQ(folders, row.folders) << shown;
+    }
 }
 
 } // namespace

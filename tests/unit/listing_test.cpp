@@ -617,4 +617,73 @@ TEST(FolderReadings, GiveEachEntrysTypeAsALookAtItDoes)
                                                           {{3, Side::output}, EntryType::other}}));
 }
 
+// Read in another tool's layout, each old name of it is its file's, padded
+// or not, and spelt back as the folder has it; the plain names are none of
+// the run's; a file there in two spellings is taken under neither, and
+// named. Going back, only the plain number and the first answer extension
+// are the names the undo gives.
+TEST(LayoutReadings, TakeEachFileInTheOneSpellingThere)
+{
+    struct Row {
+        const char* title;
+        Layout layout;
+        Direction direction;
+        std::vector<std::string_view> names;
+        std::vector<std::string> old_names; // of pairs 1 and 2, as written back
+        std::vector<std::vector<std::string>> ambiguous;
+    };
+    for (const Row& row : {
+             Row{"polygon padded",
+                 Layout::polygon,
+                 Direction::forward,
+                 {"01", "01.a", "2", "002.a", "test2.in", "sample.out"},
+                 {"01", "01.a", "2", "002.a"},
+                 {}},
+             Row{"numbered with ans",
+                 Layout::numbered,
+                 Direction::forward,
+                 {"1.in", "1.ans", "02.in", "2.out", "3.a"},
+                 {"1.in", "1.ans", "02.in", "2.out"},
+                 {}},
+             Row{"two spellings",
+                 Layout::numbered,
+                 Direction::forward,
+                 {"1.in", "01.in", "1.out", "1.ans", "2.in", "2.out"},
+                 {"", "", "2.in", "2.out"},
+                 {{"01.in", "1.in"}, {"1.ans", "1.out"}}},
+             Row{"undone",
+                 Layout::numbered,
+                 Direction::back,
+                 {".1.in", ".1.out", ".2.in", ".2.out", "1.in", "01.in", "1.ans", "2.out"},
+                 {"1.in", "", "", "2.out"},
+                 {}},
+         }) {
+        Interpreter interpreter;
+        interpreter.list_folder = [&row](const NameVisitor& visit) {
+            hand_names_to(visit, row.names);
+            return 0;
+        };
+        Reading reading;
+        reading.direction = row.direction;
+        reading.layout = row.layout;
+        const FolderListing listing = read_listing(interpreter, reading);
+        std::vector<std::string> old_names;
+        for (const PairNumber pair : {PairNumber{1}, PairNumber{2}}) {
+            for (const Side side : {Side::input, Side::output}) {
+                const RunFile file = file_here(listing, pair, side);
+                const NamesThere there = names_there(listing, file);
+                const bool has =
+                    row.direction == Direction::forward ? there.old_name : there.new_name;
+                old_names.push_back(has ? old_name(file) : "");
+            }
+        }
+        EXPECT_EQ(old_names, row.old_names) << row.title;
+        std::vector<std::vector<std::string>> ambiguous;
+        for (const auto& [file, names] : listing.ambiguous_first) {
+            ambiguous.push_back(names);
+        }
+        EXPECT_EQ(ambiguous, row.ambiguous) << row.title;
+    }
+}
+
 } // namespace

@@ -341,4 +341,119 @@ TEST(RenameCommands, LargestTestNumberFitsTheBuffer)
     EXPECT_STREQ(buffer, "ren test2147483647.in .2147483647.in");
 }
 
+// An old name of another tool's layout is read as its pair and side, its
+// padding and its answer's spelling kept for the name written back; what
+// is no name of the layout (K below 1, another layout's extension, too many
+// digits) is none. Where case matters, an extension in other case is only
+// a near miss.
+struct LayoutNameCase {
+    const char* title;
+    const char* name;
+    Layout layout;
+    Case rule;
+    std::optional<RunFile> read_as; // with its zeros and answer spelling
+    Spelling spelling = Spelling::exact;
+};
+
+void PrintTo(const LayoutNameCase& c, std::ostream* os) { *os << testing::PrintToString(c.name); }
+
+class LayoutNames : public testing::TestWithParam<LayoutNameCase> {};
+
+TEST_P(LayoutNames, AreReadAsTheirLayoutSpellsThem)
+{
+    const LayoutNameCase& c = GetParam();
+    RunName found;
+    ASSERT_EQ(parse_layout_old_name(c.name, c.layout, c.rule == Case::ignored, found),
+              c.read_as.has_value());
+    if (c.read_as) {
+        EXPECT_EQ(found.file, *c.read_as);
+        EXPECT_EQ(found.file.zeros, c.read_as->zeros);
+        EXPECT_EQ(found.file.other_answer, c.read_as->other_answer);
+        EXPECT_EQ(found.kind, NameKind::old_name);
+        EXPECT_EQ(found.spelling, c.spelling);
+        if (c.rule == Case::matters && c.spelling != Spelling::other_case) {
+            EXPECT_EQ(old_name(found.file), c.name); // written back as it is spelt
+        }
+    }
+}
+
+constexpr Layout polygon = Layout::polygon;
+constexpr Layout numbered = Layout::numbered;
+
+RunFile layout_file(PairNumber pair, Side side, Layout layout, int padding = 0,
+                    bool other_answer = false)
+{
+    return RunFile{pair, side, static_cast<std::uint8_t>(padding), layout, other_answer};
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Names, LayoutNames,
+    testing::Values(
+        LayoutNameCase{"polygon input", "1", polygon, Case::matters, layout_file(1, in, polygon)},
+        LayoutNameCase{"polygon padded answer", "01.a", polygon, Case::matters,
+                       layout_file(1, out, polygon, 1), zeros},
+        LayoutNameCase{"polygon twice padded", "0012", polygon, Case::matters,
+                       layout_file(12, in, polygon, 2), zeros},
+        LayoutNameCase{"polygon answer in capitals", "3.A", polygon, Case::matters,
+                       layout_file(3, out, polygon), other_case},
+        LayoutNameCase{"polygon answer in capitals ignoring case", "3.A", polygon, Case::ignored,
+                       layout_file(3, out, polygon)},
+        LayoutNameCase{"polygon zero", "0", polygon, Case::matters, std::nullopt},
+        LayoutNameCase{"polygon padded zero", "00.a", polygon, Case::matters, std::nullopt},
+        LayoutNameCase{"polygon numbered input", "1.in", polygon, Case::matters, std::nullopt},
+        LayoutNameCase{"polygon letters", "1a", polygon, Case::matters, std::nullopt},
+        LayoutNameCase{"polygon nineteen digits", "1234567890123456789", polygon, Case::matters,
+                       std::nullopt},
+        LayoutNameCase{"polygon plain name", "test2.in", polygon, Case::matters, std::nullopt},
+        LayoutNameCase{"numbered input", "1.in", numbered, Case::matters,
+                       layout_file(1, in, numbered)},
+        LayoutNameCase{"numbered padded out", "07.out", numbered, Case::matters,
+                       layout_file(7, out, numbered, 1), zeros},
+        LayoutNameCase{"numbered ans", "10.ans", numbered, Case::matters,
+                       layout_file(10, out, numbered, 0, true)},
+        LayoutNameCase{"numbered ans in capitals", "2.ANS", numbered, Case::matters,
+                       layout_file(2, out, numbered, 0, true), other_case},
+        LayoutNameCase{"numbered polygon answer", "1.a", numbered, Case::matters, std::nullopt},
+        LayoutNameCase{"numbered bare number", "1", numbered, Case::matters, std::nullopt},
+        LayoutNameCase{"numbered new name", ".1.in", numbered, Case::matters, std::nullopt},
+        LayoutNameCase{"numbered no number", ".in", numbered, Case::matters, std::nullopt}),
+    ByTitle());
+
+// The commands of a layout's run name the old name as the folder spells it,
+// and the undo's give the plain number and the first answer extension.
+TEST(LayoutCommands, NameTheOldNameAsTheLayoutSpellsIt)
+{
+    struct Row {
+        RunFile file;
+        Direction direction;
+        const char* command;
+    };
+    for (const Row& row : {
+             Row{layout_file(1, in, polygon, 1), Direction::forward, "ren 01 .1.in"},
+             Row{layout_file(1, out, polygon, 1), Direction::forward, "ren 01.a .1.out"},
+             Row{layout_file(12, out, polygon), Direction::back, "ren .12.out 12.a"},
+             Row{layout_file(3, out, numbered, 0, true), Direction::forward, "ren 3.ans .3.out"},
+             Row{layout_file(3, out, numbered), Direction::back, "ren .3.out 3.out"},
+             Row{layout_file(INT_MAX, in, numbered, 8), Direction::forward,
+                 "ren 000000002147483647.in .2147483647.in"},
+         }) {
+        char command[command_buffer_size];
+        EXPECT_EQ(std::string(command, format_rename_command(command, row.file, row.direction)),
+                  row.command);
+    }
+}
+
+// --from takes only the layouts of the table, by their names.
+TEST(LayoutTable, NamesEveryLayoutFromTakes)
+{
+    Layout layout = Layout::plain;
+    ASSERT_TRUE(layout_named("polygon", layout));
+    EXPECT_EQ(layout, Layout::polygon);
+    ASSERT_TRUE(layout_named("numbered", layout));
+    EXPECT_EQ(layout, Layout::numbered);
+    for (const char* unknown : {"", "plain", "Polygon", "numbered "}) {
+        EXPECT_FALSE(layout_named(unknown, layout)) << unknown;
+    }
+}
+
 } // namespace

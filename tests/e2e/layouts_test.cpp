@@ -1,0 +1,175 @@
+// Folders in another preparation tool's layout (--from): converted by one
+// call, checked ready, and given back by the undo; a file there in two
+// spellings refused before anything changes.
+
+#include "harness.hpp"
+
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <string>
+#include <vector>
+
+namespace {
+
+// One layout's folder: its option, the old names of pair K as the folder
+// spells them, and as the undo gives them back.
+struct LayoutCase {
+    const char* title;
+    const char* layout;
+    std::function<std::string(int, bool)> spelt;  // pair, answer
+    std::function<std::string(int, bool)> undone; // pair, answer
+    std::vector<std::string> first_commands;      // of the preview, after the .info line
+    std::string undo_line;
+};
+
+void PrintTo(const LayoutCase& c, std::ostream* os) { *os << c.title; }
+
+std::string padded(int pair) { return (pair < 10 ? "0" : "") + std::to_string(pair); }
+
+class LayoutFolders : public RenRun, public testing::WithParamInterface<LayoutCase> {};
+
+// The folder of 12 pairs in the layout converts in one call, its preview
+// naming each file as it is spelt; --check then finds it ready, and before
+// that not ready where an old name of the layout is left; the undo gives
+// the layout's names back, plain, and says so.
+TEST_P(LayoutFolders, AreConvertedCheckedAndUndone)
+{
+    const LayoutCase& c = GetParam();
+    constexpr int count = 12;
+    Folder before;
+    Folder undone;
+    for (int k = 1; k <= count; ++k) {
+        for (const bool answer : {false, true}) {
+            const std::string content = (answer ? "output of " : "input of ") + std::to_string(k);
+            before[c.spelt(k, answer)] = content;
+            undone[c.undone(k, answer)] = content;
+        }
+    }
+    write_all(before);
+    RunOptions options;
+    options.arguments = std::string("--check --from ") + c.layout;
+    EXPECT_EQ(run("", options).status, 1); // not converted: not ready
+
+    options.arguments = std::string("-n --from ") + c.layout;
+    const RunResult preview = run(std::to_string(count), options);
+    EXPECT_EQ(preview.status, 0) << preview.errors;
+    const std::vector<std::string> lines = lines_of(preview.output);
+    ASSERT_GT(lines.size(), c.first_commands.size()) << preview.output;
+    EXPECT_EQ(
+        std::vector<std::string>(lines.begin() + 1,
+                                 lines.begin() + 1 + static_cast<long>(c.first_commands.size())),
+        c.first_commands);
+    EXPECT_EQ(folder(), before);
+
+    // One pair short of the folder: its last pair is left, and the check
+    // says so.
+    options.arguments = std::string("--from ") + c.layout;
+    RunResult result = run(std::to_string(count - 1), options);
+    EXPECT_EQ(result.status, 0) << result.errors;
+    options.arguments = std::string("--check --from ") + c.layout;
+    result = run("", options);
+    EXPECT_EQ(result.status, 1) << result.errors;
+    EXPECT_TRUE(says(result, "not ready: " + c.spelt(count, false))) << result.errors;
+
+    options.arguments = std::string("--from ") + c.layout;
+    result = run(std::to_string(count), options);
+    EXPECT_EQ(result.status, 0) << result.errors;
+    EXPECT_EQ(program_lines(result),
+              std::vector<std::string>{"ren: 22 of 24 files already had their new names"});
+    EXPECT_EQ(folder(), converted_folder(count));
+    options.arguments = std::string("--check --from ") + c.layout;
+    result = run("", options);
+    EXPECT_EQ(result.status, 0) << result.errors;
+
+    options.arguments = std::string("-u --from ") + c.layout;
+    result = run("", options);
+    EXPECT_EQ(result.status, 0) << result.errors;
+    EXPECT_EQ(program_lines(result), std::vector<std::string>{c.undo_line});
+    EXPECT_EQ(folder(), undone);
+}
+
+std::string polygon_name(int pair, bool answer) { return padded(pair) + (answer ? ".a" : ""); }
+std::string polygon_plain(int pair, bool answer)
+{
+    return std::to_string(pair) + (answer ? ".a" : "");
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Layouts, LayoutFolders,
+    testing::Values(
+        LayoutCase{"polygon",
+                   "polygon",
+                   polygon_name,
+                   polygon_plain,
+                   {"ren 01 .1.in", "ren 01.a .1.out", "ren 02 .2.in"},
+                   "ren: --from polygon: an undo gives each file its old name with a plain "
+                   "number (1, 1.a, not 01, 01.a), since the spelling its name may have had is "
+                   "kept nowhere"},
+        LayoutCase{
+            "numbered out",
+            "numbered",
+            [](int pair, bool answer) { return std::to_string(pair) + (answer ? ".out" : ".in"); },
+            [](int pair, bool answer) { return std::to_string(pair) + (answer ? ".out" : ".in"); },
+            {"ren 1.in .1.in", "ren 1.out .1.out", "ren 2.in .2.in"},
+            "ren: --from numbered: an undo gives each file its old name with a plain "
+            "number (1.in, 1.out, not 01.in, 01.out or 1.ans), since the spelling its "
+            "name may have had is kept nowhere"},
+        LayoutCase{
+            "numbered ans",
+            "numbered",
+            [](int pair, bool answer) { return std::to_string(pair) + (answer ? ".ans" : ".in"); },
+            [](int pair, bool answer) { return std::to_string(pair) + (answer ? ".out" : ".in"); },
+            {"ren 1.in .1.in", "ren 1.ans .1.out", "ren 2.in .2.in"},
+            "ren: --from numbered: an undo gives each file its old name with a plain "
+            "number (1.in, 1.out, not 01.in, 01.out or 1.ans), since the spelling its "
+            "name may have had is kept nowhere"}),
+    ByTitle());
+
+// A file there in two spellings of one layout (1.in and 01.in, 1.out and
+// 1.ans) cannot be renamed safely under either: the run, its preview and
+// --auto are refused before anything changes, naming both.
+TEST_F(RenRun, AFileInTwoSpellingsOfALayoutIsRefused)
+{
+    write("1.in", "input of 1");
+    write("01.in", "another input of 1");
+    write("1.out", "output of 1");
+    write("1.ans", "another output of 1");
+    write("2.in", "input of 2");
+    write("2.out", "output of 2");
+    const Folder before = folder();
+    for (const char* arguments : {"--from numbered", "-n --from numbered", "-a --from numbered"}) {
+        RunOptions options;
+        options.arguments = arguments;
+        const RunResult result = run("2", options);
+        EXPECT_EQ(result.status, 2) << result.errors;
+        EXPECT_EQ(program_lines(result),
+                  (std::vector<std::string>{
+                      "ren: files of the run are here under more than one old name, and it is "
+                      "not known which to rename: 01.in and 1.in; 1.ans and 1.out; keep one "
+                      "name for each; nothing was changed"}))
+            << arguments;
+        EXPECT_EQ(folder(), before);
+    }
+}
+
+// A contest of two Polygon folders goes in one call, each its own count.
+TEST_F(RenRun, AContestOfPolygonFoldersIsConvertedInOneCall)
+{
+    for (const auto& [task, count] : {std::pair<const char*, int>{"A", 2}, {"B", 3}}) {
+        Folder files;
+        for (int k = 1; k <= count; ++k) {
+            files[polygon_name(k, false)] = "input of " + std::to_string(k);
+            files[polygon_name(k, true)] = "output of " + std::to_string(k);
+        }
+        write_folder(folder_ / task, files);
+    }
+    RunOptions options;
+    options.arguments = "--auto --from polygon A B";
+    const RunResult result = run("", options);
+    EXPECT_EQ(result.status, 0) << result.errors;
+    EXPECT_EQ(listing(folder_ / "A"), converted_folder(2));
+    EXPECT_EQ(listing(folder_ / "B"), converted_folder(3));
+}
+
+} // namespace
