@@ -278,7 +278,7 @@ std::string near_misses_text(const Plan& plan)
                 continue;
             }
             if (all == 0) {
-                first_file = RunFile{key.first, key.second};
+                first_file = file_here(plan.listing, key.first, key.second);
                 zeros_take_them = near.zeros_take_it;
             }
             ++all;
@@ -740,7 +740,7 @@ std::string no_offer_text(const Offer& offer, const FolderListing& listing)
         if (there.old_name || there.new_name) {
             continue;
         }
-        const RunFile file{offer.first_not_whole, side};
+        const RunFile file = file_here(listing, offer.first_not_whole, side);
         missing += missing.empty() ? "" : "; ";
         missing += old_name(file) + " is not here";
         if (const NearMiss* near = near_miss_of(listing, file)) {

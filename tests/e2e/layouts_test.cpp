@@ -172,4 +172,27 @@ TEST_F(RenRun, AContestOfPolygonFoldersIsConvertedInOneCall)
     EXPECT_EQ(listing(folder_ / "B"), converted_folder(3));
 }
 
+// With --auto, a Polygon folder whose answer of pair 2 is not yet
+// generated offers no count, and the line names that answer as the layout
+// spells it.
+TEST_F(RenRun, APolygonFolderWithoutAnAnswerOffersNoCount)
+{
+    write("01", "input of 1");
+    write("01.a", "output of 1");
+    write("02", "input of 2");
+    write("03", "input of 3");
+    write("03.a", "output of 3");
+    const Folder before = folder();
+    RunOptions options;
+    options.arguments = "--auto --from polygon";
+    const RunResult result = run("", options);
+    EXPECT_EQ(result.status, 2) << result.errors;
+    EXPECT_EQ(program_lines(result),
+              (std::vector<std::string>{"ren: no count is offered: pair 2 is not whole (2.a is "
+                                        "not here), and the folder holds pairs up to 3: give the "
+                                        "count on standard input instead of --auto; nothing was "
+                                        "changed"}));
+    EXPECT_EQ(folder(), before);
+}
+
 } // namespace
