@@ -38,7 +38,8 @@ std::string filled_in(std::string text)
     const std::string typed = on_windows() ? ".\\ren.exe" : "ren";
     for (const auto& [mark, value] :
          {std::pair<std::string, std::string>{
-              "{usage}", "Usage: {ren} [-n] [-v] [--zeros] [--] [FOLDER...] < COUNT...\n"},
+              "{usage}",
+              "Usage: {ren} [-n] [-v] [--zeros] [--from LAYOUT] [--] [FOLDER...] < COUNT...\n"},
           std::pair<std::string, std::string>{"{ren}", typed}}) {
         for (std::size_t at = text.find(mark); at != std::string::npos; at = text.find(mark)) {
             text.replace(at, mark.size(), value);
@@ -107,8 +108,8 @@ INSTANTIATE_TEST_SUITE_P(
                      "reads no count: it checks the count .info holds; nothing was changed\n"},
         ArgumentCase{
             "among folders, an unknown option", ". -x .", Where::both, 2, "",
-            "ren: unexpected argument '-x': ren takes the options -n, -v, -u, -a, --check and "
-            "--zeros, or -h, "
+            "ren: unexpected argument '-x': ren takes the options -n, -v, -u, -a, --check, "
+            "--zeros and --from LAYOUT, or -h, "
             "--help or --version alone, and the folders to work in, and reads the count from "
             "standard input, as in: echo 12 | {ren}\n"
             "Try '{ren} --help' for more information.\n"},

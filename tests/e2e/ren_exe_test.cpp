@@ -802,7 +802,9 @@ TEST_F(WindowsRun, LinesThatShowHowToStartItNameItAsTyped)
     EXPECT_EQ(help.status, 0) << help.errors;
     const std::vector<std::string> usage = lines_of(help.output);
     ASSERT_FALSE(usage.empty());
-    EXPECT_EQ(usage[0], "Usage: .\\renumber.exe [-n] [-v] [--zeros] [--] [FOLDER...] < COUNT...");
+    EXPECT_EQ(
+        usage[0],
+        "Usage: .\\renumber.exe [-n] [-v] [--zeros] [--from LAYOUT] [--] [FOLDER...] < COUNT...");
     EXPECT_NE(std::find(usage.begin(), usage.end(), "  echo 12 | .\\renumber.exe"), usage.end());
 
     options.arguments = "a -x";
