@@ -810,14 +810,13 @@ TEST_F(WindowsRun, LinesThatShowHowToStartItNameItAsTyped)
     options.arguments = "a -x";
     const RunResult refused = run("", options);
     EXPECT_EQ(refused.status, 2);
-    EXPECT_EQ(
-        lines_of(refused.errors),
-        (std::vector<std::string>{
-            "ren: unexpected argument '-x': ren takes the options -n, -v, -u, -a, --check and "
-            "--zeros, or -h, "
-            "--help or --version alone, and the folders to work in, and reads the count "
-            "from standard input, as in: echo 12 | .\\renumber.exe",
-            "Try '.\\renumber.exe --help' for more information."}));
+    EXPECT_EQ(lines_of(refused.errors),
+              (std::vector<std::string>{
+                  "ren: unexpected argument '-x': ren takes the options -n, -v, -u, -a, --check, "
+                  "--zeros and --from LAYOUT, or -h, "
+                  "--help or --version alone, and the folders to work in, and reads the count "
+                  "from standard input, as in: echo 12 | .\\renumber.exe",
+                  "Try '.\\renumber.exe --help' for more information."}));
 }
 
 // The new ".info" is flushed to the disk before it takes the name: under
