@@ -27,8 +27,8 @@ enum Mode : unsigned {
 constexpr unsigned every_mode = run_mode | auto_mode | undo_mode | check_mode;
 
 // One option of the run: its spellings, the field it sets, the modes it goes
-// with and its help. None takes a value. Two options go together where
-// they share a mode; an option that chooses a mode goes with that mode
+// with and its help; --from alone takes a value. Two options go together
+// where they share a mode; an option that chooses a mode goes with that mode
 // alone, so that two modes never go together.
 struct Option {
     char letter;           // its short spelling (-n), or 0 where it has none
@@ -38,6 +38,10 @@ struct Option {
     bool chooses_mode;           // whether it is the mode's own option
     std::string_view help;       // its words in the usage; a line end starts a line
     std::string_view value = {}; // the word of the value it takes (LAYOUT), or empty for none
+    // Whether it says how the old names are spelt: two such options (--zeros
+    // and --from, or --from twice) would each read the folder their own way,
+    // so they never go together.
+    bool spells_old_names = false;
 };
 
 // Every option of the run, in the order the usage lists them.
@@ -63,14 +67,21 @@ constexpr std::array<Option, 7> options{{
      "regular files, and nothing of a run is left under an\n"
      "old name, above K or as a near miss); nothing changes,\n"
      "no count is read"},
-    {0, "--zeros", &Arguments::zeros, every_mode, false,
+    {0,
+     "--zeros",
+     &Arguments::zeros,
+     every_mode,
+     false,
      "take an old name whose number has leading zeros\n"
-     "(test02.in) as that pair's; the undo gives plain names"},
+     "(test02.in) as that pair's; the undo gives plain names",
+     {},
+     true},
     {0, "--from", &Arguments::from_given, every_mode, false,
      "take the old names as LAYOUT spells them, K from 1, any\n"
      "padding: polygon (K, K.a) or numbered (K.in, K.out or\n"
-     "K.ans); the undo gives K.in, K.out back",
-     "LAYOUT"},
+     "K.ans); the undo gives K.in, K.out back; not with\n"
+     "--zeros",
+     "LAYOUT", true},
 }};
 
 // The modes in the order the usage shows them, each with what it reads
@@ -126,13 +137,32 @@ bool take_option(std::string_view argument, Typed& typed)
     return true;
 }
 
+// Whether two options typed (each with its spelling, and its value where it
+// takes one: "--from polygon", "--from=polygon") say two ways the old names
+// are spelt: two such options, or one of them twice with two values.
+bool spell_old_names_twice(const Option& a, std::string_view a_typed, const Option& b,
+                           std::string_view b_typed)
+{
+    if (!a.spells_old_names || !b.spells_old_names) {
+        return false;
+    }
+    if (&a != &b) {
+        return true;
+    }
+    const std::size_t value_at = a.name.size() + 1;
+    return !a.value.empty() && a_typed.substr(value_at) != b_typed.substr(value_at);
+}
+
 // The first two options typed that do not go together, the earlier first;
 // none where every option goes with every other.
 std::optional<Arguments::Conflict> first_conflict(const Typed& typed)
 {
     for (std::size_t later = 1; later < typed.size(); ++later) {
         for (std::size_t earlier = 0; earlier < later; ++earlier) {
-            if ((typed[earlier].first->modes & typed[later].first->modes) == 0) {
+            const Option& a = *typed[earlier].first;
+            const Option& b = *typed[later].first;
+            if ((a.modes & b.modes) == 0 ||
+                spell_old_names_twice(a, typed[earlier].second, b, typed[later].second)) {
                 return Arguments::Conflict{typed[earlier].second, typed[later].second};
             }
         }
@@ -267,7 +297,10 @@ Arguments read_arguments(int argc, const char* const* argv, bool windows)
             }
             const auto option = std::find_if(options.begin(), options.end(),
                                              [from](const Option& o) { return o.name == from; });
-            typed.emplace_back(&*option, std::string(from));
+            // Named with its layout, as typed, where it does not go with
+            // another option.
+            typed.emplace_back(&*option, std::string(argv[i - (joined ? 0 : 1)]) +
+                                             (joined ? "" : " " + std::string(layout)));
             continue;
         }
         if (!options_ended && take_option(argument, typed)) {

@@ -114,6 +114,8 @@ INSTANTIATE_TEST_SUITE_P(
         ArgumentCase{"a preview of each file of an undo with leading zeros", {"-uvn", "--zeros"}, false, Request::rename, "", true, true, {}, true, false, false, true},
         ArgumentCase{"a preview of each file with the count offered", {"--auto", "-nv"}, false, Request::rename, "", true, true, {}, false, true},
         ArgumentCase{"an option twice in both spellings", {"-n", "--dry-run", "-nn"}, false, Request::rename, "", true},
+        ArgumentCase{"one layout twice in both spellings", {"--from=polygon", "--from", "polygon", "a"}, false, Request::rename, "", false, false, {{"a", 4}}},
+        ArgumentCase{"leading zeros twice", {"--zeros", "--zeros"}, false, Request::rename, "", false, false, {}, false, false, false, true},
         ArgumentCase{"a folder and an unknown option", {"a", "-x"}, false, Request::refused, "-x"},
         ArgumentCase{"a folder and help", {"a", "--help"}, false, Request::refused, "--help"},
         ArgumentCase{"slash question mark and a folder on Windows", {"/?", "a"}, true, Request::refused, "a"}),
@@ -163,6 +165,11 @@ INSTANTIATE_TEST_SUITE_P(
         ConflictCase{"an undo and the count offered", {"-u", "-a"}, "-u does not go with -a"},
         ConflictCase{"letters joined of the count offered and an undo", {"-vau"}, "-a does not go with -u"},
         ConflictCase{"joined letters and a check", {"-nv", "--zeros", "--check"}, "-n does not go with --check"},
+        // Two ways of spelling the old names: each would read the folder
+        // its own way.
+        ConflictCase{"leading zeros and a layout", {"--zeros", "-a", "--from", "polygon"}, "--zeros does not go with --from polygon"},
+        ConflictCase{"a joined layout and leading zeros", {"--from=numbered", "--zeros"}, "--from=numbered does not go with --zeros"},
+        ConflictCase{"two layouts", {"--from", "polygon", "-n", "--from=numbered"}, "--from polygon does not go with --from=numbered"},
         // Every other argument is judged first: a folder and an unknown
         // option are no conflict to name.
         ConflictCase{"a conflict and an unknown option", {"--check", "-n", "-x"}, "unexpected argument '-x': ren takes the options -n, -v, -u, -a, --check, --zeros and --from LAYOUT, or -h, --help or --version alone, and the folders to work in, and reads the count from standard input, as in: echo 12 | ren"}),
