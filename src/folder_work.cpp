@@ -6,6 +6,7 @@
 #include "platform/process.hpp"
 #include "renames.hpp"
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdio>
 #include <utility>
@@ -87,6 +88,21 @@ std::optional<FolderListing> read_folder(const Interpreter& interpreter, const R
     return listing;
 }
 
+std::vector<OtherLayout> other_layouts_here(const Interpreter& interpreter, const Reading& asked)
+{
+    std::vector<OtherLayout> found;
+    for (const Reading& reading : other_readings(asked)) {
+        const FolderListing listing = read_settled_listing(interpreter, reading);
+        if (listing.error != 0) {
+            continue;
+        }
+        if (std::optional<OtherLayout> other = other_layout_in(listing, asked)) {
+            found.push_back(std::move(*other));
+        }
+    }
+    return found;
+}
+
 bool refused_whatever_the_count(const Plan& any)
 {
     return any.decision == Decision::no_test_files || any.decision == Decision::ambiguous_names;
@@ -95,14 +111,28 @@ bool refused_whatever_the_count(const Plan& any)
 void report_plan_refused(const Context& context, const Plan& plan, const Interpreter& interpreter)
 {
     std::vector<std::string> subfolders;
+    std::vector<OtherLayout> others;
     if (plan.decision == Decision::no_test_files) {
-        subfolders = subfolders_with_run_names(interpreter);
+        others = other_layouts_here(interpreter, context.reading);
+        // The near-miss line names the padded names --zeros takes already.
+        if (context.reading.layout == Layout::plain) {
+            others.erase(std::remove_if(others.begin(), others.end(),
+                                        [](const OtherLayout& other) {
+                                            return other.reading.layout == Layout::plain;
+                                        }),
+                         others.end());
+        }
+        // A folder dropped onto the program is offered its layout, whatever
+        // it is; a call suggested reads the layout given.
+        const bool dropped = alone_on_console() && context.countless_option.empty();
+        subfolders = subfolders_with_run_names(
+            interpreter, dropped ? std::nullopt : std::optional<Layout>(context.reading.layout));
         for (std::string& subfolder : subfolders) {
             subfolder.insert(0, context.typed);
         }
     }
     report_refusal(stderr, plan, subfolders, context.program, context.countless_option,
-                   alone_on_console());
+                   alone_on_console(), others);
 }
 
 Tally run_commands(const Context& context, const Plan& plan, const Interpreter& interpreter)

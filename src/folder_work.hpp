@@ -75,6 +75,10 @@ bool finish_output(Output what, bool output_closed);
 // was read; where it cannot be read to its end, says so.
 std::optional<FolderListing> read_folder(const Interpreter& interpreter, const Reading& reading);
 
+// Returns every other known way of spelling old names than asked under
+// which the current folder holds old names, each with the count it offers.
+std::vector<OtherLayout> other_layouts_here(const Interpreter& interpreter, const Reading& asked);
+
 // True where a plan made for any count refuses the folder whatever the
 // count: it holds nothing of any run, or a file of it under more than one
 // old name.

@@ -78,7 +78,42 @@ bool is_asked_again(const Plan& plan)
 struct Asked {
     std::optional<int> count;
     bool input_ended = false; // nothing more can be asked for
+    // The reading the count was asked in, where it is another than the
+    // start's: the one other way of spelling the folder's old names.
+    std::optional<Reading> reading;
 };
+
+// True where the listing holds an old name of its reading's layout.
+bool holds_old_names(const FolderListing& listing)
+{
+    bool any = false;
+    listing.pairs.for_each([&any](PairNumber, const PairNames& names) {
+        any = any || names.input.old_name || names.output.old_name;
+    });
+    return any;
+}
+
+// The other way of spelling old names the prompt offers, where the reading
+// asked for offers no count: the folder's old names are all spelt that one
+// way (the padded names beside plain ones, or another layout in place of
+// the one asked for), and it offers a count. None where two ways are
+// there: nothing is guessed.
+std::optional<OtherLayout> only_other_layout_offered(const Plan& any,
+                                                     const Interpreter& interpreter)
+{
+    const FolderListing& listing = any.listing;
+    std::vector<OtherLayout> others = other_layouts_here(interpreter, listing.reading);
+    if (others.size() != 1 || others.front().offer.count == 0) {
+        return std::nullopt;
+    }
+    // Old names of the layout asked for beside those of another are two
+    // ways; the plain names beside padded ones are one.
+    const bool same_names_padded = others.front().reading.layout == listing.reading.layout;
+    if (holds_old_names(listing) && !same_names_padded) {
+        return std::nullopt;
+    }
+    return std::move(others.front());
+}
 
 // Asks a person at a terminal for the current folder's count. The folder is
 // read first, so that a folder with nothing of any run is refused without
@@ -93,17 +128,26 @@ Asked ask_for_count(const Context& context, const Interpreter& interpreter)
         return {};
     }
     const Plan any = plan_for_any_count(std::move(*first), interpreter.limits);
-    if (refused_whatever_the_count(any)) {
+    const bool refused = refused_whatever_the_count(any);
+    const Offer offer = refused ? Offer{} : offer_for(any.listing);
+    std::optional<OtherLayout> other;
+    if (offer.count == 0 && any.decision != Decision::ambiguous_names) {
+        other = only_other_layout_offered(any, interpreter);
+    }
+    if (refused && !other) {
         report_plan_refused(context, any, interpreter);
         return {};
     }
-    const Offer offer = offer_for(any.listing);
-    if (offer.count == 0) {
+    if (offer.count == 0 && !other) {
         report_no_offer(stderr, offer, any.listing);
     }
+    // The count is asked for, and the folder read, in the other way where
+    // that is offered.
+    const Reading asked_in = other ? other->reading : context.reading;
+    const int offered = other ? other->offer.count : offer.count;
     for (;;) {
-        prompt_for_count(stderr, offer.count);
-        const CountReading reading = read_typed_count(stdin, offer.count);
+        prompt_for_count(stderr, offered, other ? &*other : nullptr);
+        const CountReading reading = read_typed_count(stdin, offered);
         if (reading.ended_mid_line) {
             // The input ended on the prompt's own line (Ctrl-D, Ctrl-Z): what
             // follows starts on a line of its own.
@@ -113,19 +157,20 @@ Asked ask_for_count(const Context& context, const Interpreter& interpreter)
         if (!reading.count) {
             if (reading.input_ended) {
                 report_nothing_changed(stderr, reading.problem);
-                return Asked{std::nullopt, true};
+                return Asked{std::nullopt, true, std::nullopt};
             }
             report(stderr, {reading.problem});
             continue;
         }
-        std::optional<FolderListing> listing = read_folder(interpreter, context.reading);
+        std::optional<FolderListing> listing = read_folder(interpreter, asked_in);
         if (!listing) {
             return {};
         }
         const Plan plan = plan_run(*reading.count, std::move(*listing), interpreter.limits);
         if (!is_asked_again(plan) || reading.input_ended) {
             // The folder's work plans it again, from its reading then.
-            return Asked{reading.count, reading.input_ended};
+            return Asked{reading.count, reading.input_ended,
+                         other ? std::optional<Reading>(asked_in) : std::nullopt};
         }
         report_count_not_usable(stderr, plan);
     }
@@ -137,6 +182,9 @@ struct KnownCount {
     // mode reads none.
     std::optional<int> count;
     bool refused = false; // refused while its count was asked for, its line said
+    // The reading the count was typed in, where the prompt offered another
+    // way of spelling the folder's old names than the start's.
+    std::optional<Reading> reading;
 };
 
 // The counts typed at a terminal, each folder asked for in turn. None where
@@ -155,7 +203,7 @@ std::optional<std::vector<KnownCount>> typed_counts(const Context& start,
                 return;
             }
             const Asked asked = ask_for_count(in_folder(start, folders[i]), platform_interpreter());
-            counts[i] = KnownCount{asked.count, !asked.count};
+            counts[i] = KnownCount{asked.count, !asked.count, asked.reading};
             go_on = asked.count || !asked.input_ended;
         });
         if (!go_on) {
@@ -263,7 +311,11 @@ RunEnd work_in_folders(const Context& start)
             if (several && previews(start.mode)) {
                 print_folder_heading(stdout, folder.path);
             }
-            end = work_in_folder(in_folder(start, folder), (*counts)[i].count);
+            Context context = in_folder(start, folder);
+            if ((*counts)[i].reading) {
+                context.reading = *(*counts)[i].reading;
+            }
+            end = work_in_folder(context, (*counts)[i].count);
         });
         ends.push_back(end);
         summaries.push_back(FolderSummary{folder.path, folder_outcome(end)});

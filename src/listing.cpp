@@ -385,7 +385,43 @@ const NearMiss* near_miss_of(const FolderListing& listing, RunFile file)
     return near == listing.near_misses.end() || near->first != key ? nullptr : &near->second;
 }
 
-std::vector<std::string> subfolders_with_run_names(const Interpreter& interpreter)
+namespace {
+
+// True where name is a new name of the run, or an old name as layout spells
+// it: exactly, or, in a layout whose numbers may be padded, with zeros.
+bool is_run_name_in(std::string_view name, Layout layout, bool ignore_case)
+{
+    RunName run;
+    if (layout == Layout::plain) {
+        return parse_run_name(name, ignore_case, run) && run.spelling == Spelling::exact;
+    }
+    return (parse_run_name(name, ignore_case, run) && run.kind == NameKind::new_name) ||
+           (parse_layout_old_name(name, layout, ignore_case, run) &&
+            run.spelling != Spelling::other_case);
+}
+
+// True where name is a new name of the run, or an old name in layout, or in
+// any layout where none is given.
+bool is_run_name_of(std::string_view name, std::optional<Layout> layout, bool ignore_case)
+{
+    if (layout) {
+        return is_run_name_in(name, *layout, ignore_case);
+    }
+    if (is_run_name_in(name, Layout::plain, ignore_case)) {
+        return true;
+    }
+    for (const LayoutRow* row = layouts_begin(); row != layouts_end(); ++row) {
+        if (is_run_name_in(name, row->layout, ignore_case)) {
+            return true;
+        }
+    }
+    return false;
+}
+
+} // namespace
+
+std::vector<std::string> subfolders_with_run_names(const Interpreter& interpreter,
+                                                   std::optional<Layout> layout)
 {
     std::vector<std::string> found;
     if (!interpreter.list_subfolders || !interpreter.list_subfolder) {
@@ -395,14 +431,11 @@ std::vector<std::string> subfolders_with_run_names(const Interpreter& interprete
     std::sort(subfolders.begin(), subfolders.end());
     for (const std::string& subfolder : subfolders) {
         bool holds = false;
-        const int error =
-            interpreter.list_subfolder(subfolder.c_str(), [&holds, &interpreter](NameBatch names) {
-                for (const std::string_view name : names) {
-                    RunName run;
-                    holds = holds || (parse_run_name(name, interpreter.names_ignore_case, run) &&
-                                      run.spelling == Spelling::exact);
-                }
-            });
+        const int error = interpreter.list_subfolder(subfolder.c_str(), [&](NameBatch names) {
+            for (const std::string_view name : names) {
+                holds = holds || is_run_name_of(name, layout, interpreter.names_ignore_case);
+            }
+        });
         if (error == 0 && holds) {
             found.push_back(subfolder);
         }

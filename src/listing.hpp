@@ -10,6 +10,7 @@
 #include <array>
 #include <cstdint>
 #include <map>
+#include <optional>
 #include <set>
 #include <string>
 #include <string_view>
@@ -245,6 +246,8 @@ const NearMiss* near_miss_of(const FolderListing& listing, RunFile file);
 bool spelt_with_zeros(std::string_view name, RunFile file, bool ignore_case);
 
 // Returns, in the order of their names, the current folder's direct
-// subfolders that hold any of a run's names, old or new: where the current
+// subfolders that hold any of a run's names, old ones as layout spells them
+// (as any layout does, where none is given) or new ones: where the current
 // folder holds none, the folders a person likely meant.
-std::vector<std::string> subfolders_with_run_names(const Interpreter& interpreter);
+std::vector<std::string> subfolders_with_run_names(const Interpreter& interpreter,
+                                                   std::optional<Layout> layout);

@@ -88,8 +88,8 @@ RunEnd run(int argc, char** argv, bool output_closed)
     if (arguments.request != Request::rename) {
         return answer_arguments(arguments, program, output_closed);
     }
-    write_calls_as(
-        SuggestedCalls{arguments.dry_run_as_typed, arguments.zeros, windows_conventions});
+    write_calls_as(SuggestedCalls{arguments.dry_run_as_typed, arguments.zeros, arguments.from,
+                                  windows_conventions});
     const Context start = context_of(arguments, std::move(program), output_closed);
     if (previews(start.mode)) {
         buffer_preview();

@@ -305,6 +305,64 @@ Offer offer_for(const FolderListing& listing)
     return offer;
 }
 
+std::vector<Reading> other_readings(const Reading& asked)
+{
+    std::vector<Reading> readings;
+    if (asked.direction != Direction::forward) {
+        return readings;
+    }
+    if (asked.layout != Layout::plain || !asked.zeros) {
+        readings.push_back(Reading{Direction::forward, true, asked.types, Layout::plain});
+    }
+    for (const LayoutRow* row = layouts_begin(); row != layouts_end(); ++row) {
+        if (row->layout != asked.layout) {
+            readings.push_back(Reading{Direction::forward, false, asked.types, row->layout});
+        }
+    }
+    return readings;
+}
+
+std::optional<OtherLayout> other_layout_in(const FolderListing& listing, const Reading& asked)
+{
+    OtherLayout other;
+    other.reading = listing.reading;
+    const bool plain = listing.reading.layout == Layout::plain;
+    // Beside the plain names read without leading zeros, only the padded
+    // names are another way.
+    const bool padded_only = plain && asked.layout == Layout::plain;
+    bool any_padded = false;
+    listing.pairs.for_each([&](PairNumber pair, const PairNames& names) {
+        for (const Side side : {Side::input, Side::output}) {
+            if (!names.of(side).old_name) {
+                continue;
+            }
+            const RunFile file = file_here(listing, pair, side);
+            if (padded_only && file.zeros == 0) {
+                continue;
+            }
+            any_padded = any_padded || file.zeros != 0;
+            if (other.first.size() < names_named) {
+                other.first.push_back(old_name(file));
+            }
+            ++other.all;
+        }
+    });
+    if (other.all == 0) {
+        return std::nullopt;
+    }
+    if (plain) {
+        // The plain names are taken without an option where none is padded.
+        other.reading.zeros = any_padded;
+        other.option = any_padded ? "--zeros" : "";
+    } else {
+        other.option = "--from " + std::string(row_of(listing.reading.layout).name);
+    }
+    if (listing.ambiguous == 0) {
+        other.offer = offer_for(listing);
+    }
+    return other;
+}
+
 FinishedInfo finished_info(const Plan& plan, bool info_absent, std::optional<int> info_count)
 {
     if (info_count == plan.count) {

@@ -106,6 +106,29 @@ struct Offer {
 // none.
 Offer offer_for(const FolderListing& listing);
 
+// Another known way the folder's old names may be spelt than the reading
+// asked for: where a folder holds nothing of the layout asked for, the
+// refusal names the option that takes what it holds, and the prompt offers
+// it where it is the only one.
+struct OtherLayout {
+    Reading reading;    // the reading that takes those names
+    std::string option; // the option that asks for it ("--from polygon", "--zeros"); empty for
+                        // the plain names without --from
+    std::vector<std::string> first; // the first few of its old names here, by pair
+    std::int64_t all = 0;           // how many of its old names are here
+    Offer offer;                    // the count it offers; none where a name has two spellings
+};
+
+// The readings of the other known ways of spelling old names than asked:
+// the plain names with leading zeros taken (beside a plain reading without
+// them, only for the padded names), and each layout of --from but the one
+// asked for. None for an undo, which reads new names.
+std::vector<Reading> other_readings(const Reading& asked);
+
+// What listing, read by one of other_readings(asked), holds of its way of
+// spelling old names; none where it holds no old name of it.
+std::optional<OtherLayout> other_layout_in(const FolderListing& listing, const Reading& asked);
+
 // What a run whose every file already has its new name does with ".info",
 // from what it holds: the folder is the judge's only once ".info" holds the
 // count.

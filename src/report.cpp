@@ -379,13 +379,36 @@ void with_folder_in_lines(const std::string& folder, const std::function<void()>
 
 void write_calls_as(const SuggestedCalls& calls) { calls_in_lines = calls; }
 
-void prompt_for_count(std::FILE* to, int offered)
+namespace {
+
+// The names a prompt offers another way of spelling for: "(01, 01.a, ...)",
+// "(names with leading zeros: test02.in ...)".
+std::string offered_names_text(const OtherLayout& other)
+{
+    if (other.option == "--zeros") {
+        return " (names with leading zeros: " + other.first.front() +
+               (other.all > 1 ? " ...)" : ")");
+    }
+    std::string text = " (" + other.first.front();
+    if (other.first.size() > 1) {
+        text += ", " + other.first[1];
+    }
+    return text + (other.all > 2 ? ", ...)" : ")");
+}
+
+} // namespace
+
+void prompt_for_count(std::FILE* to, int offered, const OtherLayout* other)
 {
     keep_order_before_writing(to);
     std::string asked =
         folder_in_lines.empty() ? "Test count" : "Test count for " + folder_in_lines;
     asked.resize(copy_visibly(asked, asked.data()));
-    if (offered > 0) {
+    if (offered > 0 && other != nullptr) {
+        std::string names = offered_names_text(*other);
+        names.resize(copy_visibly(names, names.data()));
+        std::fprintf(to, "%s [%d]%s: ", asked.c_str(), offered, names.c_str());
+    } else if (offered > 0) {
         std::fprintf(to, "%s [%d]: ", asked.c_str(), offered);
     } else {
         std::fprintf(to, "%s: ", asked.c_str());
@@ -521,15 +544,47 @@ void report_interrupted(std::FILE* to, const Tally& tally, const std::string& pr
                 " again with the same count finishes the folder"});
 }
 
+namespace {
+
+// A pair of a layout other than the plain one, its number written as
+// number: "K/K.a", "1.in/1.out or 1.ans".
+std::string layout_pair_text(Layout layout, const std::string& number)
+{
+    const LayoutRow& row = row_of(layout);
+    std::string text = number + std::string(row.input_extension) + "/" + number +
+                       std::string(row.answer_extension);
+    if (!row.other_answer_extension.empty()) {
+        text += " or " + number + std::string(row.other_answer_extension);
+    }
+    return text;
+}
+
+// The old names of the pairs a plan of a layout other than the plain one is
+// for: "K/K.a", or for a count "K/K.a for K from 1 to 3".
+std::string layout_pairs_text(const Plan& plan)
+{
+    const Layout layout = plan.listing.reading.layout;
+    if (plan.any_count || plan.direction == Direction::back) {
+        return layout_pair_text(layout, "K");
+    }
+    if (plan.count == 1) {
+        return layout_pair_text(layout, "1");
+    }
+    return layout_pair_text(layout, "K") + " for K from 1 to " + std::to_string(plan.count);
+}
+
+} // namespace
+
 std::string why_nothing_changes(const Plan& plan, const std::string& folder)
 {
+    const bool plain = plan.listing.reading.layout == Layout::plain;
     if (plan.direction == Direction::back) {
         switch (plan.decision) {
         case Decision::no_test_files:
-            return "this folder holds no test files of any run (.K.in/.K.out, "
-                   "sample.in/sample.out, "
-                   "testK.in/testK.out): " +
-                   folder + near_misses_text(plan);
+            return "this folder holds no test files of any run (.K.in/.K.out, " +
+                   (plain ? std::string("sample.in/sample.out, testK.in/testK.out")
+                          : layout_pairs_text(plan)) +
+                   "): " + folder + near_misses_text(plan);
         case Decision::all_renamed_already:
             return "nothing to undo: no file here has a new name (.1.in, .K.out)" +
                    near_misses_text(plan);
@@ -544,12 +599,12 @@ std::string why_nothing_changes(const Plan& plan, const std::string& folder)
     }
     switch (plan.decision) {
     case Decision::no_test_files: {
-        std::string pairs = "sample.in/sample.out";
-        if (plan.any_count) {
+        std::string pairs = plain ? "sample.in/sample.out" : layout_pairs_text(plan);
+        if (plain && plan.any_count) {
             pairs += ", testK.in/testK.out";
-        } else if (plan.count == 2) {
+        } else if (plain && plan.count == 2) {
             pairs += ", test2.in/test2.out";
-        } else if (plan.count > 2) {
+        } else if (plain && plan.count > 2) {
             pairs += ", testK.in/testK.out for K from 2 to " + std::to_string(plan.count);
         }
         return std::string(plan.any_count ? "this folder holds no test files ("
@@ -773,10 +828,24 @@ void report_count_not_usable(std::FILE* to, const Plan& plan)
     report(to, {why_with_folder(plan)});
 }
 
-void report_refusal(std::FILE* to, const Plan& plan, const std::vector<std::string>& subfolders,
-                    const std::string& program, std::string_view option, bool dropped)
+std::string other_layouts_text(const std::vector<OtherLayout>& others)
 {
-    std::string why = why_with_folder(plan);
+    std::string text;
+    for (const OtherLayout& other : others) {
+        const bool one = other.all == 1;
+        text += "; the folder holds " + as_list(other.first, other.all) + ": " +
+                (other.option.empty()
+                     ? (one ? "it is taken without --from" : "they are taken without --from")
+                     : other.option + (one ? " takes it" : " takes them"));
+    }
+    return text;
+}
+
+void report_refusal(std::FILE* to, const Plan& plan, const std::vector<std::string>& subfolders,
+                    const std::string& program, std::string_view option, bool dropped,
+                    const std::vector<OtherLayout>& others)
+{
+    std::string why = why_with_folder(plan) + other_layouts_text(others);
     if (plan.decision == Decision::no_test_files && !subfolders.empty()) {
         const bool one = subfolders.size() == 1;
         const std::vector<std::string> first(
@@ -823,7 +892,11 @@ void report_refusal(std::FILE* to, const Plan& plan, const std::vector<std::stri
         const std::string dry_run =
             calls_in_lines.dry_run.empty() ? "" : " " + calls_in_lines.dry_run;
         const std::string options_after =
-            std::string(calls_in_lines.zeros ? " --zeros" : "") + (dashed ? " --" : "");
+            std::string(calls_in_lines.zeros ? " --zeros" : "") +
+            (calls_in_lines.from == Layout::plain
+                 ? ""
+                 : " --from " + std::string(row_of(calls_in_lines.from).name)) +
+            (dashed ? " --" : "");
         why += ", as in: ";
         if (piped) {
             why += "echo " + (plan.any_count ? std::string("12") : std::to_string(plan.count)) +

@@ -52,9 +52,10 @@ void with_folder_in_lines(const std::string& folder, const std::function<void()>
 // that change what the call does, and the folder names quoted for the
 // shells of the platform.
 struct SuggestedCalls {
-    std::string dry_run;  // -n or --dry-run as typed; empty where not given
-    bool zeros = false;   // --zeros given
-    bool windows = false; // typed in cmd or PowerShell, not a POSIX shell
+    std::string dry_run;         // -n or --dry-run as typed; empty where not given
+    bool zeros = false;          // --zeros given
+    Layout from = Layout::plain; // the layout --from gave, or the plain one
+    bool windows = false;        // typed in cmd or PowerShell, not a POSIX shell
 };
 
 // Writes the calls that lines suggest as calls says from now on.
@@ -62,8 +63,11 @@ void write_calls_as(const SuggestedCalls& calls);
 
 // Asks for the count where a person types it: "Test count: ", or with a
 // count to offer (above 0), "Test count [12]: "; where a folder is named in
-// the lines, "Test count for t3: ".
-void prompt_for_count(std::FILE* to, int offered);
+// the lines, "Test count for t3: ". Where the count offered is another
+// way of spelling old names' (other), the prompt names its first names:
+// "Test count [12] (01, 01.a, ...): ", "Test count [8] (names with leading
+// zeros: test02.in ...): ".
+void prompt_for_count(std::FILE* to, int offered, const OtherLayout* other = nullptr);
 
 // The line for a refusal made before anything changed: reason, then
 // "; nothing was changed".
@@ -136,11 +140,17 @@ std::string why_nothing_changes(const Plan& plan, const std::string& folder);
 // name cannot be typed safely is left out of the call, and the line says
 // how many were. Where the folder was dropped onto the program
 // (dropped) and no option was given, it says to drop the subfolders
-// instead.
+// instead. Where it holds old names spelt another way (others), it names
+// them and the option that takes them.
 void report_refusal(std::FILE* to, const Plan& plan,
                     const std::vector<std::string>& subfolders = {},
                     const std::string& program = "ren", std::string_view option = {},
-                    bool dropped = false);
+                    bool dropped = false, const std::vector<OtherLayout>& others = {});
+
+// The names a folder holds in another way of spelling old names, and the
+// option that takes them: "; the folder holds 01, 01.a, 02 and 3 more:
+// --from polygon takes them".
+std::string other_layouts_text(const std::vector<OtherLayout>& others);
 
 // The line for a plan whose every file has its new name, by what is done
 // with ".info" (what): kept, nothing changed; written (or, for a preview,

@@ -6,7 +6,9 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <functional>
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -26,6 +28,18 @@ struct LayoutCase {
 void PrintTo(const LayoutCase& c, std::ostream* os) { *os << c.title; }
 
 std::string padded(int pair) { return (pair < 10 ? "0" : "") + std::to_string(pair); }
+
+// Pairs 1 to count as spelt spells each file (pair, answer), with the
+// contents the converted folder expects.
+Folder layout_pairs(int count, const std::function<std::string(int, bool)>& spelt)
+{
+    Folder files;
+    for (int k = 1; k <= count; ++k) {
+        files[spelt(k, false)] = "input of " + std::to_string(k);
+        files[spelt(k, true)] = "output of " + std::to_string(k);
+    }
+    return files;
+}
 
 class LayoutFolders : public RenRun, public testing::WithParamInterface<LayoutCase> {};
 
@@ -157,12 +171,7 @@ TEST_F(RenRun, AFileInTwoSpellingsOfALayoutIsRefused)
 TEST_F(RenRun, AContestOfPolygonFoldersIsConvertedInOneCall)
 {
     for (const auto& [task, count] : {std::pair<const char*, int>{"A", 2}, {"B", 3}}) {
-        Folder files;
-        for (int k = 1; k <= count; ++k) {
-            files[polygon_name(k, false)] = "input of " + std::to_string(k);
-            files[polygon_name(k, true)] = "output of " + std::to_string(k);
-        }
-        write_folder(folder_ / task, files);
+        write_folder(folder_ / task, layout_pairs(count, polygon_name));
     }
     RunOptions options;
     options.arguments = "--auto --from polygon A B";
@@ -193,6 +202,96 @@ TEST_F(RenRun, APolygonFolderWithoutAnAnswerOffersNoCount)
                                         "count on standard input instead of --auto; nothing was "
                                         "changed"}));
     EXPECT_EQ(folder(), before);
+}
+
+std::string numbered_with_ans(int pair, bool answer)
+{
+    return std::to_string(pair) + (answer ? ".ans" : ".in");
+}
+
+// A folder with nothing of the names asked for but old names spelt another
+// known way: whatever the mode, the refusal names what it holds and the
+// option that takes it, and nothing changes.
+struct HintCase {
+    const char* title;
+    Folder files;
+    const char* arguments;
+    const char* input;
+    std::string ending; // the refusal's end
+};
+
+void PrintTo(const HintCase& c, std::ostream* os) { *os << c.title; }
+
+class LayoutHints : public RenRun, public testing::WithParamInterface<HintCase> {};
+
+TEST_P(LayoutHints, NameTheOptionThatTakesTheFolder)
+{
+    const HintCase& c = GetParam();
+    write_all(c.files);
+    const Folder before = folder();
+    RunOptions options;
+    options.arguments = c.arguments;
+    const RunResult result = run(c.input, options);
+    EXPECT_EQ(result.status, 2) << result.errors;
+    const std::vector<std::string> lines = program_lines(result);
+    ASSERT_EQ(lines.size(), 1u) << result.errors;
+    EXPECT_GE(lines[0].size(), c.ending.size());
+    EXPECT_EQ(lines[0].substr(lines[0].size() - std::min(lines[0].size(), c.ending.size())),
+              c.ending);
+    EXPECT_EQ(folder(), before);
+}
+
+Folder two_layouts()
+{
+    Folder files = layout_pairs(1, polygon_name);
+    files["1.in"] = "input of 1";
+    files["1.out"] = "output of 1";
+    return files;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Layouts, LayoutHints,
+    testing::Values(
+        HintCase{"a polygon folder given a count", layout_pairs(3, polygon_name), "", "3",
+                 "; the folder holds 01, 01.a, 02 and 3 more: --from polygon takes them; nothing "
+                 "was changed"},
+        HintCase{"numbered pairs with the count they offer", layout_pairs(2, numbered_with_ans),
+                 "--auto", "",
+                 "; the folder holds 1.in, 1.ans, 2.in and 1 more: --from numbered takes them; "
+                 "nothing was changed"},
+        HintCase{"a polygon folder checked", layout_pairs(2, polygon_name), "--check", "",
+                 "; the folder holds 01, 01.a, 02 and 1 more: --from polygon takes them; nothing "
+                 "was changed"},
+        HintCase{"plain names given a layout", pairs_with_old_names(2), "--from numbered -a", "",
+                 "; the folder holds sample.in, sample.out, test2.in and 1 more: they are taken "
+                 "without --from; nothing was changed"},
+        HintCase{"padded names given a layout",
+                 Folder{{"test02.in", "input of 2"}, {"test02.out", "output of 2"}},
+                 "-n --from polygon", "2",
+                 "; the folder holds test02.in and test02.out: --zeros takes them; nothing was "
+                 "changed"},
+        HintCase{"two layouts", two_layouts(), "--auto", "",
+                 "; the folder holds 01 and 01.a: --from polygon takes them; the folder holds "
+                 "1.in and 1.out: --from numbered takes them; nothing was changed"}),
+    ByTitle());
+
+// A folder above a Polygon tests folder: the call the line suggests reads
+// the layout given.
+TEST_F(RenRun, TheCallSuggestedForASubfolderKeepsTheLayout)
+{
+    write_folder(folder_ / "tests", layout_pairs(2, polygon_name));
+    write("problem.xml", "<problem/>");
+    const Folder before = listing(folder_ / "tests");
+    RunOptions options;
+    options.arguments = "--auto --from polygon";
+    const RunResult result = run("", options);
+    EXPECT_EQ(result.status, 2) << result.errors;
+    const std::string program = on_windows() ? ".\\ren.exe" : "ren";
+    EXPECT_TRUE(says(result, "; its subfolder tests holds test files: give it as the folder to "
+                             "work in, with the count it offers, as in: " +
+                                 program + " --auto --from polygon tests; nothing was changed"))
+        << result.errors;
+    EXPECT_EQ(listing(folder_ / "tests"), before);
 }
 
 } // namespace

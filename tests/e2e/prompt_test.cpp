@@ -28,6 +28,31 @@ struct TerminalCase {
 
 void PrintTo(const TerminalCase& c, std::ostream* os) { *os << c.title; }
 
+// Spellings of pair k's files (answer says which) in other layouts.
+std::string polygon_spelling(int k, bool answer)
+{
+    return (k < 10 ? "0" : "") + std::to_string(k) + (answer ? ".a" : "");
+}
+std::string numbered_spelling(int k, bool answer)
+{
+    return std::to_string(k) + (answer ? ".ans" : ".in");
+}
+std::string padded_spelling(int k, bool answer)
+{
+    const std::string extension = answer ? ".out" : ".in";
+    return k == 1 ? "sample" + extension : "test0" + std::to_string(k) + extension;
+}
+
+// Writes pairs 1 to count as spelt spells them, with the contents the
+// converted folder expects.
+void write_spelt(RenRun& test, int count, std::string (*spelt)(int, bool))
+{
+    for (int k = 1; k <= count; ++k) {
+        test.write(spelt(k, false), "input of " + std::to_string(k));
+        test.write(spelt(k, true), "output of " + std::to_string(k));
+    }
+}
+
 class NativeAtATerminal : public NativeRun, public testing::WithParamInterface<TerminalCase> {};
 
 TEST_P(NativeAtATerminal, TheFolderIsReadAndItsCountOffered)
@@ -84,21 +109,69 @@ INSTANTIATE_TEST_SUITE_P(
                      "Test count [2]: ", "\x04", 2,
                      "Test count [2]: \r\nren: expected the test count", unchanged},
         TerminalCase{"Ctrl-C at the prompt", [](RenRun& test) { test.write_pairs(2); }, "",
-                     "Test count [2]: ", "\x03", 130, "Test count [2]: ", unchanged}),
+                     "Test count [2]: ", "\x03", 130, "Test count [2]: ", unchanged},
+        // Where the folder's old names are all spelt one other known way,
+        // the prompt names them and offers their count: Enter takes both,
+        // a count typed takes that count in that way.
+        TerminalCase{"a polygon folder offered in its layout",
+                     [](RenRun& test) { write_spelt(test, 3, polygon_spelling); }, "",
+                     "Test count [3] (01, 01.a, ...): ", "\r", 0,
+                     "Test count [3] (01, 01.a, ...): \r\n",
+                     [](const Folder&) { return converted_folder(3); }},
+        TerminalCase{"numbered pairs with answers offered in their layout",
+                     [](RenRun& test) { write_spelt(test, 2, numbered_spelling); }, "",
+                     "Test count [2] (1.in, 1.ans, ...): ", "\r", 0,
+                     "Test count [2] (1.in, 1.ans, ...): \r\n",
+                     [](const Folder&) { return converted_folder(2); }},
+        TerminalCase{"padded names beside plain ones offered with their zeros",
+                     [](RenRun& test) { write_spelt(test, 3, padded_spelling); }, "",
+                     "Test count [3] (names with leading zeros: test02.in ...): ", "\r", 0,
+                     "Test count [3] (names with leading zeros: test02.in ...): \r\n",
+                     [](const Folder&) { return converted_folder(3); }},
+        TerminalCase{"plain names offered beside a layout given",
+                     [](RenRun& test) { test.write_pairs(2); }, "--from polygon",
+                     "Test count [2] (sample.in, sample.out, ...): ", "\r", 0,
+                     "Test count [2] (sample.in, sample.out, ...): \r\n",
+                     [](const Folder&) { return converted_folder(2); }},
+        TerminalCase{"a count typed in the layout offered",
+                     [](RenRun& test) { write_spelt(test, 3, polygon_spelling); }, "",
+                     "Test count [3] (01, 01.a, ...): ", "2\r", 0,
+                     "Test count [3] (01, 01.a, ...): 2\r\n",
+                     [](const Folder& before) {
+                         Folder expected = converted_folder(2);
+                         expected["03"] = before.at("03");
+                         expected["03.a"] = before.at("03.a");
+                         return expected;
+                     }},
+        TerminalCase{"the preview of the layout offered",
+                     [](RenRun& test) { write_spelt(test, 2, polygon_spelling); }, "-n",
+                     "Test count [2] (01, 01.a, ...): ", "\r", 0,
+                     "Test count [2] (01, 01.a, ...): \r\n# would write .info: 2 and 1000\r\n"
+                     "ren 01 .1.in\r\n",
+                     unchanged},
+        TerminalCase{"two layouts are not guessed between",
+                     [](RenRun& test) {
+                         write_spelt(test, 1, polygon_spelling);
+                         write_spelt(test, 1, numbered_spelling);
+                     },
+                     "", nullptr, "", 2,
+                     "; the folder holds 01 and 01.a: --from polygon takes them; the folder holds "
+                     "1.in and 1.ans: --from numbered takes them; nothing was changed",
+                     unchanged}),
     ByTitle());
 
-// Pairs 1 to 30, pair 5's input saved as test05.in: no count covers the
+// Pairs 1 to 30, pair 5's input saved as Test5.in: no count covers the
 // folder, so none is offered, and one line says why. Each count typed that
 // cannot be used is said and asked for again, the folder untouched; the
 // count that can be used then runs.
 TEST_F(NativeRun, NoOfferWhereNoCountCoversTheFolderAndATypoIsAskedAgain)
 {
     write_pairs(30);
-    fs::rename(folder_ / "test5.in", folder_ / "test05.in");
+    fs::rename(folder_ / "test5.in", folder_ / "Test5.in");
     const Folder before = folder();
     const std::string asked =
-        "ren: no count is offered: pair 5 is not whole (test5.in is not here, but test05.in "
-        "is, which --zeros takes), and the folder holds pairs up to 30\r\nTest count: ";
+        "ren: no count is offered: pair 5 is not whole (test5.in is not here, but Test5.in "
+        "is), and the folder holds pairs up to 30\r\nTest count: ";
     const TerminalRun run =
         run_at_terminal(folder_, setting("REN_PROGRAM"),
                         {Keystrokes{asked, "abc\r"}, Keystrokes{"Test count: ", "0\r"},
@@ -115,14 +188,14 @@ TEST_F(NativeRun, NoOfferWhereNoCountCoversTheFolderAndATypoIsAskedAgain)
           std::string("ren: the count is 31, but the last pair here is test30.in/test30.out"),
           std::string("Test count: \r\n"), expected_count + "the line was empty\r\n",
           std::string("Test count: 30\r\n"),
-          std::string("ren: test5.in was not renamed to .5.in: test5.in is not here; test05.in "
+          std::string("ren: test5.in was not renamed to .5.in: test5.in is not here; Test5.in "
                       "is")}) {
         const std::size_t found = run.screen.find(shown, at);
         ASSERT_NE(found, std::string::npos) << shown << " in " << run.screen;
         at = found + shown.size();
     }
     EXPECT_EQ(run.screen.find("nothing was changed"), std::string::npos) << run.screen;
-    EXPECT_EQ(folder(), converted_except(30, before, {"test05.in"}, {".5.in"}));
+    EXPECT_EQ(folder(), converted_except(30, before, {"Test5.in"}, {".5.in"}));
 }
 
 // A pair written while the prompt waits is there for the count typed: the

@@ -56,14 +56,14 @@ std::vector<std::string> commands_in(const std::vector<std::string>& lines)
     return commands;
 }
 
-FolderListing listing_of(const std::set<std::string>& names)
+FolderListing listing_of(const std::set<std::string>& names, const Reading& reading)
 {
     Interpreter interpreter;
     interpreter.list_folder = [&names](const NameVisitor& visit) {
         hand_names_to(visit, names);
         return 0;
     };
-    return read_listing(interpreter);
+    return read_listing(interpreter, reading);
 }
 
 std::string case_name(const std::string& title)

@@ -37,8 +37,9 @@ std::vector<std::string> commands_in(const std::vector<std::string>& lines);
 // The old names of count pairs: sample.in/sample.out and test2..testN.
 std::set<std::string> old_names(int count);
 
-// The run's reading of a folder that holds names (case matters).
-FolderListing listing_of(const std::set<std::string>& names);
+// The run's reading of a folder that holds names (case matters), as
+// reading says.
+FolderListing listing_of(const std::set<std::string>& names, const Reading& reading = {});
 
 // Hands visit every name of names (strings) in batches of at most batch
 // names (one batch by default, an empty one for no names), as an in-memory

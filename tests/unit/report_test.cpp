@@ -22,6 +22,7 @@ struct RefusalCase {
     std::set<std::string> names;
     int count;
     const char* line; // why nothing changes
+    Reading reading = {};
 };
 
 void PrintTo(const RefusalCase& c, std::ostream* os) { *os << c.title; }
@@ -31,7 +32,7 @@ class Refusals : public testing::TestWithParam<RefusalCase> {};
 TEST_P(Refusals, NameWhatTheFolderHolds)
 {
     const RefusalCase& c = GetParam();
-    const Plan plan = plan_run(c.count, listing_of(c.names));
+    const Plan plan = plan_run(c.count, listing_of(c.names, c.reading));
     EXPECT_EQ(why_nothing_changes(plan, "F"), c.line);
 }
 
@@ -77,7 +78,20 @@ INSTANTIATE_TEST_SUITE_P(
                     {"notes.txt", "test05.in"},
                     3,
                     "this folder holds no test files of this run (sample.in/sample.out, "
-                    "testK.in/testK.out for K from 2 to 3, or their new names): F"}),
+                    "testK.in/testK.out for K from 2 to 3, or their new names): F"},
+        // Another tool's layout names its own pairs.
+        RefusalCase{"NoNamesOfAPolygonFolder",
+                    {"sample.in", "sample.out", "notes.txt"},
+                    3,
+                    "this folder holds no test files of this run (K/K.a for K from 1 to 3, or "
+                    "their new names): F",
+                    Reading{Direction::forward, false, false, Layout::polygon}},
+        RefusalCase{"NoNamesOfANumberedFolderOfOnePair",
+                    {"test1.in"},
+                    1,
+                    "this folder holds no test files of this run (1.in/1.out or 1.ans, or their "
+                    "new names): F",
+                    Reading{Direction::forward, false, false, Layout::numbered}}),
     [](const testing::TestParamInfo<RefusalCase>& param_info) { return param_info.param.title; });
 
 // Where the interpreter names files only up to a length of their paths, a
