@@ -604,6 +604,59 @@ TEST_F(WindowsConsoleRun, SeveralFoldersDroppedAreAskedForInTurn)
     EXPECT_EQ(listing(folder_ / "b"), converted_folder(3));
 }
 
+// Folders in other layouts dropped onto ren.exe, where no option can be
+// given: each prompt names the one way its folder's old names are spelt
+// and offers its count, and Enter alone converts every folder.
+TEST_F(WindowsConsoleRun, FoldersOfOtherLayoutsDroppedAreConvertedWithEnterAlone)
+{
+    Folder polygon;
+    Folder numbered;
+    Folder padded = pairs_with_old_names(1);
+    for (int k = 1; k <= 3; ++k) {
+        const std::string input = "input of " + std::to_string(k);
+        const std::string output = "output of " + std::to_string(k);
+        polygon["0" + std::to_string(k)] = input;
+        polygon["0" + std::to_string(k) + ".a"] = output;
+        numbered[std::to_string(k) + ".in"] = input;
+        numbered[std::to_string(k) + ".ans"] = output;
+        if (k > 1) {
+            padded["test0" + std::to_string(k) + ".in"] = input;
+            padded["test0" + std::to_string(k) + ".out"] = output;
+        }
+    }
+    const auto settle = [] { std::this_thread::sleep_for(std::chrono::milliseconds(1000)); };
+    std::string dropped;
+    for (const auto& [name, files] :
+         {std::pair<const char*, Folder>{"a", polygon}, {"b", numbered}, {"c", padded}}) {
+        write_folder(folder_ / name, files);
+        dropped += " " + quoted_for_shell(windows_path(folder_ / name));
+    }
+    const TerminalRun watched =
+        run_at_terminal(scratch_, setting("REN_PROGRAM") + dropped,
+                        // The console's lines are 80 characters wide: a prompt that names a
+                        // long path goes on on the next line, so only its start is waited
+                        // for, and Enter typed once the rest has had time to show.
+                        {Keystrokes{"Test count for", "\r", 500, settle},
+                         Keystrokes{"Test count for", "\r", 500, settle},
+                         Keystrokes{"Test count for", "\r", 500, settle},
+                         Keystrokes{"Press Enter to close this window.", "\r", 500}});
+    EXPECT_EQ(watched.status, 0) << watched.screen;
+    // The screen as a person reads it, rebuilt from what wine's console
+    // wrote, its rows joined: a long line goes on on the next row.
+    std::string screen;
+    for (const std::string& row : screen_after(watched.screen).rows) {
+        screen += row;
+    }
+    for (const std::string shown :
+         {"[3] (01, 01.a, ...):", "[3] (1.in, 1.ans, ...):",
+          "[3] (names with leading zeros: test02.in ...):", "ren: 3 folders: 3 done"}) {
+        EXPECT_NE(screen.find(shown), std::string::npos) << shown << " in " << watched.screen;
+    }
+    for (const char* name : {"a", "b", "c"}) {
+        EXPECT_EQ(listing(folder_ / name), converted_folder(3)) << name;
+    }
+}
+
 // Ctrl-C in the third folder of a contest: the line in hand ends, no other
 // starts there, the folders after it are not begun, and the same call again
 // finishes the contest.
