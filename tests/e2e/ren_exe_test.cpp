@@ -1000,13 +1000,13 @@ std::string as_read(const std::string& screen)
     return text;
 }
 
-// At a console, as natively at a terminal: with pair 5's input saved as
-// test05.in, no count is offered and one line says why; "abc", "0" and 31
+// At a console, as natively at a terminal: with pair 5's input missing,
+// no count is offered and one line says why; "abc", "0" and 31
 // are each said and asked for again; then 30 runs.
 TEST_F(WindowsConsoleRun, AtAConsoleNoCountIsOfferedAndATypoIsAskedAgain)
 {
     write_pairs(30);
-    fs::rename(folder_ / "test5.in", folder_ / "test05.in");
+    fs::remove(folder_ / "test5.in");
     const Folder before = folder();
     const auto pause = [] { std::this_thread::sleep_for(std::chrono::milliseconds(1500)); };
     const TerminalRun run = run_at_terminal(
@@ -1018,8 +1018,8 @@ TEST_F(WindowsConsoleRun, AtAConsoleNoCountIsOfferedAndATypoIsAskedAgain)
     const std::string shown = as_read(run.screen);
     std::size_t at = 0;
     const std::vector<std::string> in_order = {
-        "ren: no count is offered: pair 5 is not whole (test5.in is not here, but test05.in "
-        "is, which --zeros takes), and the folder holds pairs up to 30",
+        "ren: no count is offered: pair 5 is not whole (test5.in is not here), and the folder "
+        "holds pairs up to 30",
         "Test count:",
         "but read \"abc\", which is not a number",
         "Test count:",
@@ -1027,13 +1027,13 @@ TEST_F(WindowsConsoleRun, AtAConsoleNoCountIsOfferedAndATypoIsAskedAgain)
         "Test count:",
         "ren: the count is 31, but the last pair here is test30.in/test30.out",
         "Test count:",
-        "ren: test5.in was not renamed to .5.in: test5.in is not here; test05.in is"};
+        "ren: test5.in was not renamed to .5.in: there is no such file"};
     for (const std::string& words : in_order) {
         const std::size_t found = shown.find(words, at);
         ASSERT_NE(found, std::string::npos) << words << " in " << shown;
         at = found + words.size();
     }
-    EXPECT_EQ(folder(), converted_except(30, before, {"test05.in"}, {".5.in"}));
+    EXPECT_EQ(folder(), converted_except(30, before, {}, {".5.in"}));
 }
 
 // At a console, Ctrl-C at the prompt ends the run with Ctrl-C's status, as
