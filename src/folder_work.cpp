@@ -103,6 +103,28 @@ std::vector<OtherLayout> other_layouts_here(const Interpreter& interpreter, cons
     return found;
 }
 
+std::vector<OtherLayout> other_layouts_beside(const Interpreter& interpreter,
+                                              const FolderListing& listing)
+{
+    const bool padded = std::any_of(listing.near_misses.begin(), listing.near_misses.end(),
+                                    [](const auto& near) { return near.second.zeros_take_it; });
+    if (!listing.other_spellings_seen && !padded) {
+        return {};
+    }
+    return other_layouts_here(interpreter, listing.reading);
+}
+
+std::vector<OtherLayout> other_layouts_only(std::vector<OtherLayout> others,
+                                            const FolderListing& listing)
+{
+    others.erase(std::remove_if(others.begin(), others.end(),
+                                [&listing](const OtherLayout& other) {
+                                    return other.reading.layout == listing.reading.layout;
+                                }),
+                 others.end());
+    return others;
+}
+
 bool refused_whatever_the_count(const Plan& any)
 {
     return any.decision == Decision::no_test_files || any.decision == Decision::ambiguous_names;
@@ -113,15 +135,8 @@ void report_plan_refused(const Context& context, const Plan& plan, const Interpr
     std::vector<std::string> subfolders;
     std::vector<OtherLayout> others;
     if (plan.decision == Decision::no_test_files) {
-        others = other_layouts_here(interpreter, context.reading);
         // The near-miss line names the padded names --zeros takes already.
-        if (context.reading.layout == Layout::plain) {
-            others.erase(std::remove_if(others.begin(), others.end(),
-                                        [](const OtherLayout& other) {
-                                            return other.reading.layout == Layout::plain;
-                                        }),
-                         others.end());
-        }
+        others = other_layouts_only(other_layouts_here(interpreter, context.reading), plan.listing);
         // A folder dropped onto the program is offered its layout, whatever
         // it is; a call suggested reads the layout given.
         const bool dropped = alone_on_console() && context.countless_option.empty();
@@ -130,6 +145,9 @@ void report_plan_refused(const Context& context, const Plan& plan, const Interpr
         for (std::string& subfolder : subfolders) {
             subfolder.insert(0, context.typed);
         }
+    } else if (plan.decision == Decision::count_past_last_pair) {
+        // The pairs the count goes past may be there in another layout.
+        others = other_layouts_only(other_layouts_beside(interpreter, plan.listing), plan.listing);
     }
     report_refusal(stderr, plan, subfolders, context.program, context.countless_option,
                    alone_on_console(), others);

@@ -79,6 +79,17 @@ std::optional<FolderListing> read_folder(const Interpreter& interpreter, const R
 // which the current folder holds old names, each with the count it offers.
 std::vector<OtherLayout> other_layouts_here(const Interpreter& interpreter, const Reading& asked);
 
+// Returns the other ways of spelling old names under which the folder,
+// read as listing, holds old names: read only where the listing saw a name
+// one of them may take, or a padded name --zeros takes.
+std::vector<OtherLayout> other_layouts_beside(const Interpreter& interpreter,
+                                              const FolderListing& listing);
+
+// Leaves of others those of another layout than the listing's: their names
+// are no pairs of its offer, so an offer beside them would pass them over.
+std::vector<OtherLayout> other_layouts_only(std::vector<OtherLayout> others,
+                                            const FolderListing& listing);
+
 // True where a plan made for any count refuses the folder whatever the
 // count: it holds nothing of any run, or a file of it under more than one
 // old name.

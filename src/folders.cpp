@@ -98,11 +98,9 @@ bool holds_old_names(const FolderListing& listing)
 // way (the padded names beside plain ones, or another layout in place of
 // the one asked for), and it offers a count. None where two ways are
 // there: nothing is guessed.
-std::optional<OtherLayout> only_other_layout_offered(const Plan& any,
-                                                     const Interpreter& interpreter)
+std::optional<OtherLayout> only_other_layout_offered(const FolderListing& listing,
+                                                     std::vector<OtherLayout> others)
 {
-    const FolderListing& listing = any.listing;
-    std::vector<OtherLayout> others = other_layouts_here(interpreter, listing.reading);
     if (others.size() != 1 || others.front().offer.count == 0) {
         return std::nullopt;
     }
@@ -129,16 +127,31 @@ Asked ask_for_count(const Context& context, const Interpreter& interpreter)
     }
     const Plan any = plan_for_any_count(std::move(*first), interpreter.limits);
     const bool refused = refused_whatever_the_count(any);
-    const Offer offer = refused ? Offer{} : offer_for(any.listing);
+    Offer offer = refused ? Offer{} : offer_for(any.listing);
     std::optional<OtherLayout> other;
-    if (offer.count == 0 && any.decision != Decision::ambiguous_names) {
-        other = only_other_layout_offered(any, interpreter);
+    // Where old names of another layout lie beside the pairs offered, the
+    // offer would pass them over: it is withheld.
+    Offer withheld;
+    std::vector<OtherLayout> beside;
+    if (any.decision != Decision::ambiguous_names) {
+        std::vector<OtherLayout> others = refused || offer.count == 0
+                                              ? other_layouts_here(interpreter, any.listing.reading)
+                                              : other_layouts_beside(interpreter, any.listing);
+        beside = other_layouts_only(others, any.listing);
+        if (offer.count > 0 && !beside.empty()) {
+            withheld = std::exchange(offer, Offer{});
+        }
+        if (offer.count == 0) {
+            other = only_other_layout_offered(any.listing, std::move(others));
+        }
     }
     if (refused && !other) {
         report_plan_refused(context, any, interpreter);
         return {};
     }
-    if (offer.count == 0 && !other) {
+    if (withheld.count > 0 && !other) {
+        report_offer_withheld(stderr, withheld, beside, false);
+    } else if (offer.count == 0 && !other) {
         report_no_offer(stderr, offer, any.listing);
     }
     // The count is asked for, and the folder read, in the other way where

@@ -177,6 +177,20 @@ bool read_layout_name(std::string_view name, Layout layout, bool ignore_case, bo
     return parse_layout_old_name(name, layout, ignore_case, found);
 }
 
+// Notes a name the reading does not take that another way of spelling old
+// names may: one that starts with a digit (a layout's K, K.in) or with the
+// plain names' first letters (sample.in, test2.in), in any case.
+void note_other_spelling(FolderListing& listing, std::string_view name)
+{
+    if (name.empty()) {
+        return;
+    }
+    const char first = name[0];
+    const char lower = static_cast<char>(first | 0x20);
+    listing.other_spellings_seen = listing.other_spellings_seen || (first >= '0' && first <= '9') ||
+                                   lower == 's' || lower == 't';
+}
+
 // Keeps near as a near miss of its file, after those of the file whose
 // names sort before its own.
 void add_near_miss(FolderListing& listing, RunFile file, NearMiss near)
@@ -236,6 +250,7 @@ FolderListing read_listing(const Interpreter& interpreter, const Reading& readin
                 RunName found;
                 if (layout != Layout::plain) {
                     if (!read_layout_name(name, layout, ignore_case, back, found)) {
+                        note_other_spelling(listing, name);
                         continue;
                     }
                     if (found.kind == NameKind::old_name && back &&
@@ -254,6 +269,7 @@ FolderListing read_listing(const Interpreter& interpreter, const Reading& readin
                     }
                 } else if (!parse_run_name(name, ignore_case, found) &&
                            !(back && parse_new_name_near_miss(name, ignore_case, found))) {
+                    note_other_spelling(listing, name);
                     continue;
                 }
                 if (found.spelling == Spelling::exact) {

@@ -192,6 +192,10 @@ struct FolderListing {
     // has before the run that is a folder.
     std::map<std::pair<PairNumber, Side>, EntryType> new_names_not_files;
     std::map<std::pair<PairNumber, Side>, EntryType> old_names_not_files;
+    // A name the reading did not take was seen that another way of
+    // spelling old names may take (it starts with a digit, or as the plain
+    // names do): only then are the others read to look.
+    bool other_spellings_seen = false;
 };
 
 // Returns the file of pair and side as the folder holds it: with the

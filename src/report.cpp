@@ -828,6 +828,25 @@ void report_count_not_usable(std::FILE* to, const Plan& plan)
     report(to, {why_with_folder(plan)});
 }
 
+void report_offer_withheld(std::FILE* to, const Offer& offer,
+                           const std::vector<OtherLayout>& others, bool refused)
+{
+    std::string why =
+        "no count is offered: " +
+        (offer.count == 1 ? std::string("pair 1 is whole")
+                          : "pairs 1 to " + std::to_string(offer.count) + " are whole") +
+        ", but";
+    // The list of other ways starts "; the folder holds": here it goes on
+    // the line's "but".
+    std::string list = other_layouts_text(others);
+    why += list.substr(1);
+    if (refused) {
+        report_nothing_changed(to, why);
+    } else {
+        report(to, {why});
+    }
+}
+
 std::string other_layouts_text(const std::vector<OtherLayout>& others)
 {
     std::string text;

@@ -147,6 +147,14 @@ void report_refusal(std::FILE* to, const Plan& plan,
                     const std::string& program = "ren", std::string_view option = {},
                     bool dropped = false, const std::vector<OtherLayout>& others = {});
 
+// The line of an offer withheld since the folder holds old names of
+// another layout (others) beside the pairs it covers: "no count is
+// offered: pairs 1 to 4 are whole, but the folder holds 05, 05.a, 06 and
+// 13 more: --from polygon takes them"; with ending after it. Said on its
+// own at the prompt, with "; nothing was changed" for --auto.
+void report_offer_withheld(std::FILE* to, const Offer& offer,
+                           const std::vector<OtherLayout>& others, bool refused);
+
 // The names a folder holds in another way of spelling old names, and the
 // option that takes them: "; the folder holds 01, 01.a, 02 and 3 more:
 // --from polygon takes them".

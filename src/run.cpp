@@ -39,6 +39,14 @@ std::optional<Plan> plan_for_offered_count(const Context& context, const Interpr
         report_no_offer_taken(stderr, offer, any.listing);
         return std::nullopt;
     }
+    // Old names of another layout beside the pairs offered are pairs the
+    // offer would pass over: the layout is not guessed.
+    const std::vector<OtherLayout> others =
+        other_layouts_only(other_layouts_beside(interpreter, any.listing), any.listing);
+    if (!others.empty()) {
+        report_offer_withheld(stderr, offer, others, true);
+        return std::nullopt;
+    }
     // The same reading serves the run.
     return plan_run(offer.count, std::move(any.listing), interpreter.limits);
 }

@@ -241,6 +241,18 @@ TEST_P(LayoutHints, NameTheOptionThatTakesTheFolder)
     EXPECT_EQ(folder(), before);
 }
 
+// A Polygon folder of 5 pairs whose run stopped after pair 3.
+Folder polygon_half_converted()
+{
+    Folder files = pairs_with_new_names(3);
+    for (int k = 4; k <= 5; ++k) {
+        files[polygon_name(k, false)] = "input of " + std::to_string(k);
+        files[polygon_name(k, true)] = "output of " + std::to_string(k);
+    }
+    files[".info"] = info_text("5");
+    return files;
+}
+
 Folder two_layouts()
 {
     Folder files = layout_pairs(1, polygon_name);
@@ -270,6 +282,16 @@ INSTANTIATE_TEST_SUITE_P(
                  "-n --from polygon", "2",
                  "; the folder holds test02.in and test02.out: --zeros takes them; nothing was "
                  "changed"},
+        // The pairs already converted are no offer: the rest are there in
+        // the layout, which is not guessed.
+        HintCase{"a polygon folder half converted given its count", polygon_half_converted(), "",
+                 "5",
+                 "; the folder holds 04, 04.a, 05 and 1 more: --from polygon takes them; nothing "
+                 "was changed"},
+        HintCase{"a polygon folder half converted with the count offered", polygon_half_converted(),
+                 "-a", "",
+                 "ren: no count is offered: pairs 1 to 3 are whole, but the folder holds 04, "
+                 "04.a, 05 and 1 more: --from polygon takes them; nothing was changed"},
         HintCase{"two layouts", two_layouts(), "--auto", "",
                  "; the folder holds 01 and 01.a: --from polygon takes them; the folder holds "
                  "1.in and 1.out: --from numbered takes them; nothing was changed"}),
