@@ -310,10 +310,20 @@ std::string near_misses_text(const Plan& plan)
 std::string pair_names(const FolderListing& listing, RunFile input, NameKind kind)
 {
     const RunFile output{input.pair, Side::output};
-    return kind == NameKind::new_name
-               ? new_name(input) + "/" + new_name(output)
-               : old_name(file_here(listing, input.pair, Side::input)) + "/" +
-                     old_name(file_here(listing, input.pair, Side::output));
+    if (kind == NameKind::new_name) {
+        return new_name(input) + "/" + new_name(output);
+    }
+    RunFile spelt_input = file_here(listing, input.pair, Side::input);
+    RunFile spelt_output = file_here(listing, input.pair, Side::output);
+    // A file not here under its old name is spelt with its partner's zeros:
+    // 03/03.a, not 03/3.a.
+    if (!names_there(listing, spelt_input).old_name) {
+        spelt_input.zeros = spelt_output.zeros;
+    }
+    if (!names_there(listing, spelt_output).old_name) {
+        spelt_output.zeros = spelt_input.zeros;
+    }
+    return old_name(spelt_input) + "/" + old_name(spelt_output);
 }
 
 std::string folder_problem_text(const FolderLimits& limits)

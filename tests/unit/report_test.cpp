@@ -86,6 +86,13 @@ INSTANTIATE_TEST_SUITE_P(
                     "this folder holds no test files of this run (K/K.a for K from 1 to 3, or "
                     "their new names): F",
                     Reading{Direction::forward, false, false, Layout::polygon}},
+        // The last pair is spelt as the folder spells it, the file that
+        // is not there with its partner's zeros.
+        RefusalCase{"LastPolygonPairWithoutItsAnswer",
+                    {"01", "01.a", "02", "02.a", "03"},
+                    4,
+                    "the count is 4, but the last pair here is 03/03.a",
+                    Reading{Direction::forward, false, false, Layout::polygon}},
         RefusalCase{"NoNamesOfANumberedFolderOfOnePair",
                     {"test1.in"},
                     1,
