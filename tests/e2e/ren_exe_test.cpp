@@ -624,21 +624,11 @@ TEST_F(WindowsConsoleRun, SeveralFoldersDroppedAreAskedForInTurn)
 // and offers its count, and Enter alone converts every folder.
 TEST_F(WindowsConsoleRun, FoldersOfOtherLayoutsDroppedAreConvertedWithEnterAlone)
 {
-    Folder polygon;
-    Folder numbered;
-    Folder padded = pairs_with_old_names(1);
-    for (int k = 1; k <= 3; ++k) {
-        const std::string input = "input of " + std::to_string(k);
-        const std::string output = "output of " + std::to_string(k);
-        polygon["0" + std::to_string(k)] = input;
-        polygon["0" + std::to_string(k) + ".a"] = output;
-        numbered[std::to_string(k) + ".in"] = input;
-        numbered[std::to_string(k) + ".ans"] = output;
-        if (k > 1) {
-            padded["test0" + std::to_string(k) + ".in"] = input;
-            padded["test0" + std::to_string(k) + ".out"] = output;
-        }
-    }
+    const Folder polygon = pairs_named(
+        3, [](int pair, bool answer) { return "0" + std::to_string(pair) + (answer ? ".a" : ""); });
+    const Folder numbered = pairs_named(
+        3, [](int pair, bool answer) { return std::to_string(pair) + (answer ? ".ans" : ".in"); });
+    const Folder padded = padded_pairs(3);
     const auto settle = [] { std::this_thread::sleep_for(std::chrono::milliseconds(1000)); };
     std::string dropped;
     for (const auto& [name, files] :
