@@ -54,17 +54,6 @@ std::string all_tasks()
     return arguments;
 }
 
-// Pairs 1 and 2, pair 2 under names with leading zeros.
-Folder pairs_with_padded_second()
-{
-    Folder padded = pairs_with_old_names(2);
-    padded["test02.in"] = padded.at("test2.in");
-    padded["test02.out"] = padded.at("test2.out");
-    padded.erase("test2.in");
-    padded.erase("test2.out");
-    return padded;
-}
-
 // The whole contest after a run in which gap got the count 2.
 std::map<std::string, Folder> after_counts_given(const std::map<std::string, Folder>& before)
 {
@@ -278,8 +267,8 @@ TEST_F(RenRun, APreviewOfSeveralFoldersKeepsItsLinesInOrderOnOneStream)
 // Piped counts over several folders are taken with --zeros, as one folder's.
 TEST_F(RenRun, PipedCountsOfSeveralFoldersAreTakenWithTheZerosOption)
 {
-    write_folder(folder_ / "a", pairs_with_padded_second());
-    write_folder(folder_ / "b", pairs_with_padded_second());
+    write_folder(folder_ / "a", padded_pairs(2));
+    write_folder(folder_ / "b", padded_pairs(2));
     RunOptions options;
     options.arguments = "--zeros a b";
     const RunResult result = run("2 2", options);
@@ -954,18 +943,17 @@ INSTANTIATE_TEST_SUITE_P(
             {{"nested/tests", pairs_with_old_names(2)}, {"a", converted_folder(2)}}},
         // Enter takes the offer made with --zeros, and the folder read for
         // it again is read with --zeros too.
-        FoldersAtATerminalCase{
-            "Enter with the zeros option",
-            {{"a", pairs_with_padded_second()}, {"b", pairs_with_padded_second()}},
-            "--zeros a b",
-            [](const fs::path&) {
-                return std::vector<Keystrokes>{{"Test count for a [2]: ", "\r"},
-                                               {"Test count for b [2]: ", "\r"}};
-            },
-            0,
-            {"Test count for a [2]: ", "Test count for b [2]: "},
-            {"ren: a:", "ren: b:"},
-            {{"a", converted_folder(2)}, {"b", converted_folder(2)}}},
+        FoldersAtATerminalCase{"Enter with the zeros option",
+                               {{"a", padded_pairs(2)}, {"b", padded_pairs(2)}},
+                               "--zeros a b",
+                               [](const fs::path&) {
+                                   return std::vector<Keystrokes>{{"Test count for a [2]: ", "\r"},
+                                                                  {"Test count for b [2]: ", "\r"}};
+                               },
+                               0,
+                               {"Test count for a [2]: ", "Test count for b [2]: "},
+                               {"ren: a:", "ren: b:"},
+                               {{"a", converted_folder(2)}, {"b", converted_folder(2)}}},
         // Ctrl-D at a folder's prompt ends the whole call: no other folder
         // is asked for, and none is changed.
         FoldersAtATerminalCase{

@@ -210,54 +210,69 @@ TEST_F(NativeRun, ADanglingLinkRenamedMeanwhileIsJudgedWithoutFollowingIt)
                                 {".info", info_text("1")}}));
 }
 
-// An undo that gives every file its old name back but cannot remove ".info"
-// has not done all it set out to do: it says so, keeps ".info", and exits 1.
-// glibc's remove() unlinks by the one call or the other.
-TEST_F(NativeRun, AnUndoThatCannotRemoveTheInfoFileSaysSoAndExitsOne)
+// An undo that has given every file its old name back ends with the
+// removal of ".info" (glibc's remove() unlinks by the one call or the
+// other), and ends as that removal did. One that cannot remove it has not
+// done all it set out to do: it says so, keeps ".info", and exits 1. One
+// that finds it gone (another undo removed it meanwhile) has the end it set
+// out to reach: no line, and status 0; its removal is held for three
+// seconds, and the other remover takes ".info" half a second after the undo
+// has given test2.out, its last file, back.
+struct InfoRemovalCase {
+    const char* title;
+    const char* injected;  // strace's options for the undo's removal
+    const char* meanwhile; // a command run beside the undo, or empty
+    int status;
+    std::vector<std::string> lines;
+    bool info_kept;
+};
+
+void PrintTo(const InfoRemovalCase& c, std::ostream* os) { *os << c.title; }
+
+class NativeUndoRemovingTheInfoFile : public NativeRun,
+                                      public testing::WithParamInterface<InfoRemovalCase> {};
+
+TEST_P(NativeUndoRemovingTheInfoFile, EndsAsItsRemovalDid)
 {
     if (!fault_injection_ready()) {
         return;
     }
+    const InfoRemovalCase& c = GetParam();
     write_pairs(2);
     const Folder before = folder();
     ASSERT_EQ(run("2").status, 0);
+    const std::string beside = *c.meanwhile == '\0' ? "" : std::string("(") + c.meanwhile + ") & ";
     RunOptions options;
-    options.arguments = "--undo";
-    options.wrapper = under_strace("-o /dev/null -e inject=unlink,unlinkat:error=EACCES");
+    options.program = "sh -c " + quoted_for_shell(beside + under_strace(c.injected) + " " +
+                                                  setting("REN_PROGRAM") +
+                                                  " --undo; status=$?; wait; exit $status");
     const RunResult result = run("", options);
-    EXPECT_EQ(result.status, 1) << result.errors;
-    EXPECT_EQ(
-        lines_of(result.errors),
-        (std::vector<std::string>{"ren: could not remove the info file .info: Permission denied"}));
+    EXPECT_EQ(result.status, c.status) << result.errors;
+    EXPECT_EQ(program_lines(result), c.lines);
     Folder expected = before;
-    expected[".info"] = info_text("2");
+    if (c.info_kept) {
+        expected[".info"] = info_text("2");
+    }
     EXPECT_EQ(folder(), expected);
 }
 
-// An undo that finds ".info" gone when it removes it (another undo removed
-// it meanwhile) has the end it set out to reach: no line, and status 0. The
-// undo's removal is held for three seconds; the other remover takes ".info"
-// half a second after the undo has given test2.out, its last file, back.
-TEST_F(NativeRun, AnUndoThatFindsTheInfoFileGoneAtItsRemovalEndsZero)
-{
-    if (!fault_injection_ready()) {
-        return;
-    }
-    write_pairs(2);
-    const Folder before = folder();
-    ASSERT_EQ(run("2").status, 0);
-    RunOptions options;
-    options.program =
-        "sh -c " +
-        quoted_for_shell("(i=0; while [ ! -e test2.out ] && [ $i -lt 600 ]; do sleep 0.05; "
-                         "i=$((i+1)); done; sleep 0.5; rm -f .info) & " +
-                         under_strace("-o /dev/null -e trace=unlink,unlinkat "
-                                      "-e inject=unlink,unlinkat:delay_enter=3000000") +
-                         " " + setting("REN_PROGRAM") + " --undo; status=$?; wait; exit $status");
-    const RunResult result = run("", options);
-    EXPECT_EQ(result.status, 0) << result.errors;
-    EXPECT_EQ(program_lines(result), std::vector<std::string>{});
-    EXPECT_EQ(folder(), before);
-}
+INSTANTIATE_TEST_SUITE_P(
+    Removals, NativeUndoRemovingTheInfoFile,
+    testing::Values(
+        InfoRemovalCase{"cannot remove it: says so and exits one",
+                        "-o /dev/null -e inject=unlink,unlinkat:error=EACCES",
+                        "",
+                        1,
+                        {"ren: could not remove the info file .info: Permission denied"},
+                        true},
+        InfoRemovalCase{"finds it gone: ends zero",
+                        "-o /dev/null -e trace=unlink,unlinkat "
+                        "-e inject=unlink,unlinkat:delay_enter=3000000",
+                        "i=0; while [ ! -e test2.out ] && [ $i -lt 600 ]; do sleep 0.05; "
+                        "i=$((i+1)); done; sleep 0.5; rm -f .info",
+                        0,
+                        {},
+                        false}),
+    ByTitle());
 
 } // namespace

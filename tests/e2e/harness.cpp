@@ -124,25 +124,37 @@ void RenRun::write(const std::string& name, const std::string& content) const
 
 void RenRun::write_pairs(int count, int first) const
 {
-    if (first <= 1) {
-        write("sample.in", "input of 1");
-        write("sample.out", "output of 1");
+    write_all(pairs_with_old_names(count, std::max(first, 1)));
+}
+
+Folder pairs_named(int count, const PairSpelling& spelt, int first)
+{
+    Folder folder;
+    for (int k = first; k <= count; ++k) {
+        folder[spelt(k, false)] = "input of " + std::to_string(k);
+        folder[spelt(k, true)] = "output of " + std::to_string(k);
     }
-    for (int k = std::max(first, 2); k <= count; ++k) {
-        write("test" + std::to_string(k) + ".in", "input of " + std::to_string(k));
-        write("test" + std::to_string(k) + ".out", "output of " + std::to_string(k));
-    }
+    return folder;
 }
 
 Folder pairs_with_old_names(int count, int first)
 {
-    Folder folder;
-    for (int k = first; k <= count; ++k) {
-        const std::string stem = k == 1 ? "sample" : "test" + std::to_string(k);
-        folder[stem + ".in"] = "input of " + std::to_string(k);
-        folder[stem + ".out"] = "output of " + std::to_string(k);
-    }
-    return folder;
+    return pairs_named(
+        count,
+        [](int pair, bool answer) {
+            return (pair == 1 ? "sample" : "test" + std::to_string(pair)) +
+                   (answer ? ".out" : ".in");
+        },
+        first);
+}
+
+Folder padded_pairs(int count)
+{
+    return pairs_named(count, [](int pair, bool answer) {
+        const std::string zero = pair < 10 ? "0" : "";
+        return (pair == 1 ? "sample" : "test" + zero + std::to_string(pair)) +
+               (answer ? ".out" : ".in");
+    });
 }
 
 void write_folder(const fs::path& folder, const Folder& files)
@@ -155,12 +167,12 @@ void write_folder(const fs::path& folder, const Folder& files)
 
 Folder pairs_with_new_names(int count, int first)
 {
-    Folder folder;
-    for (int k = first; k <= count; ++k) {
-        folder["." + std::to_string(k) + ".in"] = "input of " + std::to_string(k);
-        folder["." + std::to_string(k) + ".out"] = "output of " + std::to_string(k);
-    }
-    return folder;
+    return pairs_named(
+        count,
+        [](int pair, bool answer) {
+            return "." + std::to_string(pair) + (answer ? ".out" : ".in");
+        },
+        first);
 }
 
 Folder converted_folder(int count)

@@ -178,12 +178,24 @@ struct Keystrokes {
 TerminalRun run_at_terminal(const fs::path& folder, const std::string& command,
                             const std::vector<Keystrokes>& steps);
 
+// The name pair K's input (answer false) or answer (answer true) has in a
+// folder's spelling.
+using PairSpelling = std::function<std::string(int pair, bool answer)>;
+
+// The pairs first..count, each file named as spelt and with its own content
+// ("input of K", "output of K"), as write_pairs gives them.
+Folder pairs_named(int count, const PairSpelling& spelt, int first = 1);
+
 // The folder once pairs first..count have their new names, with the
 // content write_pairs gives them.
 Folder pairs_with_new_names(int count, int first = 1);
 
 // The pairs first..count under their old names, as write_pairs writes them.
 Folder pairs_with_old_names(int count, int first = 1);
+
+// Pairs 1 to count under their old names, each test number below 10
+// padded with one zero (test02.in; test12.in stays).
+Folder padded_pairs(int count);
 
 // Makes folder (and the folders above it) with the files of files in it.
 void write_folder(const fs::path& folder, const Folder& files);

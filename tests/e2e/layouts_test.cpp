@@ -19,27 +19,15 @@ namespace {
 struct LayoutCase {
     const char* title;
     const char* layout;
-    std::function<std::string(int, bool)> spelt;  // pair, answer
-    std::function<std::string(int, bool)> undone; // pair, answer
-    std::vector<std::string> first_commands;      // of the preview, after the .info line
+    PairSpelling spelt;
+    PairSpelling undone;
+    std::vector<std::string> first_commands; // of the preview, after the .info line
     std::string undo_line;
 };
 
 void PrintTo(const LayoutCase& c, std::ostream* os) { *os << c.title; }
 
 std::string padded(int pair) { return (pair < 10 ? "0" : "") + std::to_string(pair); }
-
-// Pairs 1 to count as spelt spells each file (pair, answer), with the
-// contents the converted folder expects.
-Folder layout_pairs(int count, const std::function<std::string(int, bool)>& spelt)
-{
-    Folder files;
-    for (int k = 1; k <= count; ++k) {
-        files[spelt(k, false)] = "input of " + std::to_string(k);
-        files[spelt(k, true)] = "output of " + std::to_string(k);
-    }
-    return files;
-}
 
 class LayoutFolders : public RenRun, public testing::WithParamInterface<LayoutCase> {};
 
@@ -51,15 +39,8 @@ TEST_P(LayoutFolders, AreConvertedCheckedAndUndone)
 {
     const LayoutCase& c = GetParam();
     constexpr int count = 12;
-    Folder before;
-    Folder undone;
-    for (int k = 1; k <= count; ++k) {
-        for (const bool answer : {false, true}) {
-            const std::string content = (answer ? "output of " : "input of ") + std::to_string(k);
-            before[c.spelt(k, answer)] = content;
-            undone[c.undone(k, answer)] = content;
-        }
-    }
+    const Folder before = pairs_named(count, c.spelt);
+    const Folder undone = pairs_named(count, c.undone);
     write_all(before);
     RunOptions options;
     options.arguments = std::string("--check --from ") + c.layout;
@@ -171,7 +152,7 @@ TEST_F(RenRun, AFileInTwoSpellingsOfALayoutIsRefused)
 TEST_F(RenRun, AContestOfPolygonFoldersIsConvertedInOneCall)
 {
     for (const auto& [task, count] : {std::pair<const char*, int>{"A", 2}, {"B", 3}}) {
-        write_folder(folder_ / task, layout_pairs(count, polygon_name));
+        write_folder(folder_ / task, pairs_named(count, polygon_name));
     }
     RunOptions options;
     options.arguments = "--auto --from polygon A B";
@@ -255,7 +236,7 @@ Folder polygon_half_converted()
 
 Folder two_layouts()
 {
-    Folder files = layout_pairs(1, polygon_name);
+    Folder files = pairs_named(1, polygon_name);
     files["1.in"] = "input of 1";
     files["1.out"] = "output of 1";
     return files;
@@ -264,14 +245,14 @@ Folder two_layouts()
 INSTANTIATE_TEST_SUITE_P(
     Layouts, LayoutHints,
     testing::Values(
-        HintCase{"a polygon folder given a count", layout_pairs(3, polygon_name), "", "3",
+        HintCase{"a polygon folder given a count", pairs_named(3, polygon_name), "", "3",
                  "; the folder holds 01, 01.a, 02 and 3 more: --from polygon takes them; nothing "
                  "was changed"},
-        HintCase{"numbered pairs with the count they offer", layout_pairs(2, numbered_with_ans),
+        HintCase{"numbered pairs with the count they offer", pairs_named(2, numbered_with_ans),
                  "--auto", "",
                  "; the folder holds 1.in, 1.ans, 2.in and 1 more: --from numbered takes them; "
                  "nothing was changed"},
-        HintCase{"a polygon folder checked", layout_pairs(2, polygon_name), "--check", "",
+        HintCase{"a polygon folder checked", pairs_named(2, polygon_name), "--check", "",
                  "; the folder holds 01, 01.a, 02 and 1 more: --from polygon takes them; nothing "
                  "was changed"},
         HintCase{"plain names given a layout", pairs_with_old_names(2), "--from numbered -a", "",
@@ -301,7 +282,7 @@ INSTANTIATE_TEST_SUITE_P(
 // the layout given.
 TEST_F(RenRun, TheCallSuggestedForASubfolderKeepsTheLayout)
 {
-    write_folder(folder_ / "tests", layout_pairs(2, polygon_name));
+    write_folder(folder_ / "tests", pairs_named(2, polygon_name));
     write("problem.xml", "<problem/>");
     const Folder before = listing(folder_ / "tests");
     RunOptions options;

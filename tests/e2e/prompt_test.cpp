@@ -37,21 +37,6 @@ std::string numbered_spelling(int k, bool answer)
 {
     return std::to_string(k) + (answer ? ".ans" : ".in");
 }
-std::string padded_spelling(int k, bool answer)
-{
-    const std::string extension = answer ? ".out" : ".in";
-    return k == 1 ? "sample" + extension : "test0" + std::to_string(k) + extension;
-}
-
-// Writes pairs 1 to count as spelt spells them, with the contents the
-// converted folder expects.
-void write_spelt(RenRun& test, int count, std::string (*spelt)(int, bool))
-{
-    for (int k = 1; k <= count; ++k) {
-        test.write(spelt(k, false), "input of " + std::to_string(k));
-        test.write(spelt(k, true), "output of " + std::to_string(k));
-    }
-}
 
 class NativeAtATerminal : public NativeRun, public testing::WithParamInterface<TerminalCase> {};
 
@@ -114,17 +99,17 @@ INSTANTIATE_TEST_SUITE_P(
         // the prompt names them and offers their count: Enter takes both,
         // a count typed takes that count in that way.
         TerminalCase{"a polygon folder offered in its layout",
-                     [](RenRun& test) { write_spelt(test, 3, polygon_spelling); }, "",
+                     [](RenRun& test) { test.write_all(pairs_named(3, polygon_spelling)); }, "",
                      "Test count [3] (01, 01.a, ...): ", "\r", 0,
                      "Test count [3] (01, 01.a, ...): \r\n",
                      [](const Folder&) { return converted_folder(3); }},
         TerminalCase{"numbered pairs with answers offered in their layout",
-                     [](RenRun& test) { write_spelt(test, 2, numbered_spelling); }, "",
+                     [](RenRun& test) { test.write_all(pairs_named(2, numbered_spelling)); }, "",
                      "Test count [2] (1.in, 1.ans, ...): ", "\r", 0,
                      "Test count [2] (1.in, 1.ans, ...): \r\n",
                      [](const Folder&) { return converted_folder(2); }},
         TerminalCase{"padded names beside plain ones offered with their zeros",
-                     [](RenRun& test) { write_spelt(test, 3, padded_spelling); }, "",
+                     [](RenRun& test) { test.write_all(padded_pairs(3)); }, "",
                      "Test count [3] (names with leading zeros: test02.in ...): ", "\r", 0,
                      "Test count [3] (names with leading zeros: test02.in ...): \r\n",
                      [](const Folder&) { return converted_folder(3); }},
@@ -134,7 +119,7 @@ INSTANTIATE_TEST_SUITE_P(
                      "Test count [2] (sample.in, sample.out, ...): \r\n",
                      [](const Folder&) { return converted_folder(2); }},
         TerminalCase{"a count typed in the layout offered",
-                     [](RenRun& test) { write_spelt(test, 3, polygon_spelling); }, "",
+                     [](RenRun& test) { test.write_all(pairs_named(3, polygon_spelling)); }, "",
                      "Test count [3] (01, 01.a, ...): ", "2\r", 0,
                      "Test count [3] (01, 01.a, ...): 2\r\n",
                      [](const Folder& before) {
@@ -144,7 +129,7 @@ INSTANTIATE_TEST_SUITE_P(
                          return expected;
                      }},
         TerminalCase{"the preview of the layout offered",
-                     [](RenRun& test) { write_spelt(test, 2, polygon_spelling); }, "-n",
+                     [](RenRun& test) { test.write_all(pairs_named(2, polygon_spelling)); }, "-n",
                      "Test count [2] (01, 01.a, ...): ", "\r", 0,
                      "Test count [2] (01, 01.a, ...): \r\n# would write .info: 2 and 1000\r\n"
                      "ren 01 .1.in\r\n",
@@ -172,8 +157,8 @@ INSTANTIATE_TEST_SUITE_P(
                      unchanged},
         TerminalCase{"two layouts are not guessed between",
                      [](RenRun& test) {
-                         write_spelt(test, 1, polygon_spelling);
-                         write_spelt(test, 1, numbered_spelling);
+                         test.write_all(pairs_named(1, polygon_spelling));
+                         test.write_all(pairs_named(1, numbered_spelling));
                      },
                      "", nullptr, "", 2,
                      "; the folder holds 01 and 01.a: --from polygon takes them; the folder holds "

@@ -50,6 +50,30 @@ protected:
         setenv("REN_FAKE_SHELL_LOG", log_.c_str(), 1);
     }
 
+    // Runs the program in the test folder in the background with arguments,
+    // standard input from input and standard error to a file, and sends it
+    // SIGINT, which wine makes Ctrl-C, once marker (a path from the test
+    // folder) exists, or after 30 seconds; gives back its exit status (-1
+    // when the shell around it did not exit) and what it said.
+    RunResult interrupted_once_there(const std::string& marker, const fs::path& input,
+                                     const std::string& arguments = {}) const
+    {
+        const fs::path err = scratch_ / "interrupted";
+        const std::string command =
+            "cd " + quoted_for_shell(folder_.string()) + " && { " + setting("REN_PROGRAM") +
+            (arguments.empty() ? "" : " " + arguments) + " < " + quoted_for_shell(input.string()) +
+            " 2> " + quoted_for_shell(err.string()) + " & pid=$!; i=0; while [ ! -e " +
+            quoted_for_shell(marker) +
+            " ] && [ $i -lt 1500 ]; do sleep 0.02; i=$((i+1)); done;"
+            " kill -INT $pid; wait $pid; exit $?; }";
+        const int raw = std::system(command.c_str());
+        EXPECT_TRUE(WIFEXITED(raw)) << command;
+        RunResult result;
+        result.status = WIFEXITED(raw) ? WEXITSTATUS(raw) : -1;
+        result.errors = read_file(err);
+        return result;
+    }
+
     fs::path log_; // what a fake interpreter was started with, a line a start
 };
 
@@ -316,20 +340,11 @@ TEST_P(WindowsInterrupted, CtrlCEndsTheRunAfterTheLineInHand)
         fs::remove(folder_ / "test5.in");
     }
     const fs::path in = scratch_ / "count";
-    const fs::path err = scratch_ / "interrupted";
     std::ofstream(in) << count;
-    // Started in the background; once the first file has its new name, it
-    // gets SIGINT.
-    const std::string command =
-        "cd " + quoted_for_shell(folder_.string()) + " && { " + setting("REN_PROGRAM") + " < " +
-        quoted_for_shell(in.string()) + " 2> " + quoted_for_shell(err.string()) +
-        " & pid=$!; i=0; while [ ! -e .1.in ] && [ $i -lt 600 ]; do sleep 0.05; i=$((i+1)); done;"
-        " kill -INT $pid; wait $pid; exit $?; }";
-    const int raw = std::system(command.c_str());
-    ASSERT_TRUE(WIFEXITED(raw)) << command;
-    EXPECT_EQ(WEXITSTATUS(raw), 130) << read_file(err);
-    RunResult interrupted;
-    interrupted.errors = read_file(err);
+    // Interrupted once the first file has its new name.
+    const RunResult interrupted = interrupted_once_there(".1.in", in);
+    ASSERT_NE(interrupted.status, -1);
+    EXPECT_EQ(interrupted.status, 130) << interrupted.errors;
     const std::vector<std::string> lines = program_lines(interrupted);
     ASSERT_FALSE(lines.empty());
     const Folder after = folder();
@@ -609,21 +624,11 @@ TEST_F(WindowsConsoleRun, SeveralFoldersDroppedAreAskedForInTurn)
 // and offers its count, and Enter alone converts every folder.
 TEST_F(WindowsConsoleRun, FoldersOfOtherLayoutsDroppedAreConvertedWithEnterAlone)
 {
-    Folder polygon;
-    Folder numbered;
-    Folder padded = pairs_with_old_names(1);
-    for (int k = 1; k <= 3; ++k) {
-        const std::string input = "input of " + std::to_string(k);
-        const std::string output = "output of " + std::to_string(k);
-        polygon["0" + std::to_string(k)] = input;
-        polygon["0" + std::to_string(k) + ".a"] = output;
-        numbered[std::to_string(k) + ".in"] = input;
-        numbered[std::to_string(k) + ".ans"] = output;
-        if (k > 1) {
-            padded["test0" + std::to_string(k) + ".in"] = input;
-            padded["test0" + std::to_string(k) + ".out"] = output;
-        }
-    }
+    const Folder polygon = pairs_named(
+        3, [](int pair, bool answer) { return "0" + std::to_string(pair) + (answer ? ".a" : ""); });
+    const Folder numbered = pairs_named(
+        3, [](int pair, bool answer) { return std::to_string(pair) + (answer ? ".ans" : ".in"); });
+    const Folder padded = padded_pairs(3);
     const auto settle = [] { std::this_thread::sleep_for(std::chrono::milliseconds(1000)); };
     std::string dropped;
     for (const auto& [name, files] :
@@ -668,19 +673,11 @@ TEST_F(WindowsRun, AContestInterruptedInItsThirdFolderIsFinishedByTheNext)
                      pairs_with_old_names(task == 3 ? 1500 : 2));
         folders += " c" + std::to_string(task);
     }
-    const fs::path err = scratch_ / "interrupted";
-    // Started in the background; once the third folder's first file has its
-    // new name, it gets SIGINT.
-    const std::string command =
-        "cd " + quoted_for_shell(folder_.string()) + " && { " + setting("REN_PROGRAM") + " --auto" +
-        folders + " < /dev/null 2> " + quoted_for_shell(err.string()) +
-        " & pid=$!; i=0; while [ ! -e c3/.1.in ] && [ $i -lt 600 ]; do sleep 0.05; i=$((i+1));"
-        " done; kill -INT $pid; wait $pid; exit $?; }";
-    const int raw = std::system(command.c_str());
-    ASSERT_TRUE(WIFEXITED(raw)) << command;
-    EXPECT_EQ(WEXITSTATUS(raw), 130) << read_file(err);
-    RunResult interrupted;
-    interrupted.errors = read_file(err);
+    // Interrupted once the third folder's first file has its new name.
+    const RunResult interrupted =
+        interrupted_once_there("c3/.1.in", "/dev/null", "--auto" + folders);
+    ASSERT_NE(interrupted.status, -1);
+    EXPECT_EQ(interrupted.status, 130) << interrupted.errors;
     const std::size_t numbered = files_with_new_names(listing(folder_ / "c3"));
     EXPECT_LT(numbered, 3000u) << "the run was not interrupted";
     EXPECT_EQ(program_lines(interrupted),
@@ -711,19 +708,11 @@ TEST_F(WindowsRun, CtrlCDuringASecondFoldersOnlyLineEndsTheContestWithItsStatus)
     write_folder(folder_ / "c1", pairs_with_old_names(2));
     write_folder(folder_ / "c2", pairs_with_old_names(120));
     write_folder(folder_ / "c3", pairs_with_old_names(2));
-    const fs::path err = scratch_ / "interrupted";
-    // Started in the background; once the second folder's first file has
-    // its new name, it gets SIGINT.
-    const std::string command =
-        "cd " + quoted_for_shell(folder_.string()) + " && { " + setting("REN_PROGRAM") +
-        " --auto c1 c2 c3 < /dev/null 2> " + quoted_for_shell(err.string()) +
-        " & pid=$!; i=0; while [ ! -e c2/.1.in ] && [ $i -lt 600 ]; do sleep 0.02; i=$((i+1));"
-        " done; kill -INT $pid; wait $pid; exit $?; }";
-    const int raw = std::system(command.c_str());
-    ASSERT_TRUE(WIFEXITED(raw)) << command;
-    EXPECT_EQ(WEXITSTATUS(raw), 130) << read_file(err);
-    RunResult interrupted;
-    interrupted.errors = read_file(err);
+    // Interrupted once the second folder's first file has its new name.
+    const RunResult interrupted =
+        interrupted_once_there("c2/.1.in", "/dev/null", "--auto c1 c2 c3");
+    ASSERT_NE(interrupted.status, -1);
+    EXPECT_EQ(interrupted.status, 130) << interrupted.errors;
     EXPECT_EQ(program_lines(interrupted),
               (std::vector<std::string>{
                   "ren: c2: interrupted: 240 of 240 files have their new names; the folder is done",

@@ -772,21 +772,6 @@ INSTANTIATE_TEST_SUITE_P(
                                true}),
     ByTitle());
 
-// Pairs 1 to count under their old names, each test number below 10
-// padded with one zero for sorting (test02.in; test12.in stays).
-Folder padded_pairs(int count)
-{
-    Folder padded;
-    for (const auto& [name, content] : pairs_with_old_names(count)) {
-        std::string spelt = name;
-        if (name.rfind("test", 0) == 0 && name.find_first_of("0123456789") + 1 == name.find('.')) {
-            spelt.insert(4, "0");
-        }
-        padded[spelt] = content;
-    }
-    return padded;
-}
-
 // The count the folder offers (--auto) covers every pair a person sees
 // there: a name only like one of the run (padded, or in another case where
 // case matters) above the whole pairs leaves no count, and its line says
@@ -950,14 +935,7 @@ TEST_F(RenRun, PaddedNamesAreNamedAsTheyAreWithTheZerosOption)
 // names, and says so.
 TEST_F(RenRun, PaddedNumbersAreTakenWithTheZerosOption)
 {
-    Folder padded;
-    for (const auto& [name, content] : pairs_with_old_names(15)) {
-        std::string spelt = name;
-        if (name.rfind("test", 0) == 0 && name.find_first_of("0123456789") + 1 == name.find('.')) {
-            spelt.insert(4, "0"); // test2.in is test02.in; test12.in stays
-        }
-        padded[spelt] = content;
-    }
+    const Folder padded = padded_pairs(15); // test2.in is test02.in; test12.in stays
     write_all(padded);
     RunOptions options;
     options.arguments = "-n --zeros";

@@ -111,11 +111,7 @@ TEST(Refusals, OfADeepFolderGiveTheLongestFilesWholePath)
         std::size_t name_room;
         std::size_t file_path_length;
     };
-    std::set<std::string> names;
-    for (int pair = 1; pair <= 12; ++pair) {
-        names.insert(pair == 1 ? "sample.in" : "test" + std::to_string(pair) + ".in");
-        names.insert(pair == 1 ? "sample.out" : "test" + std::to_string(pair) + ".out");
-    }
+    const std::set<std::string> names = old_names(12);
     for (const Case& c :
          {Case{249, 9, 260}, Case{258, 0, 269}, Case{267, 0, 278}, Case{509, 0, 520}}) {
         FolderLimits limits;
