@@ -226,10 +226,7 @@ TEST_P(LayoutHints, NameTheOptionThatTakesTheFolder)
 Folder polygon_half_converted()
 {
     Folder files = pairs_with_new_names(3);
-    for (int k = 4; k <= 5; ++k) {
-        files[polygon_name(k, false)] = "input of " + std::to_string(k);
-        files[polygon_name(k, true)] = "output of " + std::to_string(k);
-    }
+    files.merge(pairs_named(5, polygon_name, 4));
     files[".info"] = info_text("5");
     return files;
 }

@@ -134,22 +134,19 @@ INSTANTIATE_TEST_SUITE_P(
                      "Test count [2] (01, 01.a, ...): \r\n# would write .info: 2 and 1000\r\n"
                      "ren 01 .1.in\r\n",
                      unchanged},
-        TerminalCase{
-            "a polygon folder half converted offered in its layout",
-            [](RenRun& test) {
-                test.write_all(pairs_with_new_names(3));
-                test.write(".info", info_text("5"));
-                for (int k = 4; k <= 5; ++k) {
-                    test.write(polygon_spelling(k, false), "input of " + std::to_string(k));
-                    test.write(polygon_spelling(k, true), "output of " + std::to_string(k));
-                }
-            },
-            "", "Test count [5] (04, 04.a, ...): ", "\r", 0, "Test count [5] (04, 04.a, ...): \r\n",
-            [](const Folder&) { return converted_folder(5); }},
+        TerminalCase{"a polygon folder half converted offered in its layout",
+                     [](RenRun& test) {
+                         test.write_all(pairs_with_new_names(3));
+                         test.write(".info", info_text("5"));
+                         test.write_all(pairs_named(5, polygon_spelling, 4));
+                     },
+                     "", "Test count [5] (04, 04.a, ...): ", "\r", 0,
+                     "Test count [5] (04, 04.a, ...): \r\n",
+                     [](const Folder&) { return converted_folder(5); }},
         TerminalCase{"no offer beside pairs of another layout",
                      [](RenRun& test) {
                          test.write_pairs(1);
-                         write_spelt(test, 2, polygon_spelling);
+                         test.write_all(pairs_named(2, polygon_spelling));
                      },
                      "", "Test count: ", "\x04", 2,
                      "ren: no count is offered: pair 1 is whole, but the folder holds 01, 01.a, "
