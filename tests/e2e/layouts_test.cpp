@@ -294,4 +294,66 @@ TEST_F(RenRun, TheCallSuggestedForASubfolderKeepsTheLayout)
     EXPECT_EQ(listing(folder_ / "tests"), before);
 }
 
+// A folder never converted, its old names padded as its layout allows, has
+// nothing to undo, as one with plain numbers has: the undo says so, exits 0
+// and changes nothing. Its names are names of the run the option reads, so
+// it is no folder "with no test files of any run".
+struct NothingToUndoCase {
+    const char* title;
+    Folder files;
+    const char* arguments;
+};
+
+std::string numbered_padded(int pair, bool answer)
+{
+    return padded(pair) + (answer ? ".ans" : ".in");
+}
+
+void PrintTo(const NothingToUndoCase& c, std::ostream* os) { *os << c.title; }
+
+class UnconvertedLayoutFolders : public RenRun,
+                                 public testing::WithParamInterface<NothingToUndoCase> {};
+
+TEST_P(UnconvertedLayoutFolders, HaveNothingToUndo)
+{
+    const NothingToUndoCase& c = GetParam();
+    write_all(c.files);
+    const Folder before = folder();
+    RunOptions options;
+    options.arguments = c.arguments;
+    const RunResult result = run("", options);
+    EXPECT_EQ(result.status, 0) << result.errors;
+    EXPECT_TRUE(says(result, "ren: nothing to undo: no file here has a new name")) << result.errors;
+    EXPECT_FALSE(says(result, "holds no test files")) << result.errors;
+    EXPECT_EQ(folder(), before);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Layouts, UnconvertedLayoutFolders,
+    testing::Values(
+        NothingToUndoCase{"polygon plain", layout_pairs(2, polygon_plain), "-u --from polygon"},
+        NothingToUndoCase{"polygon padded", layout_pairs(2, polygon_name), "-u --from polygon"},
+        NothingToUndoCase{"numbered padded", layout_pairs(2, numbered_padded),
+                          "-u --from numbered"},
+        NothingToUndoCase{"padded plain names",
+                          Folder{{"test02.in", "input of 2"}, {"test02.out", "output of 2"}},
+                          "-u --zeros"}),
+    ByTitle());
+
+// A folder above a Polygon tests folder, given no --from: the refusal
+// points to the subfolder and the call that takes it, as it does for a
+// folder that holds the layout itself, and as a folder dropped onto
+// ren.exe is told.
+TEST_F(RenRun, AFolderAboveAPolygonFolderIsToldTheCallThatTakesIt)
+{
+    write_folder(folder_ / "tests", layout_pairs(2, polygon_name));
+    write("problem.xml", "<problem/>");
+    const Folder before = listing(folder_ / "tests");
+    const RunResult result = run("2");
+    EXPECT_EQ(result.status, 2) << result.errors;
+    EXPECT_TRUE(says(result, "its subfolder tests holds test files")) << result.errors;
+    EXPECT_TRUE(says(result, "--from polygon tests")) << result.errors;
+    EXPECT_EQ(listing(folder_ / "tests"), before);
+}
+
 } // namespace
