@@ -331,9 +331,9 @@ TEST_P(UnconvertedLayoutFolders, HaveNothingToUndo)
 INSTANTIATE_TEST_SUITE_P(
     Layouts, UnconvertedLayoutFolders,
     testing::Values(
-        NothingToUndoCase{"polygon plain", layout_pairs(2, polygon_plain), "-u --from polygon"},
-        NothingToUndoCase{"polygon padded", layout_pairs(2, polygon_name), "-u --from polygon"},
-        NothingToUndoCase{"numbered padded", layout_pairs(2, numbered_padded),
+        NothingToUndoCase{"polygon plain", pairs_named(2, polygon_plain), "-u --from polygon"},
+        NothingToUndoCase{"polygon padded", pairs_named(2, polygon_name), "-u --from polygon"},
+        NothingToUndoCase{"numbered padded", pairs_named(2, numbered_padded),
                           "-u --from numbered"},
         NothingToUndoCase{"padded plain names",
                           Folder{{"test02.in", "input of 2"}, {"test02.out", "output of 2"}},
@@ -346,7 +346,7 @@ INSTANTIATE_TEST_SUITE_P(
 // ren.exe is told.
 TEST_F(RenRun, AFolderAboveAPolygonFolderIsToldTheCallThatTakesIt)
 {
-    write_folder(folder_ / "tests", layout_pairs(2, polygon_name));
+    write_folder(folder_ / "tests", pairs_named(2, polygon_name));
     write("problem.xml", "<problem/>");
     const Folder before = listing(folder_ / "tests");
     const RunResult result = run("2");
