@@ -256,7 +256,11 @@ FolderListing read_listing(const Interpreter& interpreter, const Reading& readin
                     if (found.kind == NameKind::old_name && back &&
                         (found.spelling != Spelling::exact || found.file.other_answer)) {
                         // The undo gives a layout's names back as K.in and
-                        // K.out: another spelling is not the name it gives.
+                        // K.out: another spelling is not the name it gives,
+                        // though a file of the run has it.
+                        listing.old_names_unlike_the_undos =
+                            listing.old_names_unlike_the_undos ||
+                            found.spelling != Spelling::other_case;
                         continue;
                     }
                     if (found.kind == NameKind::old_name && !back &&
@@ -283,6 +287,8 @@ FolderListing read_listing(const Interpreter& interpreter, const Reading& readin
                                                spelt_with_zeros(name, found.file, ignore_case);
                     add_near_miss(listing, found.file,
                                   NearMiss{std::string(name), found.spelling, zeros_take_it});
+                } else if (back && found.spelling == Spelling::leading_zeros) {
+                    listing.old_names_unlike_the_undos = true;
                 }
             }
         });

@@ -196,6 +196,10 @@ struct FolderListing {
     // spelling old names may take (it starts with a digit, or as the plain
     // names do): only then are the others read to look.
     bool other_spellings_seen = false;
+    // Going back: an old name spelt as a run takes it but not as the undo
+    // gives it back (padded, 01.a, test02.in; a second answer extension,
+    // 1.ans) is here, so the folder holds files of a run, none to undo.
+    bool old_names_unlike_the_undos = false;
 };
 
 // Returns the file of pair and side as the folder holds it: with the

@@ -265,7 +265,9 @@ Plan plan_undo(FolderListing listing, const FolderLimits& limits)
     });
     if (highest_renamed == 0) {
         Plan plan = plan_undo_of(1, std::move(listing), limits);
-        plan.decision = any_name ? Decision::all_renamed_already : Decision::no_test_files;
+        plan.decision = any_name || plan.listing.old_names_unlike_the_undos
+                            ? Decision::all_renamed_already
+                            : Decision::no_test_files;
         plan.any_count = true;
         return plan;
     }
