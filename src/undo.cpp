@@ -45,10 +45,11 @@ RunEnd run_undo(const Context& context, const Interpreter& interpreter)
         return refused();
     }
     const Plan plan = plan_undo(std::move(*listing), interpreter.limits);
-    if (context.arguments.zeros) {
+    // Said only where a file is to get its old name back.
+    if (plan.decision == Decision::rename && context.arguments.zeros) {
         report_undo_gives_plain_names(stderr);
     }
-    if (context.arguments.from != Layout::plain) {
+    if (plan.decision == Decision::rename && context.arguments.from != Layout::plain) {
         report_undo_gives_plain_names(stderr, context.arguments.from);
     }
     if (plan.decision == Decision::all_renamed_already &&

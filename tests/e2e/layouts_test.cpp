@@ -297,7 +297,8 @@ TEST_F(RenRun, TheCallSuggestedForASubfolderKeepsTheLayout)
 // A folder never converted, its old names padded as its layout allows, has
 // nothing to undo, as one with plain numbers has: the undo says so, exits 0
 // and changes nothing. Its names are names of the run the option reads, so
-// it is no folder "with no test files of any run".
+// it is no folder "with no test files of any run". Nothing is given back,
+// so the undo says nothing of the names it gives.
 struct NothingToUndoCase {
     const char* title;
     Folder files;
@@ -325,6 +326,8 @@ TEST_P(UnconvertedLayoutFolders, HaveNothingToUndo)
     EXPECT_EQ(result.status, 0) << result.errors;
     EXPECT_TRUE(says(result, "ren: nothing to undo: no file here has a new name")) << result.errors;
     EXPECT_FALSE(says(result, "holds no test files")) << result.errors;
+    // With nothing given back, nothing is said of the names it gives.
+    EXPECT_FALSE(says(result, "an undo gives each file its old name")) << result.errors;
     EXPECT_EQ(folder(), before);
 }
 
