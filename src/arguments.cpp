@@ -79,8 +79,8 @@ constexpr std::array<Option, 7> options{{
     {0, "--from", &Arguments::from_given, every_mode, false,
      "take the old names as LAYOUT spells them, K from 1, any\n"
      "padding: polygon (K, K.a) or numbered (K.in, K.out or\n"
-     "K.ans); the undo gives K.in, K.out back; not with\n"
-     "--zeros",
+     "K.ans); the undo gives plain numbers back (K, K.a;\n"
+     "K.in, K.out); not with --zeros",
      "LAYOUT", true},
 }};
 

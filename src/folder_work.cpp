@@ -130,9 +130,46 @@ bool refused_whatever_the_count(const Plan& any)
     return any.decision == Decision::no_test_files || any.decision == Decision::ambiguous_names;
 }
 
+namespace {
+
+// The current folder's subfolders, as typed, whose old names are spelt in
+// another layout than the context's, by layout, but those in named (the
+// ones found in the context's own).
+std::vector<SubfoldersOfLayout> subfolders_of_other_layouts(const Interpreter& interpreter,
+                                                            const Context& context,
+                                                            const std::vector<std::string>& named)
+{
+    std::vector<Layout> layouts{Layout::plain};
+    for (const LayoutRow* row = layouts_begin(); row != layouts_end(); ++row) {
+        layouts.push_back(row->layout);
+    }
+    std::vector<std::string> taken = named;
+    std::vector<SubfoldersOfLayout> found;
+    for (const Layout layout : layouts) {
+        if (layout == context.reading.layout) {
+            continue;
+        }
+        SubfoldersOfLayout group{layout, {}};
+        for (std::string& subfolder : subfolders_with_run_names(interpreter, layout, false)) {
+            subfolder.insert(0, context.typed);
+            if (std::find(taken.begin(), taken.end(), subfolder) == taken.end()) {
+                taken.push_back(subfolder);
+                group.subfolders.push_back(std::move(subfolder));
+            }
+        }
+        if (!group.subfolders.empty()) {
+            found.push_back(std::move(group));
+        }
+    }
+    return found;
+}
+
+} // namespace
+
 void report_plan_refused(const Context& context, const Plan& plan, const Interpreter& interpreter)
 {
     std::vector<std::string> subfolders;
+    std::vector<SubfoldersOfLayout> elsewhere;
     std::vector<OtherLayout> others;
     if (plan.decision == Decision::no_test_files) {
         // The near-miss line names the padded names --zeros takes already.
@@ -145,12 +182,17 @@ void report_plan_refused(const Context& context, const Plan& plan, const Interpr
         for (std::string& subfolder : subfolders) {
             subfolder.insert(0, context.typed);
         }
+        // Going forward, subfolders whose old names are spelt in another
+        // layout are named with the call that gives it.
+        if (!dropped && context.reading.direction == Direction::forward) {
+            elsewhere = subfolders_of_other_layouts(interpreter, context, subfolders);
+        }
     } else if (plan.decision == Decision::count_past_last_pair) {
         // The pairs the count goes past may be there in another layout.
         others = other_layouts_only(other_layouts_beside(interpreter, plan.listing), plan.listing);
     }
     report_refusal(stderr, plan, subfolders, context.program, context.countless_option,
-                   alone_on_console(), others);
+                   alone_on_console(), others, elsewhere);
 }
 
 Tally run_commands(const Context& context, const Plan& plan, const Interpreter& interpreter)

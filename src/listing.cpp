@@ -258,9 +258,8 @@ FolderListing read_listing(const Interpreter& interpreter, const Reading& readin
                         // The undo gives a layout's names back as K.in and
                         // K.out: another spelling is not the name it gives,
                         // though a file of the run has it.
-                        listing.old_names_unlike_the_undos =
-                            listing.old_names_unlike_the_undos ||
-                            found.spelling != Spelling::other_case;
+                        listing.old_names_unlike_the_undos = listing.old_names_unlike_the_undos ||
+                                                             found.spelling != Spelling::other_case;
                         continue;
                     }
                     if (found.kind == NameKind::old_name && !back &&
@@ -409,31 +408,35 @@ const NearMiss* near_miss_of(const FolderListing& listing, RunFile file)
 
 namespace {
 
-// True where name is a new name of the run, or an old name as layout spells
-// it: exactly, or, in a layout whose numbers may be padded, with zeros.
-bool is_run_name_in(std::string_view name, Layout layout, bool ignore_case)
+// True where name is a new name of the run (where new_names says they
+// count), or an old name as layout spells it: exactly, or, in a layout
+// whose numbers may be padded, with zeros.
+bool is_run_name_in(std::string_view name, Layout layout, bool ignore_case, bool new_names)
 {
     RunName run;
     if (layout == Layout::plain) {
-        return parse_run_name(name, ignore_case, run) && run.spelling == Spelling::exact;
+        return parse_run_name(name, ignore_case, run) && run.spelling == Spelling::exact &&
+               (new_names || run.kind == NameKind::old_name);
     }
-    return (parse_run_name(name, ignore_case, run) && run.kind == NameKind::new_name) ||
+    return (new_names && parse_run_name(name, ignore_case, run) &&
+            run.kind == NameKind::new_name) ||
            (parse_layout_old_name(name, layout, ignore_case, run) &&
             run.spelling != Spelling::other_case);
 }
 
-// True where name is a new name of the run, or an old name in layout, or in
-// any layout where none is given.
-bool is_run_name_of(std::string_view name, std::optional<Layout> layout, bool ignore_case)
+// True where name is a new name of the run (where new_names says they
+// count), or an old name in layout, or in any layout where none is given.
+bool is_run_name_of(std::string_view name, std::optional<Layout> layout, bool ignore_case,
+                    bool new_names)
 {
     if (layout) {
-        return is_run_name_in(name, *layout, ignore_case);
+        return is_run_name_in(name, *layout, ignore_case, new_names);
     }
-    if (is_run_name_in(name, Layout::plain, ignore_case)) {
+    if (is_run_name_in(name, Layout::plain, ignore_case, new_names)) {
         return true;
     }
     for (const LayoutRow* row = layouts_begin(); row != layouts_end(); ++row) {
-        if (is_run_name_in(name, row->layout, ignore_case)) {
+        if (is_run_name_in(name, row->layout, ignore_case, new_names)) {
             return true;
         }
     }
@@ -443,7 +446,7 @@ bool is_run_name_of(std::string_view name, std::optional<Layout> layout, bool ig
 } // namespace
 
 std::vector<std::string> subfolders_with_run_names(const Interpreter& interpreter,
-                                                   std::optional<Layout> layout)
+                                                   std::optional<Layout> layout, bool new_names)
 {
     std::vector<std::string> found;
     if (!interpreter.list_subfolders || !interpreter.list_subfolder) {
@@ -455,7 +458,8 @@ std::vector<std::string> subfolders_with_run_names(const Interpreter& interprete
         bool holds = false;
         const int error = interpreter.list_subfolder(subfolder.c_str(), [&](NameBatch names) {
             for (const std::string_view name : names) {
-                holds = holds || is_run_name_of(name, layout, interpreter.names_ignore_case);
+                holds =
+                    holds || is_run_name_of(name, layout, interpreter.names_ignore_case, new_names);
             }
         });
         if (error == 0 && holds) {

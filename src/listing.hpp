@@ -255,7 +255,9 @@ bool spelt_with_zeros(std::string_view name, RunFile file, bool ignore_case);
 
 // Returns, in the order of their names, the current folder's direct
 // subfolders that hold any of a run's names, old ones as layout spells them
-// (as any layout does, where none is given) or new ones: where the current
-// folder holds none, the folders a person likely meant.
+// (as any layout does, where none is given) or, where new_names says so,
+// new ones: where the current folder holds none, the folders a person
+// likely meant.
 std::vector<std::string> subfolders_with_run_names(const Interpreter& interpreter,
-                                                   std::optional<Layout> layout);
+                                                   std::optional<Layout> layout,
+                                                   bool new_names = true);

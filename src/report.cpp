@@ -870,76 +870,108 @@ std::string other_layouts_text(const std::vector<OtherLayout>& others)
     return text;
 }
 
+namespace {
+
+// The part of a refusal that names subfolders holding test files and the
+// call that works in them: program with the count piped in for one (the
+// count given as it was), or with option (or --auto) for several, with the
+// options the calls carry. Where their names are spelt in another layout
+// than the one given (layout), the call gives that layout in place of the
+// spelling options typed.
+std::string subfolders_text(const std::vector<std::string>& subfolders, const Plan& plan,
+                            const std::string& program, std::string_view option,
+                            std::optional<Layout> layout)
+{
+    const bool one = subfolders.size() == 1;
+    const std::vector<std::string> first(
+        subfolders.begin(),
+        subfolders.begin() + static_cast<std::ptrdiff_t>(std::min(subfolders.size(), names_named)));
+    const std::string taken_by =
+        !layout                    ? ""
+        : *layout == Layout::plain ? " taken without --from"
+                                   : " that --from " + std::string(row_of(*layout).name) + " takes";
+    std::string text = std::string(one ? "; its subfolder " : "; its subfolders ") +
+                       as_list(first, static_cast<std::int64_t>(subfolders.size())) +
+                       (one ? " holds test files" : " hold test files") + taken_by + ": ";
+    // One folder with the count given as it was; several with the count
+    // each offers, or as an undo.
+    const bool piped = one && option.empty();
+    const std::string_view call_option = option.empty() ? "--auto" : option;
+    text += std::string(one ? "give it as the folder to work in"
+                            : "give them as the folders to work in") +
+            (piped || call_option != "--auto" ? ""
+             : one                            ? ", with the count it offers"
+                                              : ", each with the count it offers");
+    // A name that cannot be typed safely is left out of the call.
+    std::vector<std::string> arguments;
+    bool dashed = false;
+    for (const std::string& subfolder : subfolders) {
+        if (std::string argument = as_typed_argument(subfolder); !argument.empty()) {
+            arguments.push_back(std::move(argument));
+            dashed = dashed || subfolder[0] == '-';
+        }
+    }
+    const std::size_t left_out = subfolders.size() - arguments.size();
+    if (arguments.empty()) {
+        return text + (one ? ", typing its name by hand" : ", typing their names by hand");
+    }
+    // A subfolder whose name starts with a dash, quoted or not, would be
+    // read as an option: the folders come after the end of the options.
+    // The options typed that change what the call does come with it.
+    const std::string dry_run = calls_in_lines.dry_run.empty() ? "" : " " + calls_in_lines.dry_run;
+    const Layout from = layout ? *layout : calls_in_lines.from;
+    const std::string options_after =
+        std::string(!layout && calls_in_lines.zeros ? " --zeros" : "") +
+        (from == Layout::plain ? "" : " --from " + std::string(row_of(from).name)) +
+        (dashed ? " --" : "");
+    text += ", as in: ";
+    if (piped) {
+        text += "echo " + (plan.any_count ? std::string("12") : std::to_string(plan.count)) +
+                " | " + program + dry_run + options_after;
+    } else {
+        text += program + dry_run + " " + std::string(call_option) + options_after;
+    }
+    for (const std::string& argument : arguments) {
+        text += " " + argument;
+    }
+    if (left_out != 0) {
+        text += "; " + std::to_string(left_out) +
+                (left_out == 1 ? " folder is left out of it, to be given by hand"
+                               : " folders are left out of it, to be given by hand");
+    }
+    return text;
+}
+
+} // namespace
+
 void report_refusal(std::FILE* to, const Plan& plan, const std::vector<std::string>& subfolders,
                     const std::string& program, std::string_view option, bool dropped,
-                    const std::vector<OtherLayout>& others)
+                    const std::vector<OtherLayout>& others,
+                    const std::vector<SubfoldersOfLayout>& elsewhere)
 {
     std::string why = why_with_folder(plan) + other_layouts_text(others);
-    if (plan.decision == Decision::no_test_files && !subfolders.empty()) {
+    if (plan.decision == Decision::no_test_files && !subfolders.empty() && dropped &&
+        option.empty()) {
+        // A person who dropped the folder onto the program drops the
+        // subfolders the same way, and is asked for each count.
         const bool one = subfolders.size() == 1;
         const std::vector<std::string> first(
             subfolders.begin(), subfolders.begin() + static_cast<std::ptrdiff_t>(
                                                          std::min(subfolders.size(), names_named)));
+        const std::string file = program.rfind(".\\", 0) == 0 ? program.substr(2) : program;
         why += std::string(one ? "; its subfolder " : "; its subfolders ") +
                as_list(first, static_cast<std::int64_t>(subfolders.size())) +
-               (one ? " holds test files: " : " hold test files: ");
-        if (dropped && option.empty()) {
-            // A person who dropped the folder onto the program drops the
-            // subfolders the same way, and is asked for each count.
-            const std::string file = program.rfind(".\\", 0) == 0 ? program.substr(2) : program;
-            why += std::string(one ? "drop it onto " : "drop them onto ") + file + " instead";
-            report_nothing_changed(to, why);
-            return;
-        }
-        // One folder with the count given as it was; several with the count
-        // each offers, or as an undo.
-        const bool piped = one && option.empty();
-        const std::string_view call_option = option.empty() ? "--auto" : option;
-        why += std::string(one ? "give it as the folder to work in"
-                               : "give them as the folders to work in") +
-               (piped || call_option != "--auto" ? ""
-                : one                            ? ", with the count it offers"
-                                                 : ", each with the count it offers");
-        // A name that cannot be typed safely is left out of the call.
-        std::vector<std::string> arguments;
-        bool dashed = false;
-        for (const std::string& subfolder : subfolders) {
-            if (std::string argument = as_typed_argument(subfolder); !argument.empty()) {
-                arguments.push_back(std::move(argument));
-                dashed = dashed || subfolder[0] == '-';
-            }
-        }
-        const std::size_t left_out = subfolders.size() - arguments.size();
-        if (arguments.empty()) {
-            why += one ? ", typing its name by hand" : ", typing their names by hand";
-            report_nothing_changed(to, why);
-            return;
-        }
-        // A subfolder whose name starts with a dash, quoted or not, would be
-        // read as an option: the folders come after the end of the options.
-        // The options typed that change what the call does come with it.
-        const std::string dry_run =
-            calls_in_lines.dry_run.empty() ? "" : " " + calls_in_lines.dry_run;
-        const std::string options_after =
-            std::string(calls_in_lines.zeros ? " --zeros" : "") +
-            (calls_in_lines.from == Layout::plain
-                 ? ""
-                 : " --from " + std::string(row_of(calls_in_lines.from).name)) +
-            (dashed ? " --" : "");
-        why += ", as in: ";
-        if (piped) {
-            why += "echo " + (plan.any_count ? std::string("12") : std::to_string(plan.count)) +
-                   " | " + program + dry_run + options_after;
-        } else {
-            why += program + dry_run + " " + std::string(call_option) + options_after;
-        }
-        for (const std::string& argument : arguments) {
-            why += " " + argument;
-        }
-        if (left_out != 0) {
-            why += "; " + std::to_string(left_out) +
-                   (left_out == 1 ? " folder is left out of it, to be given by hand"
-                                  : " folders are left out of it, to be given by hand");
+               (one ? " holds test files: drop it onto " : " hold test files: drop them onto ") +
+               file + " instead";
+        report_nothing_changed(to, why);
+        return;
+    }
+    if (plan.decision == Decision::no_test_files && !subfolders.empty()) {
+        why += subfolders_text(subfolders, plan, program, option, std::nullopt);
+    }
+    for (const SubfoldersOfLayout& group : elsewhere) {
+        if (plan.decision == Decision::no_test_files && !group.subfolders.empty()) {
+            why += subfolders_text(group.subfolders, plan, program, option, group.layout);
         }
     }
     report_nothing_changed(to, why);

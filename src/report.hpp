@@ -141,11 +141,18 @@ std::string why_nothing_changes(const Plan& plan, const std::string& folder);
 // how many were. Where the folder was dropped onto the program
 // (dropped) and no option was given, it says to drop the subfolders
 // instead. Where it holds old names spelt another way (others), it names
-// them and the option that takes them.
+// them and the option that takes them; subfolders whose old names are
+// spelt in another layout than the one given (elsewhere) are named with
+// the call that gives their layout.
+struct SubfoldersOfLayout {
+    Layout layout;
+    std::vector<std::string> subfolders;
+};
 void report_refusal(std::FILE* to, const Plan& plan,
                     const std::vector<std::string>& subfolders = {},
                     const std::string& program = "ren", std::string_view option = {},
-                    bool dropped = false, const std::vector<OtherLayout>& others = {});
+                    bool dropped = false, const std::vector<OtherLayout>& others = {},
+                    const std::vector<SubfoldersOfLayout>& elsewhere = {});
 
 // The line of an offer withheld since the folder holds old names of
 // another layout (others) beside the pairs it covers: "no count is
