@@ -93,21 +93,26 @@ bool holds_old_names(const FolderListing& listing)
     return any;
 }
 
-// The other way of spelling old names the prompt offers, where the reading
-// asked for offers no count: the folder's old names are all spelt that one
-// way (the padded names beside plain ones, or another layout in place of
-// the one asked for), and it offers a count. None where two ways are
-// there: nothing is guessed.
-std::optional<OtherLayout> only_other_layout_offered(const FolderListing& listing,
-                                                     std::vector<OtherLayout> others)
+// The other way of spelling old names the prompt asks in, where the
+// reading asked for offers no count: the folder's old names are all spelt
+// that one way, the padded names beside plain ones where they offer a
+// count, or another layout in place of the one asked for, with its offer
+// or without one. None where two ways are there: nothing is guessed.
+std::optional<OtherLayout> only_other_layout(const FolderListing& listing,
+                                             std::vector<OtherLayout> others)
 {
-    if (others.size() != 1 || others.front().offer.count == 0) {
+    if (others.size() != 1) {
         return std::nullopt;
     }
     // Old names of the layout asked for beside those of another are two
     // ways; the plain names beside padded ones are one.
     const bool same_names_padded = others.front().reading.layout == listing.reading.layout;
     if (holds_old_names(listing) && !same_names_padded) {
+        return std::nullopt;
+    }
+    if (same_names_padded && others.front().offer.count == 0) {
+        // The plain reading's line says why no count covers the folder,
+        // and which names --zeros takes.
         return std::nullopt;
     }
     return std::move(others.front());
@@ -142,7 +147,7 @@ Asked ask_for_count(const Context& context, const Interpreter& interpreter)
             withheld = std::exchange(offer, Offer{});
         }
         if (offer.count == 0) {
-            other = only_other_layout_offered(any.listing, std::move(others));
+            other = only_other_layout(any.listing, std::move(others));
         }
     }
     if (refused && !other) {
@@ -153,6 +158,14 @@ Asked ask_for_count(const Context& context, const Interpreter& interpreter)
         report_offer_withheld(stderr, withheld, beside, false);
     } else if (offer.count == 0 && !other) {
         report_no_offer(stderr, offer, any.listing);
+    } else if (other && other->offer.count == 0) {
+        // Asked in the folder's one other layout, which offers no count:
+        // its line says why, in its names.
+        const std::optional<FolderListing> in_other = read_folder(interpreter, other->reading);
+        if (!in_other) {
+            return {};
+        }
+        report_no_offer(stderr, other->offer, *in_other);
     }
     // The count is asked for, and the folder read, in the other way where
     // that is offered.

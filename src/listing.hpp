@@ -221,6 +221,22 @@ inline RunFile file_here(const FolderListing& listing, PairNumber pair, Side sid
     return file;
 }
 
+// The file of pair and side as file_here gives it, but where it is not in
+// the table under its old name, spelt with its partner's zeros: a person
+// looks for 03.a beside 03, not for 3.a.
+inline RunFile file_or_partner_here(const FolderListing& listing, PairNumber pair, Side side)
+{
+    RunFile file = file_here(listing, pair, side);
+    const PairNames names = listing.pairs.names_of(pair);
+    if (!names.of(side).old_name) {
+        const Side other = side == Side::input ? Side::output : Side::input;
+        if (names.of(other).old_name) {
+            file.zeros = file_here(listing, pair, other).zeros;
+        }
+    }
+    return file;
+}
+
 // Reads the current folder through the interpreter, once, as reading says.
 // With its types, each new name that is not a regular file is noted as the
 // reading of the folder gives its type, looked at only where it gives none;

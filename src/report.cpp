@@ -313,17 +313,10 @@ std::string pair_names(const FolderListing& listing, RunFile input, NameKind kin
     if (kind == NameKind::new_name) {
         return new_name(input) + "/" + new_name(output);
     }
-    RunFile spelt_input = file_here(listing, input.pair, Side::input);
-    RunFile spelt_output = file_here(listing, input.pair, Side::output);
     // A file not here under its old name is spelt with its partner's zeros:
     // 03/03.a, not 03/3.a.
-    if (!names_there(listing, spelt_input).old_name) {
-        spelt_input.zeros = spelt_output.zeros;
-    }
-    if (!names_there(listing, spelt_output).old_name) {
-        spelt_output.zeros = spelt_input.zeros;
-    }
-    return old_name(spelt_input) + "/" + old_name(spelt_output);
+    return old_name(file_or_partner_here(listing, input.pair, Side::input)) + "/" +
+           old_name(file_or_partner_here(listing, input.pair, Side::output));
 }
 
 std::string folder_problem_text(const FolderLimits& limits)
@@ -414,10 +407,14 @@ void prompt_for_count(std::FILE* to, int offered, const OtherLayout* other)
     std::string asked =
         folder_in_lines.empty() ? "Test count" : "Test count for " + folder_in_lines;
     asked.resize(copy_visibly(asked, asked.data()));
-    if (offered > 0 && other != nullptr) {
+    if (other != nullptr) {
         std::string names = offered_names_text(*other);
         names.resize(copy_visibly(names, names.data()));
-        std::fprintf(to, "%s [%d]%s: ", asked.c_str(), offered, names.c_str());
+        if (offered > 0) {
+            std::fprintf(to, "%s [%d]%s: ", asked.c_str(), offered, names.c_str());
+        } else {
+            std::fprintf(to, "%s%s: ", asked.c_str(), names.c_str());
+        }
     } else if (offered > 0) {
         std::fprintf(to, "%s [%d]: ", asked.c_str(), offered);
     } else {
@@ -805,7 +802,7 @@ std::string no_offer_text(const Offer& offer, const FolderListing& listing)
         if (there.old_name || there.new_name) {
             continue;
         }
-        const RunFile file = file_here(listing, offer.first_not_whole, side);
+        const RunFile file = file_or_partner_here(listing, offer.first_not_whole, side);
         missing += missing.empty() ? "" : "; ";
         missing += old_name(file) + " is not here";
         if (const NearMiss* near = near_miss_of(listing, file)) {

@@ -63,10 +63,10 @@ void write_calls_as(const SuggestedCalls& calls);
 
 // Asks for the count where a person types it: "Test count: ", or with a
 // count to offer (above 0), "Test count [12]: "; where a folder is named in
-// the lines, "Test count for t3: ". Where the count offered is another
-// way of spelling old names' (other), the prompt names its first names:
+// the lines, "Test count for t3: ". Where the count is asked for in another
+// way of spelling old names (other), the prompt names its first names:
 // "Test count [12] (01, 01.a, ...): ", "Test count [8] (names with leading
-// zeros: test02.in ...): ".
+// zeros: test02.in ...): ", or with no offer "Test count (01, 01.a, ...): ".
 void prompt_for_count(std::FILE* to, int offered, const OtherLayout* other = nullptr);
 
 // The line for a refusal made before anything changed: reason, then

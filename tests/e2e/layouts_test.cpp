@@ -163,8 +163,8 @@ TEST_F(RenRun, AContestOfPolygonFoldersIsConvertedInOneCall)
 }
 
 // With --auto, a Polygon folder whose answer of pair 2 is not yet
-// generated offers no count, and the line names that answer as the layout
-// spells it.
+// generated offers no count, and the line names that answer as the folder
+// would spell it, with its input's zeros.
 TEST_F(RenRun, APolygonFolderWithoutAnAnswerOffersNoCount)
 {
     write("01", "input of 1");
@@ -178,7 +178,7 @@ TEST_F(RenRun, APolygonFolderWithoutAnAnswerOffersNoCount)
     const RunResult result = run("", options);
     EXPECT_EQ(result.status, 2) << result.errors;
     EXPECT_EQ(program_lines(result),
-              (std::vector<std::string>{"ren: no count is offered: pair 2 is not whole (2.a is "
+              (std::vector<std::string>{"ren: no count is offered: pair 2 is not whole (02.a is "
                                         "not here), and the folder holds pairs up to 3: give the "
                                         "count on standard input instead of --auto; nothing was "
                                         "changed"}));

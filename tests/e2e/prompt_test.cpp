@@ -152,6 +152,16 @@ INSTANTIATE_TEST_SUITE_P(
                      "ren: no count is offered: pair 1 is whole, but the folder holds 01, 01.a, "
                      "02 and 1 more: --from polygon takes them\r\nTest count: ",
                      unchanged},
+        TerminalCase{"a polygon folder with a hole asked in its layout",
+                     [](RenRun& test) {
+                         Folder files = pairs_named(5, polygon_spelling);
+                         files.erase("03.a");
+                         test.write_all(files);
+                     },
+                     "", "Test count (01, 01.a, ...): ", "\x04", 2,
+                     "ren: no count is offered: pair 3 is not whole (03.a is not here), and the "
+                     "folder holds pairs up to 5\r\nTest count (01, 01.a, ...): ",
+                     unchanged},
         TerminalCase{"two layouts are not guessed between",
                      [](RenRun& test) {
                          test.write_all(pairs_named(1, polygon_spelling));
