@@ -25,6 +25,14 @@ RunEnd run_check(const Context& context, const Interpreter& interpreter)
         report_not_ready(stderr, info, readiness);
         return RunEnd{Ending::not_ready};
     }
+    // Old names of another layout left there are test files the judge
+    // would not see.
+    const std::vector<OtherLayout> others =
+        other_layouts_only(other_layouts_beside(interpreter, any.listing), any.listing);
+    if (!others.empty()) {
+        report_not_ready_beside(stderr, others);
+        return RunEnd{Ending::not_ready};
+    }
     print_ready(stdout, info.count);
     return finish_output(Output::check, context.output_closed) ? RunEnd{Ending::ready} : refused();
 }

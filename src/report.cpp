@@ -854,6 +854,12 @@ void report_offer_withheld(std::FILE* to, const Offer& offer,
     }
 }
 
+void report_not_ready_beside(std::FILE* to, const std::vector<OtherLayout>& others)
+{
+    // The list starts "; the folder holds": here it follows "not ready: ".
+    report(to, {"not ready: " + other_layouts_text(others).substr(2)});
+}
+
 std::string other_layouts_text(const std::vector<OtherLayout>& others)
 {
     std::string text;

@@ -209,6 +209,11 @@ void report_folders_closing(std::FILE* to, const std::vector<FolderSummary>& fol
 // for each kind of name that is off, naming the first few.
 void report_not_ready(std::FILE* to, const InfoReading& info, const Readiness& readiness);
 
+// The answer of a check that found the folder ready by its own reading but
+// holding old names of another layout (others): "not ready: the folder
+// holds 05, 05.a, 06 and 13 more: --from polygon takes them".
+void report_not_ready_beside(std::FILE* to, const std::vector<OtherLayout>& others);
+
 // The answer of a check that found the folder ready for the judge.
 void print_ready(std::FILE* to, int count);
 

@@ -1029,6 +1029,16 @@ INSTANTIATE_TEST_SUITE_P(
                   "",
                   0,
                   {}},
+        // Test files of another layout left beside the converted ones are
+        // tests the judge would not see.
+        CheckCase{"pairs of another layout left beside",
+                  [](const RenRun& test) {
+                      test.write("04", "input of 4");
+                      test.write("04.a", "output of 4");
+                  },
+                  "",
+                  1,
+                  {"ren: not ready: the folder holds 04 and 04.a: --from polygon takes them"}},
         CheckCase{"an info file with another count",
                   [](const RenRun& test) { test.write(".info", info_text("2")); },
                   "",
