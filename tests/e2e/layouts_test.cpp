@@ -336,8 +336,7 @@ INSTANTIATE_TEST_SUITE_P(
     testing::Values(
         NothingToUndoCase{"polygon plain", pairs_named(2, polygon_plain), "-u --from polygon"},
         NothingToUndoCase{"polygon padded", pairs_named(2, polygon_name), "-u --from polygon"},
-        NothingToUndoCase{"numbered padded", pairs_named(2, numbered_padded),
-                          "-u --from numbered"},
+        NothingToUndoCase{"numbered padded", pairs_named(2, numbered_padded), "-u --from numbered"},
         NothingToUndoCase{"padded plain names",
                           Folder{{"test02.in", "input of 2"}, {"test02.out", "output of 2"}},
                           "-u --zeros"}),
