@@ -7,7 +7,9 @@
  * failure's line, the same line ren writes, through one buffered stream. It
  * checks nothing else, and is linked as ren is: statically, or against the
  * shared C library.
- *   floor < count */
+ *   floor [--from polygon] < count
+ * With --from polygon the old names are Polygon's, spelt as the harness
+ * makes them: the input 0001 and the answer 0001.a, four digits. */
 
 #define _GNU_SOURCE 1
 
@@ -22,7 +24,7 @@
 static char report_buffer[1 << 16];
 
 /* One pass over the folder: how many entries look like old names of the run. */
-static long old_names_here(void)
+static long old_names_here(int polygon)
 {
     DIR* folder = opendir(".");
     if (folder == NULL) {
@@ -30,14 +32,17 @@ static long old_names_here(void)
     }
     long working = 0;
     for (const struct dirent* entry; (entry = readdir(folder)) != NULL;) {
-        working += entry->d_name[0] == 's' || entry->d_name[0] == 't';
+        const char first = entry->d_name[0];
+        working += polygon ? first >= '0' && first <= '9' : first == 's' || first == 't';
     }
     closedir(folder);
     return working;
 }
 
-int main(void)
+int main(int argc, char** argv)
 {
+    const int polygon =
+        argc > 2 && strcmp(argv[1], "--from") == 0 && strcmp(argv[2], "polygon") == 0;
     setvbuf(stderr, report_buffer, _IOFBF, sizeof report_buffer);
 
     char input[32];
@@ -45,7 +50,7 @@ int main(void)
     input[got > 0 ? got : 0] = '\0';
     const long count = strtol(input, NULL, 10);
 
-    const long working = old_names_here();
+    const long working = old_names_here(polygon);
     if (working < 0) {
         return 2;
     }
@@ -74,7 +79,9 @@ int main(void)
     for (long k = 1; k <= count; ++k) {
         for (int side = 0; side < 2; ++side) {
             const char* ending = side == 0 ? "in" : "out";
-            if (k == 1) {
+            if (polygon) {
+                snprintf(from, sizeof from, side == 0 ? "%04ld" : "%04ld.a", k);
+            } else if (k == 1) {
                 snprintf(from, sizeof from, "sample.%s", ending);
             } else {
                 snprintf(from, sizeof from, "test%ld.%s", k, ending);

@@ -1,5 +1,6 @@
 // Times whole processes of ren and of the floor, in turn, on fresh folders,
-// and prints a table of medians and their ratio for each size of folder.
+// and prints a table of medians and their ratio for each size of folder
+// (one of them in Polygon's layout, both told --from polygon).
 // Then ren overtaken by another run against ren alone: held (by ptrace) just
 // after its reading of the folder while another ren renames every file, so
 // that every rename of its own fails, and timed less the hold; an undo
@@ -49,7 +50,27 @@ struct Row {
     int pairs;
     Start start;
     int runs;
+    // The layout both programs are told the old names are in (--from; the
+    // folder is made in Polygon's), or none: the plain one.
+    const char* from = nullptr;
 };
+
+// A Polygon name's number, four digits: 0001 and 0001.a. The floor spells
+// them so too.
+std::string polygon_number(int pair)
+{
+    std::string digits = std::to_string(pair);
+    return std::string(digits.size() < 4 ? 4 - digits.size() : 0, '0') + digits;
+}
+
+// The arguments a row gives both programs.
+std::vector<std::string> arguments_of(const Row& row)
+{
+    if (row.from == nullptr) {
+        return {};
+    }
+    return {"--from", row.from};
+}
 
 [[noreturn]] void fail(const std::string& why)
 {
@@ -69,7 +90,12 @@ void prepare(const fs::path& folder, const Row& row)
 {
     fs::remove_all(folder);
     fs::create_directory(folder);
-    if (row.start != Start::renamed) {
+    if (row.from != nullptr) {
+        for (int k = 1; k <= row.pairs; ++k) {
+            touch(folder / polygon_number(k));
+            touch(folder / (polygon_number(k) + ".a"));
+        }
+    } else if (row.start != Start::renamed) {
         touch(folder / "sample.in");
         touch(folder / "sample.out");
         for (int k = 2; k <= row.pairs; ++k) {
@@ -198,8 +224,7 @@ void check(const fs::path& folder, const Row& row, int status, const std::string
     std::size_t entries = 0;
     for (const auto& entry : fs::directory_iterator(folder)) {
         const std::string name = entry.path().filename().string();
-        if (row.start == Start::old_names &&
-            (name.rfind("sample", 0) == 0 || name.rfind("test", 0) == 0)) {
+        if (row.start == Start::old_names && name[0] != '.') {
             fail(who + " left " + name + " unrenamed");
         }
         ++entries;
@@ -385,6 +410,7 @@ int main(int argc, char** argv)
         {"3 pairs", 3, Start::old_names, 400},
         {"50 pairs", 50, Start::old_names, 300},
         {"1,000 pairs", 1000, Start::old_names, 40},
+        {"1,000 pairs, polygon", 1000, Start::old_names, 40, "polygon"},
         {"10,000 pairs", 10000, Start::old_names, 11},
         {"10,000 pairs, every new name but the sample's taken", 10000, Start::names_taken, 11},
         {"10,000 pairs renamed already", 10000, Start::renamed, 40},
@@ -427,7 +453,8 @@ int main(int argc, char** argv)
                     prepared = true;
                 }
                 int status = -1;
-                pair[which] = timed_run(programs[which], folder, input, reports[which], status);
+                pair[which] = timed_run(programs[which], folder, input, reports[which], status,
+                                        arguments_of(row));
                 check(folder, row, status, programs[which]);
             }
             paired.add(pair[0], pair[1]);

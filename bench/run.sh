@@ -5,8 +5,8 @@
 # into place, makes one no-replace rename call per file, writes each
 # failure's line through one buffered stream). bench/harness.cpp runs the two in turn on fresh folders
 # of empty files, checks every run's outcome, and prints a table of medians
-# for 3, 50, 1,000 and 10,000 pairs, for 10,000 pairs whose new names are all
-# taken, and for a finished folder of 10,000 pairs run again; then ren
+# for 3, 50, 1,000 and 10,000 pairs, for 1,000 pairs in Polygon's layout
+# (--from polygon), for 10,000 pairs whose new names are all taken, and for a finished folder of 10,000 pairs run again; then ren
 # overtaken, an undo, and a contest of twelve folders in one call against a
 # call a folder. Then, for comparison, a shell loop of `mv -n` per file; and last
 # bench/wine.sh, ren.exe under wine against its floor, bench/floor_windows.c,

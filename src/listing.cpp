@@ -49,9 +49,10 @@ void PairTable::place(const std::vector<std::uint64_t>& names, std::uint64_t fit
     }
 }
 
-void PairTable::finish()
+void PairTable::finish(std::uint64_t late_names)
 {
     place_latest();
+    names_ += late_names;
     // Every name is known: what still does not fit is above the table.
     std::vector<std::uint64_t> waited;
     waited.swap(waiting_);
@@ -126,41 +127,94 @@ bool spelt_with_zeros(std::string_view name, RunFile file, bool ignore_case)
 
 namespace {
 
-// Takes the old names spelt with leading zeros (by pair and side, as the
-// folder holds them) as their files' old names, once the table is finished:
-// each where its file has no other old name, the others as ambiguous. A
+// The old names that wait until the folder is read to be taken as their
+// files' (a layout's, or one spelt with leading zeros), since a file may be
+// there under two spellings: each with its file, its zeros and answer
+// extension as read, and its text, kept in one buffer for them all. In a
+// layout's folder every old name waits, so they are kept flat and sorted
+// once, by file, at the end: a map of each file's spellings, a node and a
+// vector for every name, took the preview of 100,000 Polygon pairs from
+// 50 ms (the plain layout's) to 230, its lookups in the folder's order as
+// if at random; kept so, it takes 68.
+struct WaitingName {
+    PairNumber pair;
+    Side side;
+    std::uint8_t zeros;
+    bool other_answer;
+    // A waiting name has at most most_digits digits and its extension.
+    std::uint8_t length;
+    std::size_t at;
+};
+
+struct WaitingNames {
+    std::vector<WaitingName> names;
+    std::string text;
+
+    void add(RunFile file, std::string_view name)
+    {
+        names.push_back(WaitingName{file.pair, file.side, file.zeros, file.other_answer,
+                                    static_cast<std::uint8_t>(name.size()), text.size()});
+        text.append(name);
+    }
+    std::string_view text_of(const WaitingName& name) const
+    {
+        return std::string_view(text).substr(name.at, name.length);
+    }
+};
+
+// Takes the names that waited (by pair and side, as the folder holds them)
+// as their files' old names, once the table is finished: each where its
+// file has no other old name, the others as ambiguous, named in the order
+// of their names (the exact old name first where it is in the table). A
 // near miss of a file so taken stays one: it is still only like its name.
-void take_padded_names(FolderListing& listing,
-                       std::map<std::pair<PairNumber, Side>, std::vector<std::string>>& spellings)
+void take_padded_names(FolderListing& listing, WaitingNames& waiting)
 {
     const Layout layout = listing.reading.layout;
-    for (auto& [key, names] : spellings) {
-        RunFile file{key.first, key.second};
-        file.layout = layout;
-        std::sort(names.begin(), names.end());
-        if (listing.pairs.names_of(file.pair).of(file.side).old_name) {
-            names.insert(names.begin(), old_name(file));
+    std::vector<WaitingName>& names = waiting.names;
+    std::sort(names.begin(), names.end(), [&waiting](const WaitingName& a, const WaitingName& b) {
+        if (a.pair != b.pair || a.side != b.side) {
+            return a.pair < b.pair || (a.pair == b.pair && a.side < b.side);
         }
-        if (names.size() > 1) {
+        return waiting.text_of(a) < waiting.text_of(b);
+    });
+    for (std::size_t first = 0, end = 0; first < names.size(); first = end) {
+        const WaitingName& name = names[first];
+        end = first + 1;
+        while (end < names.size() && names[end].pair == name.pair && names[end].side == name.side) {
+            ++end;
+        }
+        RunFile file{name.pair, name.side};
+        file.layout = layout;
+        const std::pair<PairNumber, Side> key{file.pair, file.side};
+        const bool old_in_table = listing.pairs.names_of(file.pair).of(file.side).old_name;
+        if (end - first > 1 || old_in_table) {
             ++listing.ambiguous;
             if (listing.ambiguous_first.size() < 3) {
-                listing.ambiguous_first.emplace_back(file, names);
+                std::vector<std::string> spelt;
+                if (old_in_table) {
+                    spelt.push_back(old_name(file));
+                }
+                for (std::size_t at = first; at < end; ++at) {
+                    spelt.emplace_back(waiting.text_of(names[at]));
+                }
+                listing.ambiguous_first.emplace_back(file, std::move(spelt));
             }
             continue;
         }
         listing.pairs.add_late(file, NameKind::old_name);
-        RunName spelt;
-        if (layout != Layout::plain &&
-            parse_layout_old_name(names[0], layout, /*ignore_case=*/true, spelt)) {
-            if (spelt.file.zeros != 0) {
-                listing.padded[key] = spelt.file.zeros;
+        // The files come in rising order: each is placed at the maps' ends.
+        if (layout != Layout::plain) {
+            if (name.zeros != 0) {
+                listing.padded.emplace_hint(listing.padded.end(), key, name.zeros);
             }
-            if (spelt.file.other_answer) {
-                listing.other_answers.insert(key.first);
+            if (name.other_answer) {
+                listing.other_answers.emplace_hint(listing.other_answers.end(), key.first);
             }
             continue;
         }
-        listing.padded[key] = static_cast<std::uint8_t>(leading_zeros_of(names[0], file));
+        listing.padded.emplace_hint(
+            listing.padded.end(), key,
+            static_cast<std::uint8_t>(leading_zeros_of(waiting.text_of(name), file)));
     }
 }
 
@@ -207,7 +261,7 @@ void add_near_miss(FolderListing& listing, RunFile file, NearMiss near)
 
 FolderListing read_listing(const Interpreter& interpreter, const Reading& reading)
 {
-    std::map<std::pair<PairNumber, Side>, std::vector<std::string>> spellings;
+    WaitingNames spellings;
     FolderListing listing;
     listing.reading = reading;
     const bool ignore_case = interpreter.names_ignore_case;
@@ -266,7 +320,7 @@ FolderListing read_listing(const Interpreter& interpreter, const Reading& readin
                         found.spelling != Spelling::other_case) {
                         // Every old name of a layout waits for the others
                         // of its file: two spellings of one are refused.
-                        spellings[{found.file.pair, found.file.side}].emplace_back(name);
+                        spellings.add(found.file, name);
                         note_type(NameKind::old_name, found.file, name, type);
                         continue;
                     }
@@ -279,7 +333,7 @@ FolderListing read_listing(const Interpreter& interpreter, const Reading& readin
                     add(found, name, type);
                 } else if (take_zeros && found.spelling == Spelling::leading_zeros &&
                            spelt_with_zeros(name, found.file, ignore_case)) {
-                    spellings[{found.file.pair, found.file.side}].emplace_back(name);
+                    spellings.add(found.file, name);
                     note_type(NameKind::old_name, found.file, name, type);
                 } else if (back == (found.kind == NameKind::new_name)) {
                     const bool zeros_take_it = !back && found.spelling == Spelling::leading_zeros &&
@@ -291,7 +345,9 @@ FolderListing read_listing(const Interpreter& interpreter, const Reading& readin
                 }
             }
         });
-    listing.pairs.finish();
+    // The names that waited are counted in: their pairs are then placed in
+    // the table, not in the sorted list above it, as the others' are.
+    listing.pairs.finish(spellings.names.size());
     take_padded_names(listing, spellings);
     return listing;
 }

@@ -59,12 +59,13 @@ public:
         }
     }
     // Once every name is added: the table is then read, and added to only
-    // by add_late.
-    void finish();
+    // by add_late. The late names to come, where they are known (at most
+    // late_names), are given room in the table as the names added are.
+    void finish(std::uint64_t late_names = 0);
 
-    // Adds one name of a pair after finish(): the few names that are known
-    // only once the table is (an old name spelt with leading zeros, which is
-    // the file's only where it has no other).
+    // Adds one name of a pair after finish(): the names that are known only
+    // once the table is (an old name spelt with leading zeros, or any old
+    // name of a layout, which is the file's only where it has no other).
     void add_late(RunFile file, NameKind kind);
 
     PairNames names_of(PairNumber pair) const;

@@ -686,4 +686,96 @@ TEST(LayoutReadings, TakeEachFileInTheOneSpellingThere)
     }
 }
 
+// Over many random Polygon folders, handed on in batches of random sizes,
+// each file in one spelling there, padded or not, is taken and spelt back
+// as it is; each in two or more is taken under none, counted, and the first
+// three named, each with its spellings in the order of names; each new name
+// there is found, whatever its pair: in a dense stretch, far above it, or
+// huge, where the file's old names waited for the end of the reading.
+TEST(LayoutReadings, HoldWhatAMapOfEachFilesSpellingsHolds)
+{
+    std::mt19937_64 random(20270102);
+    const auto below = [&random](std::uint64_t bound) {
+        return std::uniform_int_distribution<std::uint64_t>(0, bound - 1)(random);
+    };
+    for (int round = 0; round < 200; ++round) {
+        std::map<std::pair<PairNumber, Side>, std::set<std::string>> spellings;
+        std::set<std::pair<PairNumber, Side>> new_names;
+        std::vector<std::string> names{"notes.txt", "sample.in", "test2.out", "0", "0.a"};
+        // Padded to one width as a tool writes them, or each by chance.
+        const std::size_t width = below(2) == 0 ? 0 : 1 + below(6);
+        const auto add_file = [&](PairNumber pair, Side side) {
+            RunFile file{pair, side};
+            file.layout = Layout::polygon;
+            const std::size_t digits = std::to_string(pair).size();
+            const std::uint64_t count = below(10) == 0 ? 2 + below(2) : below(8) == 0 ? 0 : 1;
+            for (std::uint64_t k = 0; k < count; ++k) {
+                file.zeros = static_cast<std::uint8_t>(k == 0 && width > digits ? width - digits
+                                                       : below(2) == 0          ? 0
+                                                                                : below(4));
+                const std::string name = old_name(file);
+                if (spellings[{pair, side}].insert(name).second) {
+                    names.push_back(name);
+                }
+            }
+            if (below(5) == 0) {
+                new_names.insert({pair, side});
+                names.push_back(new_name(file));
+            }
+        };
+        const std::uint64_t stretch = 1 + below(3000);
+        for (PairNumber pair = 1; pair <= stretch; ++pair) {
+            add_file(pair, Side::input);
+            add_file(pair, Side::output);
+        }
+        for (std::uint64_t k = below(20); k > 0; --k) {
+            const std::uint64_t limits[] = {8 * stretch, 100000, 99999999999999ull};
+            add_file(1 + below(limits[below(3)]), below(2) == 0 ? Side::input : Side::output);
+        }
+        std::shuffle(names.begin(), names.end(), random);
+        const std::size_t batch = 1 + random() % 700;
+        Interpreter interpreter;
+        interpreter.list_folder = [&names, batch](const NameVisitor& visit) {
+            hand_names_to(visit, names, batch);
+            return 0;
+        };
+        Reading reading;
+        reading.layout = Layout::polygon;
+        const FolderListing listing = read_listing(interpreter, reading);
+
+        std::int64_t ambiguous = 0;
+        std::vector<std::vector<std::string>> named;
+        std::vector<std::string> wrong;
+        for (const auto& [key, spelt] : spellings) {
+            const NamesThere there = names_there(listing, RunFile{key.first, key.second});
+            const std::string file =
+                std::to_string(key.first) + (key.second == Side::input ? "" : ".a");
+            if (there.old_name != (spelt.size() == 1) ||
+                there.new_name != (new_names.count(key) != 0)) {
+                wrong.push_back(file);
+            }
+            if (spelt.size() == 1 &&
+                old_name(file_here(listing, key.first, key.second)) != *spelt.begin()) {
+                wrong.push_back(file + " spelt " + *spelt.begin());
+            }
+            if (spelt.size() > 1 && ++ambiguous <= 3) {
+                named.emplace_back(spelt.begin(), spelt.end());
+            }
+        }
+        for (const auto& [pair, side] : new_names) {
+            if (!names_there(listing, RunFile{pair, side}).new_name) {
+                wrong.push_back("." + std::to_string(pair) +
+                                (side == Side::input ? ".in" : ".out"));
+            }
+        }
+        EXPECT_EQ(wrong, std::vector<std::string>{}) << "round " << round;
+        EXPECT_EQ(listing.ambiguous, ambiguous) << "round " << round;
+        std::vector<std::vector<std::string>> named_there;
+        for (const auto& [file, spelt] : listing.ambiguous_first) {
+            named_there.push_back(spelt);
+        }
+        EXPECT_EQ(named_there, named) << "round " << round;
+    }
+}
+
 } // namespace
