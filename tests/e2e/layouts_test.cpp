@@ -358,4 +358,24 @@ TEST_F(RenRun, AFolderAboveAPolygonFolderIsToldTheCallThatTakesIt)
     EXPECT_EQ(listing(folder_ / "tests"), before);
 }
 
+// An undo in a layout interrupted part-way says how to finish it: the call
+// it names must keep --from, or the files still numbered get the plain
+// names (testK.in) and the folder ends in two spellings, with status 0.
+TEST_F(NativeRun, AnInterruptedLayoutUndoNamesTheCallThatFinishesIt)
+{
+    if (!fault_injection_ready()) {
+        return;
+    }
+    write_folder(folder_, converted_folder(3));
+    RunOptions options;
+    options.arguments = "-u --from polygon";
+    options.wrapper = signal_at_rename("SIGINT", 2);
+    const RunResult result = run("", options);
+    EXPECT_EQ(result.status, 130) << result.errors;
+    const std::vector<std::string> lines = program_lines(result);
+    ASSERT_FALSE(lines.empty()) << result.errors;
+    EXPECT_EQ(lines.back(), "ren: interrupted: 2 of 6 files have their old names back; running "
+                            "ren --undo --from polygon again finishes the undo");
+}
+
 } // namespace
