@@ -203,7 +203,8 @@ Tally run_commands(const Context& context, const Plan& plan, const Interpreter& 
                                     [] { return interruption_status() != 0; });
     std::fflush(stdout);
     if (tally.interrupted) {
-        report_interrupted(stderr, tally, context.program, plan.direction);
+        report_interrupted(stderr, tally, context.program, plan.direction,
+                           options_of(plan.listing.reading));
         std::fflush(stderr);
     } else {
         report_closing(stderr, plan, tally);

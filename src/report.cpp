@@ -531,13 +531,21 @@ void clear_progress_line(std::FILE* to, std::size_t width)
     std::fflush(to);
 }
 
+std::string options_of(const Reading& reading)
+{
+    return std::string(reading.zeros && reading.direction == Direction::forward ? " --zeros" : "") +
+           (reading.layout == Layout::plain
+                ? ""
+                : " --from " + std::string(row_of(reading.layout).name));
+}
+
 void report_interrupted(std::FILE* to, const Tally& tally, const std::string& program,
-                        Direction direction)
+                        Direction direction, std::string_view options)
 {
     if (direction == Direction::back) {
         report(to, {"interrupted: ", of_files(with_new_names(tally), tally.files),
-                    " have their old names back; running ", program,
-                    " --undo again finishes the undo"});
+                    " have their old names back; running ", program, " --undo", options,
+                    " again finishes the undo"});
         return;
     }
     if (with_new_names(tally) == tally.files) {
@@ -547,7 +555,7 @@ void report_interrupted(std::FILE* to, const Tally& tally, const std::string& pr
         return;
     }
     report(to, {"interrupted: ", of_files(with_new_names(tally), tally.files),
-                " have their new names; running ", program,
+                " have their new names; running ", program, options,
                 " again with the same count finishes the folder"});
 }
 

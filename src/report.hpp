@@ -120,9 +120,15 @@ void clear_progress_line(std::FILE* to, std::size_t width);
 void report_closing(std::FILE* to, const Plan& plan, const Tally& tally);
 
 // The last line of an interrupted run: how far it got, and how to finish;
-// program is the program as it is typed to start it.
+// program is the program as it is typed to start it, options those the
+// call that finishes it gives (" --from polygon"; see options_of).
 void report_interrupted(std::FILE* to, const Tally& tally, const std::string& program,
-                        Direction direction = Direction::forward);
+                        Direction direction = Direction::forward, std::string_view options = {});
+
+// The options that have a call read a folder as reading does, as a call
+// a line suggests types them: " --zeros" going forward, " --from polygon";
+// empty for the plain names.
+std::string options_of(const Reading& reading);
 
 // Returns, for a plan that changes nothing, why, as a line's text; folder is
 // the folder's path, named where nothing of the run was found or the

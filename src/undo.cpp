@@ -74,7 +74,8 @@ RunEnd run_undo(const Context& context, const Interpreter& interpreter)
         // ".info" stays for the next undo to remove.
         Tally stopped = tally;
         stopped.interrupted = true;
-        report_interrupted(stderr, stopped, context.program, plan.direction);
+        report_interrupted(stderr, stopped, context.program, plan.direction,
+                           options_of(plan.listing.reading));
         return run_end(plan, stopped, interruption_status());
     }
     if (tally.not_renamed != 0) {

@@ -358,24 +358,49 @@ TEST_F(RenRun, AFolderAboveAPolygonFolderIsToldTheCallThatTakesIt)
     EXPECT_EQ(listing(folder_ / "tests"), before);
 }
 
-// An undo in a layout interrupted part-way says how to finish it: the call
-// it names must keep --from, or the files still numbered get the plain
-// names (testK.in) and the folder ends in two spellings, with status 0.
-TEST_F(NativeRun, AnInterruptedLayoutUndoNamesTheCallThatFinishesIt)
+// A run or an undo in a layout interrupted part-way says how to finish
+// it: the call it names must keep --from, or the files still under their
+// layout's names are not taken (a run refused), or the files still numbered
+// get the plain names (testK.in) and the folder ends in two spellings,
+// with status 0 (an undo).
+struct InterruptedCase {
+    const char* title;
+    Folder files;
+    const char* arguments;
+    const char* input;
+    const char* line; // the last line
+};
+
+void PrintTo(const InterruptedCase& c, std::ostream* os) { *os << c.title; }
+
+class InterruptedLayouts : public NativeRun, public testing::WithParamInterface<InterruptedCase> {};
+
+TEST_P(InterruptedLayouts, NameTheCallThatFinishesThem)
 {
     if (!fault_injection_ready()) {
         return;
     }
-    write_folder(folder_, converted_folder(3));
+    const InterruptedCase& c = GetParam();
+    write_folder(folder_, c.files);
     RunOptions options;
-    options.arguments = "-u --from polygon";
+    options.arguments = c.arguments;
     options.wrapper = signal_at_rename("SIGINT", 2);
-    const RunResult result = run("", options);
+    const RunResult result = run(c.input, options);
     EXPECT_EQ(result.status, 130) << result.errors;
     const std::vector<std::string> lines = program_lines(result);
     ASSERT_FALSE(lines.empty()) << result.errors;
-    EXPECT_EQ(lines.back(), "ren: interrupted: 2 of 6 files have their old names back; running "
-                            "ren --undo --from polygon again finishes the undo");
+    EXPECT_EQ(lines.back(), c.line);
 }
+
+INSTANTIATE_TEST_SUITE_P(
+    Layouts, InterruptedLayouts,
+    testing::Values(
+        InterruptedCase{"an undo", converted_folder(3), "-u --from polygon", "",
+                        "ren: interrupted: 2 of 6 files have their old names back; running ren "
+                        "--undo --from polygon again finishes the undo"},
+        InterruptedCase{"a run", pairs_named(3, polygon_name), "--from polygon", "3",
+                        "ren: interrupted: 2 of 6 files have their new names; running ren --from "
+                        "polygon again with the same count finishes the folder"}),
+    ByTitle());
 
 } // namespace
