@@ -21,16 +21,17 @@ RunEnd run_check(const Context& context, const Interpreter& interpreter)
     const Readiness readiness = check_readiness(any.listing, info.kind == InfoReading::Kind::count
                                                                  ? std::optional<int>(info.count)
                                                                  : std::nullopt);
-    if (!readiness.ready()) {
-        report_not_ready(stderr, info, readiness);
-        return RunEnd{Ending::not_ready};
-    }
     // Old names of another layout left there are test files the judge
     // would not see.
     const std::vector<OtherLayout> others =
         other_layouts_only(other_layouts_beside(interpreter, any.listing), any.listing);
-    if (!others.empty()) {
-        report_not_ready_beside(stderr, others);
+    if (!readiness.ready() || !others.empty()) {
+        if (!readiness.ready()) {
+            report_not_ready(stderr, info, readiness);
+        }
+        if (!others.empty()) {
+            report_not_ready_beside(stderr, others);
+        }
         return RunEnd{Ending::not_ready};
     }
     print_ready(stdout, info.count);

@@ -832,10 +832,15 @@ void report_no_offer(std::FILE* to, const Offer& offer, const FolderListing& lis
     report(to, {no_offer_text(offer, listing)});
 }
 
-void report_no_offer_taken(std::FILE* to, const Offer& offer, const FolderListing& listing)
+void report_no_offer_taken(std::FILE* to, const Offer& offer, const FolderListing& listing,
+                           const std::vector<OtherLayout>& others)
 {
+    // Where another layout's old names are there, the option that takes
+    // them is the likelier way out than a count.
     report_nothing_changed(to, no_offer_text(offer, listing) +
-                                   ": give the count on standard input instead of --auto");
+                                   (others.empty()
+                                        ? ": give the count on standard input instead of --auto"
+                                        : other_layouts_text(others)));
 }
 
 void report_count_not_usable(std::FILE* to, const Plan& plan)

@@ -188,7 +188,8 @@ void report_no_offer(std::FILE* to, const Offer& offer, const FolderListing& lis
 
 // The same, as the refusal of a folder whose count was to be the one it
 // offers: nothing was changed there.
-void report_no_offer_taken(std::FILE* to, const Offer& offer, const FolderListing& listing);
+void report_no_offer_taken(std::FILE* to, const Offer& offer, const FolderListing& listing,
+                           const std::vector<OtherLayout>& others = {});
 
 // The preview's line before each folder's lines, where it previews several.
 void print_folder_heading(std::FILE* to, const std::string& folder);

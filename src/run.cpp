@@ -35,14 +35,15 @@ std::optional<Plan> plan_for_offered_count(const Context& context, const Interpr
         return std::nullopt;
     }
     const Offer offer = offer_for(any.listing);
-    if (offer.count == 0) {
-        report_no_offer_taken(stderr, offer, any.listing);
-        return std::nullopt;
-    }
     // Old names of another layout beside the pairs offered are pairs the
-    // offer would pass over: the layout is not guessed.
+    // offer would pass over: the layout is not guessed, and the line names
+    // them.
     const std::vector<OtherLayout> others =
         other_layouts_only(other_layouts_beside(interpreter, any.listing), any.listing);
+    if (offer.count == 0) {
+        report_no_offer_taken(stderr, offer, any.listing, others);
+        return std::nullopt;
+    }
     if (!others.empty()) {
         report_offer_withheld(stderr, offer, others, true);
         return std::nullopt;

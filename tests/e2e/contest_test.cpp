@@ -1039,6 +1039,15 @@ INSTANTIATE_TEST_SUITE_P(
                   "",
                   1,
                   {"ren: not ready: the folder holds 04 and 04.a: --from polygon takes them"}},
+        CheckCase{"a run in another layout stopped part-way",
+                  [](const RenRun& test) {
+                      fs::remove(test.folder_ / ".3.out");
+                      test.write("03.a", "output of 3");
+                  },
+                  "",
+                  1,
+                  {"ren: not ready: .3.out is not here, though .info holds the count 3",
+                   "ren: not ready: the folder holds 03.a: --from polygon takes it"}},
         CheckCase{"an info file with another count",
                   [](const RenRun& test) { test.write(".info", info_text("2")); },
                   "",

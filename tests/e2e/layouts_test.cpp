@@ -270,6 +270,16 @@ INSTANTIATE_TEST_SUITE_P(
                  "-a", "",
                  "ren: no count is offered: pairs 1 to 3 are whole, but the folder holds 04, "
                  "04.a, 05 and 1 more: --from polygon takes them; nothing was changed"},
+        HintCase{"a polygon folder stopped within a pair with the count offered",
+                 [] {
+                     Folder files = polygon_half_converted();
+                     files[".4.in"] = files.at("04");
+                     files.erase("04");
+                     return files;
+                 }(),
+                 "--auto", "",
+                 "; the folder holds 04.a, 05 and 05.a: --from polygon takes them; nothing was "
+                 "changed"},
         HintCase{"two layouts", two_layouts(), "--auto", "",
                  "; the folder holds 01 and 01.a: --from polygon takes them; the folder holds "
                  "1.in and 1.out: --from numbered takes them; nothing was changed"}),
