@@ -150,7 +150,8 @@ std::vector<SubfoldersOfLayout> subfolders_of_other_layouts(const Interpreter& i
             continue;
         }
         SubfoldersOfLayout group{layout, {}};
-        for (std::string& subfolder : subfolders_with_run_names(interpreter, layout, false)) {
+        for (std::string& subfolder :
+             subfolders_with_run_names(interpreter, layout, NamesSought::old_names)) {
             subfolder.insert(0, context.typed);
             if (std::find(taken.begin(), taken.end(), subfolder) == taken.end()) {
                 taken.push_back(subfolder);
@@ -177,8 +178,11 @@ void report_plan_refused(const Context& context, const Plan& plan, const Interpr
         // A folder dropped onto the program is offered its layout, whatever
         // it is; a call suggested reads the layout given.
         const bool dropped = alone_on_console() && context.countless_option.empty();
+        // An undo has something to do only where new names are.
         subfolders = subfolders_with_run_names(
-            interpreter, dropped ? std::nullopt : std::optional<Layout>(context.reading.layout));
+            interpreter, dropped ? std::nullopt : std::optional<Layout>(context.reading.layout),
+            context.reading.direction == Direction::back ? NamesSought::new_names
+                                                         : NamesSought::any);
         for (std::string& subfolder : subfolders) {
             subfolder.insert(0, context.typed);
         }

@@ -464,35 +464,36 @@ const NearMiss* near_miss_of(const FolderListing& listing, RunFile file)
 
 namespace {
 
-// True where name is a new name of the run (where new_names says they
-// count), or an old name as layout spells it: exactly, or, in a layout
-// whose numbers may be padded, with zeros.
-bool is_run_name_in(std::string_view name, Layout layout, bool ignore_case, bool new_names)
+// True where name is a new name of the run, or an old name as layout
+// spells it (exactly, or, in a layout whose numbers may be padded, with
+// zeros), as sought says which count.
+bool is_run_name_in(std::string_view name, Layout layout, bool ignore_case, NamesSought sought)
 {
     RunName run;
-    if (layout == Layout::plain) {
-        return parse_run_name(name, ignore_case, run) && run.spelling == Spelling::exact &&
-               (new_names || run.kind == NameKind::old_name);
+    if (parse_run_name(name, ignore_case, run) && run.spelling == Spelling::exact &&
+        (run.kind == NameKind::new_name
+             ? sought != NamesSought::old_names
+             : sought != NamesSought::new_names && layout == Layout::plain)) {
+        return true;
     }
-    return (new_names && parse_run_name(name, ignore_case, run) &&
-            run.kind == NameKind::new_name) ||
-           (parse_layout_old_name(name, layout, ignore_case, run) &&
-            run.spelling != Spelling::other_case);
+    return sought != NamesSought::new_names && layout != Layout::plain &&
+           parse_layout_old_name(name, layout, ignore_case, run) &&
+           run.spelling != Spelling::other_case;
 }
 
-// True where name is a new name of the run (where new_names says they
-// count), or an old name in layout, or in any layout where none is given.
+// True where name is a new name of the run, or an old name in layout, or
+// in any layout where none is given, as sought says which count.
 bool is_run_name_of(std::string_view name, std::optional<Layout> layout, bool ignore_case,
-                    bool new_names)
+                    NamesSought sought)
 {
     if (layout) {
-        return is_run_name_in(name, *layout, ignore_case, new_names);
+        return is_run_name_in(name, *layout, ignore_case, sought);
     }
-    if (is_run_name_in(name, Layout::plain, ignore_case, new_names)) {
+    if (is_run_name_in(name, Layout::plain, ignore_case, sought)) {
         return true;
     }
     for (const LayoutRow* row = layouts_begin(); row != layouts_end(); ++row) {
-        if (is_run_name_in(name, row->layout, ignore_case, new_names)) {
+        if (is_run_name_in(name, row->layout, ignore_case, sought)) {
             return true;
         }
     }
@@ -502,7 +503,7 @@ bool is_run_name_of(std::string_view name, std::optional<Layout> layout, bool ig
 } // namespace
 
 std::vector<std::string> subfolders_with_run_names(const Interpreter& interpreter,
-                                                   std::optional<Layout> layout, bool new_names)
+                                                   std::optional<Layout> layout, NamesSought sought)
 {
     std::vector<std::string> found;
     if (!interpreter.list_subfolders || !interpreter.list_subfolder) {
@@ -515,7 +516,7 @@ std::vector<std::string> subfolders_with_run_names(const Interpreter& interprete
         const int error = interpreter.list_subfolder(subfolder.c_str(), [&](NameBatch names) {
             for (const std::string_view name : names) {
                 holds =
-                    holds || is_run_name_of(name, layout, interpreter.names_ignore_case, new_names);
+                    holds || is_run_name_of(name, layout, interpreter.names_ignore_case, sought);
             }
         });
         if (error == 0 && holds) {

@@ -270,11 +270,14 @@ const NearMiss* near_miss_of(const FolderListing& listing, RunFile file);
 // writes them, or in any case where ignore_case says case does not matter.
 bool spelt_with_zeros(std::string_view name, RunFile file, bool ignore_case);
 
+// Which of a run's names a search of subfolders counts.
+enum class NamesSought { any, old_names, new_names };
+
 // Returns, in the order of their names, the current folder's direct
-// subfolders that hold any of a run's names, old ones as layout spells them
-// (as any layout does, where none is given) or, where new_names says so,
-// new ones: where the current folder holds none, the folders a person
-// likely meant.
+// subfolders that hold any of a run's names sought: old ones as layout
+// spells them (as any layout does, where none is given), new ones, or
+// either: where the current folder holds none, the folders a person likely
+// meant.
 std::vector<std::string> subfolders_with_run_names(const Interpreter& interpreter,
                                                    std::optional<Layout> layout,
-                                                   bool new_names = true);
+                                                   NamesSought sought = NamesSought::any);

@@ -454,6 +454,17 @@ INSTANTIATE_TEST_SUITE_P(
                        "B hold test files: give them as the folders to work in, as in: {ren} "
                        "--undo A B; nothing was changed",
                        nullptr},
+        // A task folder never converted has nothing to undo: it is not
+        // suggested.
+        SuggestionCase{"an undo of tasks one of them converted",
+                       {{"A", converted_folder(2)}, {"B", pairs_with_old_names(2)}},
+                       "-u",
+                       "",
+                       "ren: this folder holds no test files of any run (.K.in/.K.out, "
+                       "sample.in/sample.out, testK.in/testK.out): {folder}; its subfolder A "
+                       "holds test files: give it as the folder to work in, as in: {ren} --undo A; "
+                       "nothing was changed",
+                       nullptr},
         // The folder given with a separator at its end: the subfolder's
         // path has one separator.
         SuggestionCase{"a folder given with a separator at its end",
