@@ -4,10 +4,14 @@
 // that answers 0 whatever happened, one that copies instead of renaming),
 // and another actor that changes the folder before the run's lines. The
 // program's own plan, offer, preview, run, undo, check and reports run
-// against them, one folder or several in turn as a contest, and after every
-// run its promises are checked against what the folders hold:
+// against them, one folder or several in turn as a contest, their old names
+// in the plain layout (sample.in, testK.in) or in one of --from (polygon: K,
+// K.a; numbered: K.in, K.out or K.ans; padded or not), and after every run
+// its promises are checked against what the folders hold:
 //   - no file lost or replaced: every file's content is in the folder exactly
 //     once, under the name it had or, for a file of the run, its new name;
+//   - a folder that holds a file's old name in two spellings the run takes
+//     (1.in and 01.in) is refused before anything changes;
 //   - the tally equals what the folder holds: a file has its new name when
 //     its new name is there and its old one gone; the closing line (or the
 //     interrupted line) and the exit status follow;
@@ -15,7 +19,9 @@
 //     none for the others;
 //   - where nothing else changes the folder and the interpreter is honest,
 //     the preview's commands are the run's, and its exit status the run's;
-//     the same for an undo and its preview;
+//     the same for an undo and its preview; and every file whose old name
+//     was there and new name free has its new name: each command names its
+//     file as the folder spells it;
 //   - a run that ends 0 leaves a folder the check calls ready, where the
 //     folder held nothing of the run the run leaves as it is: no name only
 //     like the run's and, but with --auto, no name above the count; where
@@ -27,7 +33,8 @@
 //   - a second run after one that left every file renamed changes nothing;
 //   - where the folder held no new name and nothing else changed it, an undo
 //     after a run, whole, failed in part or interrupted, gives the folder
-//     back as it was, padded names (--zeros) as the plain ones;
+//     back as it was, padded names (--zeros, or a layout's) as the plain
+//     ones, and a layout's answers with its first extension (K.out);
 //   - over several folders, each folder's outcome in the closing line is
 //     what its own end says, and the exit status is made from them: the
 //     interruption's where one came, 0 where every folder ended as 0, 2
@@ -46,9 +53,15 @@
 // for each file of pairs 1 to count + 2 in the run's order, what is there
 // (b % 16: bit 0 its old name, bit 1 its new name, bits 2-3 a near miss of
 // its old name: none, leading zeros, other case, or none and its new name,
-// where there, a folder rather than a file). Then the modes: bit 0 --zeros,
-// bit 1 --auto (the count each folder offers), bits 2-3 how many folders
-// more, bit 4 an interruption; then what the first folder's .info holds (b %
+// where there, a folder rather than a file; in a layout of --from, bits 4-5
+// its old name's leading zeros, bit 6 a numbered answer as K.ans, and the
+// near miss of leading zeros is a second spelling of the file: one zero
+// more, or with bit 7 for a numbered answer the other extension; other case
+// is its extension's). Then the modes: bit 0 --zeros, bit 1 --auto (the
+// count each folder offers), bits 2-3 how many folders more, bit 4 an
+// interruption, bit 6 without bit 5 a layout of --from for every folder
+// (polygon, or with bit 7 numbered; never with --zeros, which the command
+// line refuses beside it); then what the first folder's .info holds (b %
 // 4: none, the run's count, another count, something no run writes); then,
 // with the interruption, during which line of which folder it comes (b % the
 // folders, b % 8); then each further folder as the first, with its .info.
@@ -147,18 +160,42 @@ struct Info {
     }
 };
 
-// How every folder of the start is worked in.
+// How every folder of the start is worked in: never --zeros with a layout
+// of --from, as the command line refuses them together.
 struct Modes {
     bool zeros = false;
     bool auto_count = false;
+    Layout layout = Layout::plain;
 };
+
+// How a run forward reads a folder in the modes: with the types, so that a
+// name that is no regular file is no name of its file.
+Reading forward_reading(const Modes& modes)
+{
+    return Reading{Direction::forward, modes.zeros, true, modes.layout};
+}
+
+// Reads name as the run's name of its file in layout: a new name, or an old
+// name as the layout spells it (any spelling: exact, padded, other case).
+bool parse_name_in(std::string_view name, Layout layout, RunName& run)
+{
+    if (layout == Layout::plain || (!name.empty() && name[0] == '.')) {
+        return parse_run_name(name, false, run);
+    }
+    return parse_layout_old_name(name, layout, false, run);
+}
 
 // One folder in memory, what the other actor does to it, and what came of
 // its run.
 struct World {
     MemoryFolder folder;
     Kind kind = Kind::exact;
-    int count = 1; // the count given, where it is not offered
+    int count = 1;                 // the count given, where it is not offered
+    Layout layout = Layout::plain; // how its old names are spelt
+    // What is there of each file of pairs 1 to count + 2, a byte each, and
+    // how many unrelated names: the names are made once the layout is known.
+    std::vector<unsigned> states;
+    unsigned unrelated = 0;
     std::vector<Change> changes;
     Info info;
     const Plan* plan = nullptr; // once planned: the actor leaves the files left out alone
@@ -217,7 +254,7 @@ struct World {
             RenameNames first_names;
             RunName first;
             if (!parse_rename_command(text.substr(0, text.find(command_separator)), first_names) ||
-                !parse_run_name(first_names.old_name, false, first)) {
+                !parse_name_in(first_names.old_name, layout, first)) {
                 fault("a line that does not start with a command of the run: " + std::string(text));
             }
             act(line, first.file);
@@ -241,7 +278,8 @@ Kind kind_of(unsigned byte)
 }
 
 // Builds a folder's world from the input, in place: its interpreter and
-// actor keep pointers to it.
+// actor keep pointers to it. Its names are made by spell_folder, once the
+// modes say the layout.
 void build_world(Bytes& in, World& world)
 {
     world.count = 1 + static_cast<int>(in.next() % 40);
@@ -249,7 +287,7 @@ void build_world(Bytes& in, World& world)
     world.folder.line_limit = 20 + in.next();
     world.behave(in.next());
     const unsigned others = in.next();
-    const unsigned unrelated = others % 4;
+    world.unrelated = others % 4;
     // Names no command of the run can touch, shown but not kept: thousands
     // of them, so that a line's files are looked up by name.
     world.folder.other_names_shown = (others & 4) != 0 ? 5000 : 0;
@@ -261,10 +299,96 @@ void build_world(Bytes& in, World& world)
         world.changes.push_back(Change{line, what, file_at(in.next() % files)});
     }
     for (std::uint64_t at = 0; at < files + 4; ++at) {
-        const RunFile file = file_at(at);
-        const unsigned state = in.next() % 16;
+        world.states.push_back(in.next());
+    }
+}
+
+// The old name of file as a folder in layout spells it, from its byte:
+// bits 4-5 its leading zeros, bit 6 a numbered answer's second extension
+// (.ans). The plain layout's names are spelt as the run writes them.
+RunFile spelt_in(RunFile file, Layout layout, unsigned state)
+{
+    file.layout = layout;
+    if (layout != Layout::plain) {
+        file.zeros = static_cast<std::uint8_t>(state >> 4 & 3);
+        file.other_answer = file.side == Side::output &&
+                            !row_of(layout).other_answer_extension.empty() && (state & 64) != 0;
+    }
+    return file;
+}
+
+// The old name of file as its layout spells it, written here rather than by
+// the program, so that a command that names a file otherwise than the
+// folder does shows: K with its zeros, and the layout's extension.
+std::string spelt_name(RunFile file)
+{
+    if (file.layout == Layout::plain) {
+        return old_name(file);
+    }
+    const bool polygon = file.layout == Layout::polygon;
+    const char* const extension = file.side == Side::input ? (polygon ? "" : ".in")
+                                  : polygon                ? ".a"
+                                  : file.other_answer      ? ".ans"
+                                                           : ".out";
+    return std::string(file.zeros, '0') + std::to_string(file.pair) + extension;
+}
+
+// A near miss of file's old name (spelt as it is there) that is its second
+// spelling: in the plain layout with leading zeros (test02.in, which only
+// --zeros takes); in another, with one more zero (01.in beside 1.in) or,
+// for a numbered answer with bit 7 of its byte, with the other extension
+// (1.ans beside 1.out). None for the sample, which has no number.
+std::optional<std::string> second_spelling(RunFile file, unsigned state)
+{
+    if (file.layout == Layout::plain) {
+        if (file.pair == 1) {
+            return std::nullopt;
+        }
+        return old_name(file).insert(4, "0");
+    }
+    if (file.side == Side::output && !row_of(file.layout).other_answer_extension.empty() &&
+        (state & 128) != 0) {
+        file.other_answer = !file.other_answer;
+    } else {
+        ++file.zeros;
+    }
+    return spelt_name(file);
+}
+
+// A near miss of file's old name in other case: in the plain layout its
+// first letter (Test2.in), in another its extension's letters (01.A); none
+// for a name without letters (a polygon input).
+std::optional<std::string> other_case_spelling(RunFile file)
+{
+    std::string miss = spelt_name(file);
+    if (file.layout == Layout::plain) {
+        miss[0] = static_cast<char>(miss[0] - 'a' + 'A');
+        return miss;
+    }
+    const std::size_t dot = miss.find('.');
+    if (dot == std::string::npos) {
+        return std::nullopt;
+    }
+    for (std::size_t at = dot + 1; at < miss.size(); ++at) {
+        miss[at] = static_cast<char>(miss[at] - 'a' + 'A');
+    }
+    return miss;
+}
+
+// Puts the world's names in its folder, spelt in its layout, and says
+// what the folder holds. Each file's byte (b % 16): bit 0 its old name, bit
+// 1 its new name, bits 2-3 a near miss of its old name: none, its second
+// spelling, other case, or none and its new name, where there, a folder
+// rather than a file; in a layout, bits 4-7 as spelt_in and
+// second_spelling say.
+void spell_folder(World& world)
+{
+    for (std::uint64_t at = 0; at < world.states.size(); ++at) {
+        const unsigned byte = world.states[at];
+        const RunFile file = spelt_in(file_at(at), world.layout, byte);
+        const unsigned state = byte % 16;
         if ((state & 1) != 0) {
-            world.folder.add(old_name(file));
+            world.folder.add(spelt_name(file));
         }
         const unsigned near = state >> 2;
         if ((state & 2) != 0) {
@@ -273,16 +397,14 @@ void build_world(Bytes& in, World& world)
                 world.folder.not_files.insert(new_name(file));
             }
         }
-        std::string miss = old_name(file);
-        if (near == 1 && file.pair > 1) {
-            miss.insert(4, "0");
-            world.folder.add(miss);
-        } else if (near == 2) {
-            miss[0] = static_cast<char>(miss[0] - 'a' + 'A');
-            world.folder.add(miss);
+        const std::optional<std::string> miss = near == 1   ? second_spelling(file, byte)
+                                                : near == 2 ? other_case_spelling(file)
+                                                            : std::nullopt;
+        if (miss) {
+            world.folder.add(*miss);
         }
     }
-    for (unsigned i = 0; i < unrelated; ++i) {
+    for (unsigned i = 0; i < world.unrelated; ++i) {
         world.folder.add("notes" + std::to_string(i) + ".txt");
     }
     static const char* const kinds[] = {"exact", "joined", "joined, some lines not started",
@@ -293,13 +415,25 @@ void build_world(Bytes& in, World& world)
     for (const std::string& name : world.folder.names()) {
         described += " " + name + (world.folder.not_files.count(name) != 0 ? "/" : "");
     }
-    for (const Change& change : world.changes) {
+    for (Change& change : world.changes) {
         static const char* const whats[] = {"renames", "removes the old name of",
                                             "creates the new name of"};
+        change.file.layout = world.layout;
         described += "\n  before line " + std::to_string(change.before_line) + " the actor " +
                      whats[change.what] + " " + old_name(change.file);
     }
     described += "\n";
+}
+
+// The layout the modes' byte chooses: bit 6 without bit 5 a layout of
+// --from, polygon or, with bit 7, numbered; otherwise the plain one (so
+// that the bits the plain inputs have set there keep it).
+Layout layout_of(unsigned mode_bits)
+{
+    if ((mode_bits & 0x60) != 0x40) {
+        return Layout::plain;
+    }
+    return (mode_bits & 0x80) != 0 ? Layout::numbered : Layout::polygon;
 }
 
 // What .info holds before the run, from a byte of the input.
@@ -355,17 +489,23 @@ std::vector<std::string> previewed_commands(const std::string& preview)
     return commands;
 }
 
-// True where name is a file's old name as a run with zeros takes it: as the
-// run writes it, or with leading zeros.
-bool is_taken_old_name(const std::string& name, bool zeros, RunName& run)
+// True where name is a file's old name as a run in the modes takes it: as
+// the run writes it, or with leading zeros where --zeros or a layout takes
+// them (in a layout, with either answer extension too).
+bool is_taken_old_name(const std::string& name, const Modes& modes, RunName& run)
 {
+    if (modes.layout != Layout::plain) {
+        return parse_layout_old_name(name, modes.layout, false, run) &&
+               run.spelling != Spelling::other_case;
+    }
     return parse_run_name(name, false, run) && run.kind == NameKind::old_name &&
-           (run.spelling == Spelling::exact || (zeros && run.spelling == Spelling::leading_zeros));
+           (run.spelling == Spelling::exact ||
+            (modes.zeros && run.spelling == Spelling::leading_zeros));
 }
 
 // Checks what the folder holds after the run against what it held before.
 void check_contents(const World& world, const std::map<std::string, std::uint64_t>& before,
-                    bool zeros)
+                    const Modes& modes)
 {
     std::map<std::uint64_t, std::string> now;
     for (const auto& [name, content] : world.folder.entries) {
@@ -385,7 +525,7 @@ void check_contents(const World& world, const std::map<std::string, std::uint64_
             fault("the content of " + name + " is lost");
         }
         RunName run;
-        const bool may_move = is_taken_old_name(name, zeros, run);
+        const bool may_move = is_taken_old_name(name, modes, run);
         if (found->second != name && !(may_move && found->second == new_name(run.file))) {
             fault(name + " ended up as " + found->second);
         }
@@ -394,7 +534,8 @@ void check_contents(const World& world, const std::map<std::string, std::uint64_
 
 // True where the folder and its .info are in the judge's layout: .info
 // holds K, every new name of pairs 1 to K is a regular file there, and no
-// other name of a run is: no old name in any spelling, no new name above K.
+// other name of a run is: no old name in any spelling (of the folder's
+// layout too), no new name above K.
 bool in_judges_layout(const World& world)
 {
     if (world.info.kind != Info::Kind::count) {
@@ -415,6 +556,10 @@ bool in_judges_layout(const World& world)
             (run.kind == NameKind::old_name || run.file.pair > last)) {
             return false;
         }
+        if (world.layout != Layout::plain &&
+            parse_layout_old_name(name, world.layout, false, run)) {
+            return false;
+        }
     }
     return true;
 }
@@ -423,11 +568,10 @@ bool in_judges_layout(const World& world)
 // holds nothing of any run or a file under two old names, ready or not
 // otherwise. Checks that it calls the folder ready exactly where it is in
 // the judge's layout.
-RunEnd check_folder(World& world, bool zeros)
+RunEnd check_folder(World& world, const Modes& modes)
 {
     const Interpreter interpreter = world.folder.interpreter();
-    Plan any =
-        plan_for_any_count(read_listing(interpreter, Reading{Direction::forward, zeros, true}));
+    Plan any = plan_for_any_count(read_listing(interpreter, forward_reading(modes)));
     if (any.decision == Decision::no_test_files) {
         if (in_judges_layout(world)) {
             fault("the check refuses a folder in the judge's layout");
@@ -466,10 +610,8 @@ struct FolderRun {
 // for the count the folder offers; none where --auto refuses the folder.
 std::optional<Plan> plan_of(World& world, const Interpreter& interpreter, const Modes& modes)
 {
-    // As the start reads it: with the types, so that a name that is no
-    // regular file is no name of its file.
-    FolderListing listing =
-        read_listing(interpreter, Reading{Direction::forward, modes.zeros, true});
+    // As the start reads it.
+    FolderListing listing = read_listing(interpreter, forward_reading(modes));
     if (!modes.auto_count) {
         return plan_run(world.count, std::move(listing));
     }
@@ -494,6 +636,22 @@ bool leaves_nothing_of_the_run(const Plan& plan, const Modes& modes)
     return plan.listing.near_misses.empty() && (modes.auto_count || plan.names_above_count == 0);
 }
 
+// True where the folder holds a file's old name in two spellings that the
+// run takes (1.in and 01.in, 1.out and 1.ans; with --zeros, test2.in and
+// test02.in): the run refuses the folder before anything changes.
+bool has_two_spellings(const World& world, const Modes& modes)
+{
+    std::set<std::pair<PairNumber, Side>> files;
+    for (const auto& [name, content] : world.folder.entries) {
+        RunName run;
+        if (is_taken_old_name(name, modes, run) &&
+            !files.insert({run.file.pair, run.file.side}).second) {
+            return true;
+        }
+    }
+    return false;
+}
+
 // Runs in one folder as a start in it would, with the preview first, and
 // checks the run's promises in it.
 FolderRun run_folder(World& world, const Modes& modes)
@@ -503,7 +661,11 @@ FolderRun run_folder(World& world, const Modes& modes)
     result.info_before = world.info;
     const std::map<std::string, std::uint64_t>& before = result.before;
     const Interpreter interpreter = world.folder.interpreter();
+    const bool two_spellings = has_two_spellings(world, modes);
     std::optional<Plan> planned = plan_of(world, interpreter, modes);
+    if (two_spellings && planned && planned->decision != Decision::ambiguous_names) {
+        fault("a file with its old name in two spellings is not refused");
+    }
     if (!planned) {
         result.end = RunEnd{Ending::refused};
         result.preview = result.end;
@@ -583,7 +745,7 @@ FolderRun run_folder(World& world, const Modes& modes)
     const std::vector<std::string> reports = lines_of(report_text);
     result.changed = world.folder.entries != before || world.info != result.info_before;
 
-    check_contents(world, before, modes.zeros);
+    check_contents(world, before, modes);
 
     // Each file of the run by what the folder holds now.
     std::int64_t with_new = 0;
@@ -650,6 +812,14 @@ FolderRun run_folder(World& world, const Modes& modes)
         if (exit_status(*result.preview) != status) {
             fault("the preview's exit status is not the run's");
         }
+        // Each command names its file as the folder spells it: every file
+        // whose old name was there and new name free has its new name.
+        for (std::uint64_t at = 0; at < static_cast<std::uint64_t>(plan.files); ++at) {
+            const RunFile file = file_here(plan.listing, file_at(at).pair, file_at(at).side);
+            if (before_run(plan, file) == Before::to_rename && failed.count(old_name(file)) != 0) {
+                fault(old_name(file) + " was free to rename, but was not renamed");
+            }
+        }
     }
 
     // A run that ends 0 leaves the folder ready, where it held nothing of
@@ -673,8 +843,7 @@ void run_again(World& world, const FolderRun& run, const Modes& modes)
     world.signal_during.reset();
     const Interpreter interpreter = world.folder.interpreter();
     const std::map<std::string, std::uint64_t> finished = world.folder.entries;
-    const Plan again = plan_run(
-        run.plan->count, read_listing(interpreter, Reading{Direction::forward, modes.zeros, true}));
+    const Plan again = plan_run(run.plan->count, read_listing(interpreter, forward_reading(modes)));
     if (again.decision != Decision::all_renamed_already ||
         exit_status(run_end(again, start_tally(again))) != exit_all_renamed) {
         fault("a second run of a finished folder would not change nothing");
@@ -706,19 +875,22 @@ FolderRun undo_folder(World& world, const FolderRun& run, const Modes& modes)
         });
     const bool compared = honest && !world.changed_by_actor && run.plan &&
                           run.plan->decision == Decision::rename && !numbered_before;
-    // What the folder held before the run, the padded old names it renamed
-    // as the plain ones the undo gives.
+    // What the folder held before the run, the old names it renamed as the
+    // undo gives them: padded ones (--zeros, or a layout's) with plain
+    // numbers, a layout's answers with its first extension (K.out).
     std::map<std::string, std::uint64_t> expected;
     for (const auto& [name, content] : run.before) {
         RunName found;
-        const bool padded = modes.zeros && is_taken_old_name(name, true, found) &&
-                            found.spelling == Spelling::leading_zeros &&
-                            world.folder.has(new_name(found.file)) &&
-                            world.folder.entries.at(new_name(found.file)) == content;
-        expected[padded ? old_name(found.file) : name] = content;
+        const bool renamed = is_taken_old_name(name, modes, found) &&
+                             world.folder.has(new_name(found.file)) &&
+                             world.folder.entries.at(new_name(found.file)) == content;
+        found.file.zeros = 0;
+        found.file.other_answer = false;
+        expected[renamed ? spelt_name(found.file) : name] = content;
     }
     const Interpreter interpreter = world.folder.interpreter();
-    const Plan undo = plan_undo(read_listing(interpreter, Reading{Direction::back, false, true}));
+    const Plan undo =
+        plan_undo(read_listing(interpreter, Reading{Direction::back, false, true, modes.layout}));
     if (undo.decision != Decision::rename) {
         result.end = run_end(undo, start_tally(undo));
         result.preview = result.end;
@@ -925,13 +1097,13 @@ void check_contest(const std::vector<std::unique_ptr<World>>& worlds,
 // Checks the folders as a check over several of them does: each one's end
 // as a check in it alone, and the whole 0 where every folder is ready, 2
 // where none holds anything of any run, otherwise 1.
-void check_all_folders(std::vector<std::unique_ptr<World>>& worlds, bool zeros)
+void check_all_folders(std::vector<std::unique_ptr<World>>& worlds, const Modes& modes)
 {
     std::vector<RunEnd> ends;
     std::vector<FolderSummary> summaries;
     std::vector<FolderOutcome> truth;
     for (std::size_t i = 0; i < worlds.size(); ++i) {
-        const RunEnd end = check_folder(*worlds[i], zeros);
+        const RunEnd end = check_folder(*worlds[i], modes);
         ends.push_back(end);
         summaries.push_back(FolderSummary{"F" + std::to_string(i + 1), folder_outcome(end)});
         truth.push_back(end.ending == Ending::refused ? FolderOutcome::refused
@@ -967,7 +1139,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     worlds.push_back(std::make_unique<World>());
     build_world(in, *worlds[0]);
     const unsigned mode_bits = in.next();
-    const Modes modes{(mode_bits & 1) != 0, (mode_bits & 2) != 0};
+    const Layout layout = layout_of(mode_bits);
+    const Modes modes{layout == Layout::plain && (mode_bits & 1) != 0, (mode_bits & 2) != 0,
+                      layout};
     const std::size_t folders = 1 + (mode_bits >> 2 & 3);
     const bool interrupted = (mode_bits & 16) != 0;
     worlds[0]->info = info_of(in.next(), worlds[0]->count);
@@ -986,7 +1160,12 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     if (interrupted) {
         worlds[signal_folder]->signal_during = signal_line;
     }
+    for (const auto& world : worlds) {
+        world->layout = layout;
+        spell_folder(*world);
+    }
     described += std::string("modes:") + (modes.zeros ? " --zeros" : "") +
+                 (layout != Layout::plain ? " --from " + std::string(row_of(layout).name) : "") +
                  (modes.auto_count ? " --auto" : "") + ", " + std::to_string(folders) + " folders";
     for (const auto& world : worlds) {
         const Info& info = world->info;
@@ -1004,7 +1183,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         world->signalled = &signalled;
         // Whatever the folder holds before any run, the check's answer is
         // its layout.
-        check_folder(*world, modes.zeros);
+        check_folder(*world, modes);
     }
 
     std::vector<FolderRun> runs;
@@ -1020,7 +1199,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     if (folders > 1) {
         check_contest(worlds, runs);
     }
-    check_all_folders(worlds, modes.zeros);
+    check_all_folders(worlds, modes);
     std::vector<FolderRun> undos;
     for (std::size_t i = 0; i < worlds.size(); ++i) {
         run_again(*worlds[i], runs[i], modes);
