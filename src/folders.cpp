@@ -118,19 +118,18 @@ std::optional<OtherLayout> only_other_layout(const FolderListing& listing,
     return std::move(others.front());
 }
 
-// Asks a person at a terminal for the current folder's count. The folder is
-// read first, so that a folder with nothing of any run is refused without
-// asking, and the prompt offers a count where one covers the whole folder,
-// or says why none does. A count that cannot be used is said on one line
-// and asked for again; the end of the input ends the run. The folder is
-// read again for each count typed: a person may have taken a while.
-Asked ask_for_count(const Context& context, const Interpreter& interpreter)
+// What the prompt asks: the count it offers (none: 0), and the one other
+// way of spelling old names it asks in, where it does.
+struct Question {
+    Offer offer;
+    std::optional<OtherLayout> other;
+};
+
+// The question for a folder read as any, its line said where there is no
+// offer; none where the folder is refused, its line said.
+std::optional<Question> question_for(const Context& context, const Interpreter& interpreter,
+                                     const Plan& any)
 {
-    std::optional<FolderListing> first = read_folder(interpreter, context.reading);
-    if (!first) {
-        return {};
-    }
-    const Plan any = plan_for_any_count(std::move(*first), interpreter.limits);
     const bool refused = refused_whatever_the_count(any);
     Offer offer = refused ? Offer{} : offer_for(any.listing);
     std::optional<OtherLayout> other;
@@ -152,7 +151,7 @@ Asked ask_for_count(const Context& context, const Interpreter& interpreter)
     }
     if (refused && !other) {
         report_plan_refused(context, any, interpreter);
-        return {};
+        return std::nullopt;
     }
     if (withheld.count > 0 && !other) {
         report_offer_withheld(stderr, withheld, beside, false);
@@ -163,14 +162,35 @@ Asked ask_for_count(const Context& context, const Interpreter& interpreter)
         // its line says why, in its names.
         const std::optional<FolderListing> in_other = read_folder(interpreter, other->reading);
         if (!in_other) {
-            return {};
+            return std::nullopt;
         }
         report_no_offer(stderr, other->offer, *in_other);
     }
+    return Question{offer, std::move(other)};
+}
+
+// Asks a person at a terminal for the current folder's count. The folder is
+// read first, so that a folder with nothing of any run is refused without
+// asking, and the prompt offers a count where one covers the whole folder,
+// or says why none does. A count that cannot be used is said on one line
+// and asked for again; the end of the input ends the run. The folder is
+// read again for each count typed: a person may have taken a while.
+Asked ask_for_count(const Context& context, const Interpreter& interpreter)
+{
+    std::optional<FolderListing> first = read_folder(interpreter, context.reading);
+    if (!first) {
+        return {};
+    }
+    const Plan any = plan_for_any_count(std::move(*first), interpreter.limits);
+    const std::optional<Question> question = question_for(context, interpreter, any);
+    if (!question) {
+        return {};
+    }
+    const std::optional<OtherLayout>& other = question->other;
     // The count is asked for, and the folder read, in the other way where
-    // that is offered.
+    // that is asked in.
     const Reading asked_in = other ? other->reading : context.reading;
-    const int offered = other ? other->offer.count : offer.count;
+    const int offered = other ? other->offer.count : question->offer.count;
     for (;;) {
         prompt_for_count(stderr, offered, other ? &*other : nullptr);
         const CountReading reading = read_typed_count(stdin, offered);

@@ -855,11 +855,7 @@ void report_offer_withheld(std::FILE* to, const Offer& offer,
         "no count is offered: " +
         (offer.count == 1 ? std::string("pair 1 is whole")
                           : "pairs 1 to " + std::to_string(offer.count) + " are whole") +
-        ", but";
-    // The list of other ways starts "; the folder holds": here it goes on
-    // the line's "but".
-    std::string list = other_layouts_text(others);
-    why += list.substr(1);
+        ", but " + other_layouts_list(others);
     if (refused) {
         report_nothing_changed(to, why);
     } else {
@@ -869,21 +865,26 @@ void report_offer_withheld(std::FILE* to, const Offer& offer,
 
 void report_not_ready_beside(std::FILE* to, const std::vector<OtherLayout>& others)
 {
-    // The list starts "; the folder holds": here it follows "not ready: ".
-    report(to, {"not ready: " + other_layouts_text(others).substr(2)});
+    report(to, {"not ready: " + other_layouts_list(others)});
 }
 
-std::string other_layouts_text(const std::vector<OtherLayout>& others)
+std::string other_layouts_list(const std::vector<OtherLayout>& others)
 {
     std::string text;
     for (const OtherLayout& other : others) {
         const bool one = other.all == 1;
-        text += "; the folder holds " + as_list(other.first, other.all) + ": " +
+        text += (text.empty() ? "the folder holds " : "; the folder holds ") +
+                as_list(other.first, other.all) + ": " +
                 (other.option.empty()
                      ? (one ? "it is taken without --from" : "they are taken without --from")
                      : other.option + (one ? " takes it" : " takes them"));
     }
     return text;
+}
+
+std::string other_layouts_text(const std::vector<OtherLayout>& others)
+{
+    return others.empty() ? std::string() : "; " + other_layouts_list(others);
 }
 
 namespace {

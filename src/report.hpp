@@ -168,9 +168,11 @@ void report_refusal(std::FILE* to, const Plan& plan,
 void report_offer_withheld(std::FILE* to, const Offer& offer,
                            const std::vector<OtherLayout>& others, bool refused);
 
-// The names a folder holds in another way of spelling old names, and the
-// option that takes them: "; the folder holds 01, 01.a, 02 and 3 more:
-// --from polygon takes them".
+// The names a folder holds in each other way of spelling old names, and
+// the option that takes them: "the folder holds 01, 01.a, 02 and 3 more:
+// --from polygon takes them", one after the other; other_layouts_text
+// puts it after a line's words ("; the folder holds ..."), empty for none.
+std::string other_layouts_list(const std::vector<OtherLayout>& others);
 std::string other_layouts_text(const std::vector<OtherLayout>& others);
 
 // The line for a plan whose every file has its new name, by what is done
