@@ -285,25 +285,6 @@ INSTANTIATE_TEST_SUITE_P(
                  "1.in and 1.out: --from numbered takes them; nothing was changed"}),
     ByTitle());
 
-// A folder above a Polygon tests folder: the call the line suggests reads
-// the layout given.
-TEST_F(RenRun, TheCallSuggestedForASubfolderKeepsTheLayout)
-{
-    write_folder(folder_ / "tests", pairs_named(2, polygon_name));
-    write("problem.xml", "<problem/>");
-    const Folder before = listing(folder_ / "tests");
-    RunOptions options;
-    options.arguments = "--auto --from polygon";
-    const RunResult result = run("", options);
-    EXPECT_EQ(result.status, 2) << result.errors;
-    const std::string program = on_windows() ? ".\\ren.exe" : "ren";
-    EXPECT_TRUE(says(result, "; its subfolder tests holds test files: give it as the folder to "
-                             "work in, with the count it offers, as in: " +
-                                 program + " --auto --from polygon tests; nothing was changed"))
-        << result.errors;
-    EXPECT_EQ(listing(folder_ / "tests"), before);
-}
-
 // A folder never converted, its old names padded as its layout allows, has
 // nothing to undo, as one with plain numbers has: the undo says so, exits 0
 // and changes nothing. Its names are names of the run the option reads, so
@@ -352,21 +333,48 @@ INSTANTIATE_TEST_SUITE_P(
                           "-u --zeros"}),
     ByTitle());
 
-// A folder above a Polygon tests folder, given no --from: the refusal
-// points to the subfolder and the call that takes it, as it does for a
-// folder that holds the layout itself, and as a folder dropped onto
-// ren.exe is told.
-TEST_F(RenRun, AFolderAboveAPolygonFolderIsToldTheCallThatTakesIt)
+// A folder above a Polygon tests folder: the refusal points to the
+// subfolder and the call that takes it, one that reads the layout given, or,
+// given no --from, one that gives it, as a folder dropped onto ren.exe is
+// told to drop it.
+struct SubfolderCase {
+    const char* title;
+    const char* arguments;
+    const char* input;
+    const char* ending; // after "its subfolder tests holds test files", {ren} the program
+};
+
+void PrintTo(const SubfolderCase& c, std::ostream* os) { *os << c.title; }
+
+class PolygonSubfolders : public RenRun, public testing::WithParamInterface<SubfolderCase> {};
+
+TEST_P(PolygonSubfolders, AreNamedWithTheCallThatTakesThem)
 {
+    const SubfolderCase& c = GetParam();
     write_folder(folder_ / "tests", pairs_named(2, polygon_name));
     write("problem.xml", "<problem/>");
     const Folder before = listing(folder_ / "tests");
-    const RunResult result = run("2");
+    RunOptions options;
+    options.arguments = c.arguments;
+    const RunResult result = run(c.input, options);
     EXPECT_EQ(result.status, 2) << result.errors;
-    EXPECT_TRUE(says(result, "its subfolder tests holds test files")) << result.errors;
-    EXPECT_TRUE(says(result, "--from polygon tests")) << result.errors;
+    std::string ending = std::string("; its subfolder tests holds test files") + c.ending;
+    const std::string program = on_windows() ? ".\\ren.exe" : "ren";
+    ending.replace(ending.find("{ren}"), 5, program);
+    EXPECT_TRUE(says(result, ending)) << result.errors;
     EXPECT_EQ(listing(folder_ / "tests"), before);
 }
+
+INSTANTIATE_TEST_SUITE_P(
+    Layouts, PolygonSubfolders,
+    testing::Values(
+        SubfolderCase{"given its layout", "--auto --from polygon", "",
+                      ": give it as the folder to work in, with the count it offers, as in: "
+                      "{ren} --auto --from polygon tests; nothing was changed"},
+        SubfolderCase{"given no layout", "", "2",
+                      " that --from polygon takes: give it as the folder to work in, as in: "
+                      "echo 2 | {ren} --from polygon tests; nothing was changed"}),
+    ByTitle());
 
 // A run or an undo in a layout interrupted part-way says how to finish
 // it: the call it names must keep --from, or the files still under their
