@@ -121,32 +121,73 @@ INSTANTIATE_TEST_SUITE_P(
             "name may have had is kept nowhere"}),
     ByTitle());
 
-// A file there in two spellings of one layout (1.in and 01.in, 1.out and
-// 1.ans) cannot be renamed safely under either: the run, its preview and
-// --auto are refused before anything changes, naming both.
-TEST_F(RenRun, AFileInTwoSpellingsOfALayoutIsRefused)
+// A file there under two old names its reading takes (test2.in and
+// test02.in with --zeros; 1.in and 01.in, 1.out and 1.ans in a layout)
+// cannot be renamed safely under either: the run, its preview and --auto
+// are refused before anything changes, naming both.
+struct TwoSpellingsCase {
+    const char* title;
+    Folder files;
+    std::vector<const char*> arguments; // each a call
+    const char* input;
+    const char* names; // the refusal's names
+};
+
+void PrintTo(const TwoSpellingsCase& c, std::ostream* os) { *os << c.title; }
+
+class TwoSpellings : public RenRun, public testing::WithParamInterface<TwoSpellingsCase> {};
+
+TEST_P(TwoSpellings, OfAFileAreRefusedBeforeAnythingChanges)
 {
-    write("1.in", "input of 1");
-    write("01.in", "another input of 1");
-    write("1.out", "output of 1");
-    write("1.ans", "another output of 1");
-    write("2.in", "input of 2");
-    write("2.out", "output of 2");
+    const TwoSpellingsCase& c = GetParam();
+    write_all(c.files);
     const Folder before = folder();
-    for (const char* arguments : {"--from numbered", "-n --from numbered", "-a --from numbered"}) {
+    for (const char* arguments : c.arguments) {
         RunOptions options;
         options.arguments = arguments;
-        const RunResult result = run("2", options);
+        const RunResult result = run(c.input, options);
         EXPECT_EQ(result.status, 2) << result.errors;
         EXPECT_EQ(program_lines(result),
                   (std::vector<std::string>{
-                      "ren: files of the run are here under more than one old name, and it is "
-                      "not known which to rename: 01.in and 1.in; 1.ans and 1.out; keep one "
-                      "name for each; nothing was changed"}))
+                      std::string("ren: files of the run are here under more than one old name, "
+                                  "and it is not known which to rename: ") +
+                      c.names + "; keep one name for each; nothing was changed"}))
             << arguments;
         EXPECT_EQ(folder(), before);
     }
 }
+
+Folder padded_beside_plain()
+{
+    Folder files = pairs_with_old_names(3);
+    files["test02.in"] = "another input of 2";
+    files["test02.out"] = files.at("test2.out");
+    files.erase("test2.out");
+    files["test002.out"] = "another output of 2";
+    return files;
+}
+
+Folder numbered_in_two_spellings()
+{
+    return Folder{{"1.in", "input of 1"},   {"01.in", "another input of 1"},
+                  {"1.out", "output of 1"}, {"1.ans", "another output of 1"},
+                  {"2.in", "input of 2"},   {"2.out", "output of 2"}};
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Layouts, TwoSpellings,
+    testing::Values(TwoSpellingsCase{"padded and plain names with leading zeros taken",
+                                     padded_beside_plain(),
+                                     {"--zeros", "--zeros --auto"},
+                                     "3",
+                                     "test2.in and test02.in; test002.out and test02.out"},
+                    TwoSpellingsCase{
+                        "numbered names",
+                        numbered_in_two_spellings(),
+                        {"--from numbered", "-n --from numbered", "-a --from numbered"},
+                        "2",
+                        "01.in and 1.in; 1.ans and 1.out"}),
+    ByTitle());
 
 // A contest of two Polygon folders goes in one call, each its own count.
 TEST_F(RenRun, AContestOfPolygonFoldersIsConvertedInOneCall)

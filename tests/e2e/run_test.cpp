@@ -962,31 +962,6 @@ TEST_F(RenRun, PaddedNumbersAreTakenWithTheZerosOption)
     EXPECT_EQ(folder(), pairs_with_old_names(15));
 }
 
-// Where the folder holds a file under more than one old name (test2.in and
-// test02.in, or test02.out and test002.out), --zeros cannot know which to
-// rename: the run is refused before anything changes, with the names.
-TEST_F(RenRun, AFileUnderTwoSpellingsIsRefusedWithTheZerosOption)
-{
-    write_pairs(3);
-    write("test02.in", "another input of 2");
-    fs::rename(folder_ / "test2.out", folder_ / "test02.out");
-    write("test002.out", "another output of 2");
-    const Folder before = folder();
-    for (const char* arguments : {"--zeros", "--zeros --auto"}) {
-        RunOptions options;
-        options.arguments = arguments;
-        const RunResult result = run("3", options);
-        EXPECT_EQ(result.status, 2) << result.errors;
-        EXPECT_EQ(program_lines(result),
-                  (std::vector<std::string>{
-                      "ren: files of the run are here under more than one old name, and it is "
-                      "not known which to rename: test2.in and test02.in; test002.out and "
-                      "test02.out; keep one name for each; nothing was changed"}))
-            << arguments;
-        EXPECT_EQ(folder(), before);
-    }
-}
-
 // With --zeros, a padded file whose new name is taken stays under its padded
 // name, and the run says so and ends 1: under wine too, where the files are
 // judged by the folder read again after the line.
